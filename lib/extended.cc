@@ -1,0 +1,157 @@
+#include "lib/extended.h"
+
+#include "lib/stop.h"
+
+namespace samples {
+
+namespace {
+
+constexpr std::uint16_t ExponentMask = 0x7FFF;
+constexpr std::uint16_t ExponentBias = 16383;
+
+bool isNaN(Float80 r) {
+  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) != 0;
+}
+bool isInfinite(Float80 r) {
+  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) == 0;
+}
+
+CheckedExtended judged(Float80 r) {
+  ArithmeticFault fault = ArithmeticFault::None;
+  if (isNaN(r))
+    fault = ArithmeticFault::InvalidOperation;
+  else if (isInfinite(r))
+    fault = ArithmeticFault::Overflow;
+  return {Extended::fromRep(r), fault};
+}
+
+// The one place that turns a raised condition into a stop number.
+Extended valueOrStop(CheckedExtended c) {
+  switch (c.fault) {
+    case ArithmeticFault::None:
+      return c.value;
+    case ArithmeticFault::InvalidOperation:
+      stopWithError(StopCode::InvalidOperation);
+    case ArithmeticFault::DivisionByZero:
+      stopWithError(StopCode::DivisionByZero);
+    case ArithmeticFault::Overflow:
+      stopWithError(StopCode::Overflow);
+  }
+  return c.value;
+}
+
+bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
+
+// Magnitude order of two canonical encodings: exponent field first, then significand.
+bool magnitudeLess(Extended a, Extended b) {
+  if (a.exponentField() != b.exponentField()) return a.exponentField() < b.exponentField();
+  return a.significand() < b.significand();
+}
+
+}  // namespace
+
+Extended::Extended(std::int32_t v) : rep_(Float80::fromInt64(v)) {}
+
+Extended Extended::fromInt64(std::int64_t v) { return fromRep(Float80::fromInt64(v)); }
+
+Extended Extended::fromBits(std::uint16_t signExp, std::uint64_t significand) {
+  return fromRep(Float80::fromBits(signExp, significand));
+}
+
+Extended Extended::ratio(std::int64_t num, std::int64_t den) {
+  return Extended::fromInt64(num) / Extended::fromInt64(den);
+}
+
+Extended Extended::roundToIntegral() const {
+  if (isZero()) return *this;
+  const int e = static_cast<int>(exponentField()) - ExponentBias;
+  const std::uint16_t sign = signExp() & 0x8000;
+  if (e >= 63) return *this;  // no fraction bits (also infinities and NaNs)
+  if (e < -1) return fromBits(sign, 0);  // below 0.5
+  if (e == -1) {  // [0.5, 1): exactly 0.5 goes to the even 0
+    if (significand() == (std::uint64_t{1} << 63)) return fromBits(sign, 0);
+    return fromBits(static_cast<std::uint16_t>(sign | ExponentBias), std::uint64_t{1} << 63);
+  }
+  const int fractionBits = 63 - e;
+  const std::uint64_t m = significand();
+  const std::uint64_t whole = m >> fractionBits;
+  const std::uint64_t rest = m & ((std::uint64_t{1} << fractionBits) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
+  const bool up = rest > half || (rest == half && (whole & 1) != 0);
+  const unsigned __int128 rounded = static_cast<unsigned __int128>(whole + (up ? 1 : 0))
+                                    << fractionBits;
+  if (rounded >> 64) {  // carried into a new leading bit
+    return fromBits(static_cast<std::uint16_t>(signExp() + 1), std::uint64_t{1} << 63);
+  }
+  return fromBits(signExp(), static_cast<std::uint64_t>(rounded));
+}
+
+std::int32_t Extended::truncToInt32() const {
+  constexpr std::int32_t OutOfRange = INT32_MIN;
+  if (isZero()) return 0;
+  const int e = static_cast<int>(exponentField()) - ExponentBias;
+  if (e < 0) return 0;
+  if (e > 31) return OutOfRange;
+  const std::uint64_t magnitude = significand() >> (63 - e);
+  if (signBit()) {
+    if (magnitude > (std::uint64_t{1} << 31)) return OutOfRange;
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+  }
+  if (magnitude > static_cast<std::uint64_t>(INT32_MAX)) return OutOfRange;
+  return static_cast<std::int32_t>(magnitude);
+}
+
+CheckedExtended checkedAdd(Extended a, Extended b) {
+  return judged(Float80::add(a.rep(), b.rep()));
+}
+CheckedExtended checkedSub(Extended a, Extended b) {
+  return judged(Float80::sub(a.rep(), b.rep()));
+}
+CheckedExtended checkedMul(Extended a, Extended b) {
+  return judged(Float80::mul(a.rep(), b.rep()));
+}
+CheckedExtended checkedDiv(Extended a, Extended b) {
+  // Operands are tested before the division, so no compiler can move it past a test.
+  if (b.isZero()) {
+    return {Extended(), a.isZero() ? ArithmeticFault::InvalidOperation  // 0/0 has no value
+                                   : ArithmeticFault::DivisionByZero};
+  }
+  return judged(Float80::div(a.rep(), b.rep()));
+}
+CheckedExtended checkedSqrt(Extended a) {
+  if (isNegativeNonZero(a)) return {Extended(), ArithmeticFault::InvalidOperation};
+  return judged(Float80::sqrt(a.rep()));
+}
+CheckedExtended checkedLn(Extended a) {
+  if (a.isZero() || a.signBit()) return {Extended(), ArithmeticFault::InvalidOperation};
+  return judged(Float80::ln(a.rep()));
+}
+
+Extended operator+(Extended a, Extended b) { return valueOrStop(checkedAdd(a, b)); }
+Extended operator-(Extended a, Extended b) { return valueOrStop(checkedSub(a, b)); }
+Extended operator*(Extended a, Extended b) { return valueOrStop(checkedMul(a, b)); }
+Extended operator/(Extended a, Extended b) { return valueOrStop(checkedDiv(a, b)); }
+Extended sqrt(Extended a) { return valueOrStop(checkedSqrt(a)); }
+Extended ln(Extended a) { return valueOrStop(checkedLn(a)); }
+
+Extended operator-(Extended a) {
+  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() ^ 0x8000), a.significand());
+}
+
+Extended abs(Extended a) {
+  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() & ExponentMask),
+                            a.significand());
+}
+
+bool operator==(Extended a, Extended b) {
+  if (a.isZero() && b.isZero()) return true;
+  return a.signExp() == b.signExp() && a.significand() == b.significand();
+}
+
+bool operator<(Extended a, Extended b) {
+  if (a.isZero() && b.isZero()) return false;
+  if (a.signBit() != b.signBit()) return a.signBit();
+  return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
+}
+
+}  // namespace samples

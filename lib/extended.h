@@ -1,0 +1,99 @@
+// Extended: the 80-bit extended-precision format (sign, 15-bit exponent biased by
+// 16383, 64-bit significand with an explicit integer bit) in which all real arithmetic
+// runs, rounding to nearest with ties to even.
+//
+// Every operation checks its own result and stops the run at once (Part of the run's
+// contract, see stop.h): 0/0, sqrt of a negative number and ln of a value <= 0 stop with
+// 207, a non-zero value divided by zero with 200, a result beyond the range with 205.
+// So no infinity or NaN ever reaches a caller. Underflow does not stop: the result is a
+// denormal number or zero.
+//
+// The bits come from a backend: the platform's long double where it is the x87 format,
+// or a software implementation (SAMPLES_SOFT_EXTENDED) that gives the same bits.
+#ifndef LIB_EXTENDED_H_
+#define LIB_EXTENDED_H_
+
+#include <cstdint>
+
+#if SAMPLES_SOFT_EXTENDED
+#include "lib/float80_soft.h"
+#else
+#include "lib/float80_native.h"
+#endif
+
+namespace samples {
+
+#if SAMPLES_SOFT_EXTENDED
+using Float80 = SoftFloat80;
+#else
+using Float80 = NativeFloat80;
+#endif
+
+enum class ArithmeticFault : std::uint8_t { None, InvalidOperation, DivisionByZero, Overflow };
+
+class Extended {
+ public:
+  constexpr Extended() = default;  // +0
+  explicit Extended(std::int32_t v);  // exact
+  static Extended fromInt64(std::int64_t v);  // nearest (exact below 2^64)
+  static Extended fromBits(std::uint16_t signExp, std::uint64_t significand);
+  // The nearest Extended to num / den: one rounding, as a decimal constant is stored.
+  static Extended ratio(std::int64_t num, std::int64_t den);
+
+  std::uint16_t signExp() const { return rep_.signExp(); }
+  std::uint64_t significand() const { return rep_.significand(); }
+  std::uint16_t exponentField() const { return rep_.signExp() & 0x7FFF; }
+  bool signBit() const { return (rep_.signExp() & 0x8000) != 0; }
+  bool isZero() const { return significand() == 0; }
+
+  // To nearest integral value, ties to even; never stops.
+  Extended roundToIntegral() const;
+  // Cut toward zero; a value outside the signed 32-bit range gives -2147483648.
+  std::int32_t truncToInt32() const;
+
+  Float80 rep() const { return rep_; }
+  static Extended fromRep(Float80 r) {
+    Extended e;
+    e.rep_ = r;
+    return e;
+  }
+
+ private:
+  Float80 rep_{};
+};
+
+// The outcome of an operation before the stop: for code that must not stop on a
+// failure (the number reader turns an overflow into an invalid token).
+struct CheckedExtended {
+  Extended value;
+  ArithmeticFault fault;
+};
+
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+Extended operator-(Extended a);  // exact sign change
+Extended abs(Extended a);
+Extended sqrt(Extended a);
+Extended ln(Extended a);  // natural logarithm
+
+// Numeric comparisons: -0 equals +0.
+bool operator==(Extended a, Extended b);
+bool operator<(Extended a, Extended b);
+inline bool operator!=(Extended a, Extended b) { return !(a == b); }
+inline bool operator>(Extended a, Extended b) { return b < a; }
+inline bool operator<=(Extended a, Extended b) { return !(b < a); }
+inline bool operator>=(Extended a, Extended b) { return !(a < b); }
+
+// The same operations without the stop.
+CheckedExtended checkedAdd(Extended a, Extended b);
+CheckedExtended checkedSub(Extended a, Extended b);
+CheckedExtended checkedMul(Extended a, Extended b);
+CheckedExtended checkedDiv(Extended a, Extended b);
+CheckedExtended checkedSqrt(Extended a);
+CheckedExtended checkedLn(Extended a);
+
+}  // namespace samples
+
+#endif  // LIB_EXTENDED_H_

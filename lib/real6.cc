@@ -1,0 +1,52 @@
+#include "lib/real6.h"
+
+#include "lib/stop.h"
+
+namespace samples {
+
+namespace {
+constexpr int Real6ToExtendedBias = 16254;  // 16383 - 129
+constexpr std::uint64_t Bit39 = std::uint64_t{1} << 39;
+}  // namespace
+
+bool operator==(const Real6& a, const Real6& b) { return a.bytes == b.bytes; }
+
+Extended real6ToExtended(Real6 r) {
+  const auto& b = r.bytes;
+  if (b[0] == 0) return Extended();
+  std::uint64_t fraction = 0;
+  for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | b[i];
+  fraction &= Bit39 - 1;
+  const std::uint16_t sign = (b[5] & 0x80) ? 0x8000 : 0;
+  const std::uint16_t signExp = static_cast<std::uint16_t>(sign | (b[0] + Real6ToExtendedBias));
+  return Extended::fromBits(signExp, (std::uint64_t{1} << 63) | (fraction << 24));
+}
+
+Real6 extendedToReal6(Extended x) {
+  int e = static_cast<int>(x.exponentField()) - Real6ToExtendedBias;  // step 1
+  if (e <= 0) return Real6{};                                          // step 2
+  if (e >= 256) stopWithError(StopCode::Overflow);                     // step 3
+  const std::uint64_t m = x.significand();
+  std::uint64_t k = m >> 24;  // step 4: bit 23 rounds, bits 22..0 are not looked at
+  if ((m >> 23) & 1) ++k;
+  if (k == (std::uint64_t{1} << 40)) {  // step 5
+    k = Bit39;
+    ++e;
+    if (e == 256) stopWithError(StopCode::Overflow);
+  }
+  Real6 r;  // step 6
+  r.bytes[0] = static_cast<std::uint8_t>(e);
+  std::uint64_t fraction = (k - Bit39) & (Bit39 - 1);
+  for (int i = 1; i <= 5; ++i) {
+    r.bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
+    fraction >>= 8;
+  }
+  if (x.signBit()) r.bytes[5] |= 0x80;
+  return r;
+}
+
+Real6 real6Constant(std::int32_t num, std::int32_t den) {
+  return extendedToReal6(Extended::ratio(num, den));
+}
+
+}  // namespace samples

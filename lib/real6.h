@@ -1,0 +1,35 @@
+// A six-byte real exactly as kept in variables and sample files: byte 0 the biased
+// exponent (bias 129, 0 means zero whatever the other bytes hold), bytes 1..5 the 39
+// fraction bits low byte first, bit 7 of byte 5 the sign. It holds bytes only: every
+// calculation widens it to Extended first, and a result comes back through
+// extendedToReal6, so that every rounding point shows in the code.
+#ifndef LIB_REAL6_H_
+#define LIB_REAL6_H_
+
+#include <array>
+#include <cstdint>
+
+#include "lib/extended.h"
+
+namespace samples {
+
+struct Real6 {
+  std::array<std::uint8_t, 6> bytes{};  // all zero: the value 0
+};
+
+bool operator==(const Real6& a, const Real6& b);  // same six bytes, not same value
+
+// Exact; never stops. An exponent byte of 0 gives +0.
+Extended real6ToExtended(Real6 r);
+
+// Nearest, ties away from zero (bit 23 of the significand decides; bits 22..0 are not
+// looked at). |x| < 2^-128 gives six zero bytes; a magnitude that rounds to 2^127 or
+// more (infinities and NaNs included) stops with 205.
+Real6 extendedToReal6(Extended x);
+
+// The nearest Real6 to num / den, as a program constant is stored (0.1, -9999.9, ...).
+Real6 real6Constant(std::int32_t num, std::int32_t den);
+
+}  // namespace samples
+
+#endif  // LIB_REAL6_H_

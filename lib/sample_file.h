@@ -1,0 +1,47 @@
+// One sample file bound to a fixed name in the current directory: headerless records of
+// 6 bytes (Real6) or 2 bytes (16-bit integer, low byte first), moved byte for byte.
+// No operation stops or reports: a failure sets ioErrorCode and the operation returns,
+// and the operations run whatever ioErrorCode holds. Every record is handed to the
+// system as it is written, so the records written before a stop stay in the file.
+#ifndef LIB_SAMPLE_FILE_H_
+#define LIB_SAMPLE_FILE_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace samples {
+
+class SampleFile {
+ public:
+  SampleFile() = default;
+  SampleFile(const SampleFile&) = delete;
+  SampleFile& operator=(const SampleFile&) = delete;
+  ~SampleFile();  // a file still open is released with all it holds
+
+  void bind(std::string_view name);  // touches no file
+  // Opens the existing file with read and write access (a read-only file is refused
+  // with 5), position 0. 2 when missing.
+  void openForReading(int recordSize);
+  // Creates the file or cuts it to length 0; read and write access, position 0.
+  void create(int recordSize);
+  // 103 not open (buffer unchanged); 100 when fewer bytes than a record remained (they
+  // fill the front of the buffer, the rest keeps its contents).
+  void readRecord(std::uint8_t* buffer);
+  // 103 not open; 101 when fewer bytes than a record were written (medium full).
+  void writeRecord(const std::uint8_t* buffer);
+  // Whole records in the file, position unchanged; 0 and 103 when not open.
+  std::int32_t recordCount();
+  void close();  // 103 not open
+
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  void fail(int code, const char* why);
+  char name_[16] = {};
+  int fd_ = -1;
+  int recordSize_ = 0;
+};
+
+}  // namespace samples
+
+#endif  // LIB_SAMPLE_FILE_H_

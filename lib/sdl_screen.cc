@@ -1,0 +1,2 @@
+// Placeholder until the SDL screen lands.
+namespace samples {}
