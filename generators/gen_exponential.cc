@@ -1,0 +1,3 @@
+#include "generators/profiles.h"
+
+int main() { samples::runGenerator(samples::ExponentialProfile); }

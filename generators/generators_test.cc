@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "generators/draws.h"
+#include "generators/uniform_source.h"
+#include "tests/support/bytes.h"
+
+namespace samples {
+namespace {
+
+// The seed whose first new state is `target`: the inverse of x -> 69069 x + 1.
+std::int32_t seedReaching(std::uint32_t target) {
+  std::uint32_t inverse = 69069u;  // Newton's iteration for the inverse modulo 2^32
+  for (int k = 0; k < 5; ++k) inverse *= 2u - 69069u * inverse;
+  return static_cast<std::int32_t>((target - 1u) * inverse);
+}
+
+Real6 bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4,
+            std::uint8_t b5) {
+  return Real6{{b0, b1, b2, b3, b4, b5}};
+}
+
+TEST(UniformSource, StatesAndValuesForSeedZero) {
+  UniformSource source(0);
+  const std::uint32_t states[] = {1u, 69070u, 475628535u, 3277404108u};
+  const Real6 values[] = {bytes(0x61, 0, 0, 0, 0, 0), bytes(0x71, 0, 0, 0, 0xE7, 0x06),
+                          bytes(0x7D, 0, 0, 0x1F, 0xCC, 0x62), bytes(0x80, 0, 0, 0x37, 0x59, 0x43)};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(values[k], source.next()) << k;
+    EXPECT_EQ(states[k], source.state()) << k;
+  }
+}
+
+TEST(UniformSource, SeedOneContinuesSeedZero) {
+  UniformSource zero(0), one(1);
+  zero.next();
+  for (int k = 0; k < 50; ++k) ASSERT_EQ(zero.next(), one.next());
+}
+
+TEST(UniformSource, NegativeSeedIsItsBitPattern) {
+  UniformSource source(-1);
+  source.next();
+  EXPECT_EQ(4294898228u, source.state());
+}
+
+TEST(UniformSource, ValuesAreCutNotRounded) {
+  struct Case {
+    std::uint32_t newState;
+    Real6 expected;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFu, bytes(0x80, 0, 0, 0xFF, 0xFF, 0x7F)},  // the largest, 1 - 2^-24
+      {0x12345678u, bytes(0x7D, 0, 0, 0xB3, 0xA2, 0x11)},  // low bits dropped
+      {0x00FFFFFFu, bytes(0x78, 0, 0, 0xFF, 0xFF, 0x7F)},  // below 2^24: exact
+      {1u, bytes(0x61, 0, 0, 0, 0, 0)},
+      {0u, bytes(0x61, 0, 0, 0, 0, 0)},  // the state 0 stands for the smallest value
+  };
+  for (const Case& c : cases) {
+    UniformSource source(seedReaching(c.newState));
+    EXPECT_EQ(c.expected, source.next()) << std::hex << c.newState;
+    EXPECT_EQ(c.newState, source.state());
+  }
+}
+
+TEST(UniformSource, StateZeroNeitherLoopsNorStops) {
+  UniformSource source(0x5A1D58FB);
+  source.next();
+  EXPECT_EQ(0u, source.state());
+  EXPECT_EQ(bytes(0x71, 0, 0, 0, 0xE7, 0x06), (source.next(), source.next()));  // 1, then 69070
+}
+
+Real6 asReal6(std::int32_t num, std::int32_t den = 1) { return real6Constant(num, den); }
+
+TEST(Draws, FirstValuesForSeedZero) {
+  struct Case {
+    const char* law;
+    std::vector<Real6> expected;
+    Real6 (*draw)(UniformSource&);
+  };
+  const Case cases[] = {
+      {"uniform 1..3",
+       {bytes(0x81, 0, 0x01, 0, 0, 0), bytes(0x81, 0, 0xCE, 0x0D, 0x01, 0),
+        bytes(0x81, 0, 0xE0, 0x83, 0x59, 0x1C), bytes(0x82, 0, 0x80, 0x9B, 0xAC, 0x21)},
+       [](UniformSource& s) { return drawUniform(s, asReal6(1), asReal6(3)); }},
+      {"exponential 1",
+       {bytes(0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31), bytes(0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        bytes(0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C), bytes(0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       [](UniformSource& s) { return drawExponential(s, asReal6(1)); }},
+      {"exponential 2",
+       {bytes(0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31), bytes(0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        bytes(0x83, 0x06, 0x73, 0x02, 0xD6, 0x0C), bytes(0x80, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       [](UniformSource& s) { return drawExponential(s, asReal6(2)); }},
+      {"normal 0, 1",
+       {bytes(0x80, 0, 0x11, 0xFB, 0x6F, 0x95), bytes(0x80, 0, 0x40, 0x11, 0x76, 0xE9),
+        bytes(0x81, 0, 0x18, 0x23, 0x15, 0x8E), bytes(0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6)},
+       [](UniformSource& s) { return drawNormal(s, asReal6(0), asReal6(1)); }},
+      {"normal 10, 2",
+       {bytes(0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D), bytes(0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02)},
+       [](UniformSource& s) { return drawNormal(s, asReal6(10), asReal6(2)); }},
+      {"uniform 5..5", {asReal6(5), asReal6(5), asReal6(5)},
+       [](UniformSource& s) { return drawUniform(s, asReal6(5), asReal6(5)); }},
+  };
+  for (const Case& c : cases) {
+    UniformSource source(0);
+    for (std::size_t k = 0; k < c.expected.size(); ++k)
+      EXPECT_EQ(c.expected[k], c.draw(source)) << c.law << " value " << k + 1;
+  }
+}
+
+TEST(Draws, NormalTakesTwelveSourceValues) {
+  UniformSource source(0), reference(0);
+  drawNormal(source, asReal6(0), asReal6(1));
+  for (int k = 0; k < 12; ++k) reference.next();
+  EXPECT_EQ(reference.state(), source.state());
+}
+
+TEST(Draws, DiscreteValuesForTwoSeeds) {
+  struct Case {
+    std::int32_t seed;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0, 2, 0, 2, 2, 1, 1, 2, 0, 1, 0, 0, 0, 0, 2, 1, 0, 1}},
+      {12345, {0, 2, 0, 1, 1, 3, 1, 0, 1, 1, 1, 0, 0, 4, 1, 1, 2, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    UniformSource source(c.seed);
+    std::vector<int> got;
+    for (std::size_t k = 0; k < c.expected.size(); ++k) got.push_back(drawDiscrete(source));
+    EXPECT_EQ(c.expected, got) << "SEED " << c.seed;
+  }
+}
+
+TEST(Draws, DiscreteThresholdsInOrder) {
+  // new states whose values lie just below and above each threshold
+  struct Case {
+    std::uint32_t newState;
+    int expected;
+  };
+  const Case cases[] = {
+      {0x51EB8500u, 0},  // 0.31999999...
+      {0x51EB8600u, 1},  // 0.32000001...
+      {0xB851EB00u, 1},  // 0.71999999...
+      {0xB851EC00u, 2},  // 0.72000003...
+      {0xEE147A00u, 2},  // 0.92999995...
+      {0xEE147B00u, 3},  // 0.93000001...
+      {0xF851EB00u, 3},  // 0.96999997...
+      {0xF851EC00u, 4},  // 0.97000003...
+      {0xFFFFFFFFu, 4},
+  };
+  for (const Case& c : cases) {
+    UniformSource source(seedReaching(c.newState));
+    EXPECT_EQ(c.expected, drawDiscrete(source)) << std::hex << c.newState;
+  }
+}
+
+TEST(Draws, ExponentialTooLargeStopsWith205) {
+  // LawMean 1E37: the first value, 22.18 x 1E37, is beyond the Real6 range.
+  const Real6 mean = extendedToReal6(Extended::fromInt64(1000000000000000000LL) *
+                                     Extended::fromInt64(1000000000000000000LL) *
+                                     Extended(10));  // 1E37
+  UniformSource source(0);
+  EXPECT_EXIT(drawExponential(source, mean), testing::ExitedWithCode(205), "");
+}
+
+}  // namespace
+}  // namespace samples
