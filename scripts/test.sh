@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the suite and runs every test: the normal build, the sanitizer build
+# (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
+# software Extended, and the fuzz harnesses for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:exitcode=86
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
+
+build_and_test() {  # name, cmake options...
+  local dir=build-$1
+  shift
+  echo "=== $dir: $*"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+}
+
+build_and_test native
+build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
+build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
+if [[ -x tests/fuzz/run.sh ]]; then
+  bash tests/fuzz/run.sh
+fi
+echo "all builds passed"
