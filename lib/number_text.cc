@@ -116,12 +116,13 @@ CheckedExtended scaleByPowerOfTen(Extended x, int k) {
   // 2.
   if (k == 0) return {x, chain.fault};
   // 3. Exact: at most 10^7.
-  const int magnitude = k > 0 ? k : -k;
+  const std::uint32_t magnitude =
+      k > 0 ? static_cast<std::uint32_t>(k) : 0u - static_cast<std::uint32_t>(k);
   std::int32_t small = 1;
-  for (int i = 0; i < magnitude % 8; ++i) small *= 10;
+  for (std::uint32_t i = 0; i < magnitude % 8; ++i) small *= 10;
   Extended p(small);
-  // 4.
-  const int eights = magnitude / 8;
+  // 4. Bits of k div 8 above bit 8 are not looked at.
+  const std::uint32_t eights = magnitude / 8;
   for (int j = 0; j <= 8; ++j) {
     if ((eights >> j) & 1) p = chain.take(checkedMul(p, binaryScale(j)));
   }
