@@ -35,9 +35,9 @@ CheckedExtended scaleByPowerOfTen(Extended x, int k);
 
 // Each text is padded with spaces on the left up to width (at most 255 bytes); a longer
 // text is not cut. decimals above 18 act as 18 (below 0 as 0).
-std::string formatInteger(std::int32_t value, int width);                 // "   7"
-std::string formatFixed(Extended value, int width, int decimals);         // "   -0.50"
-std::string formatExponent(Extended value, int width);  // " 1.00000000000000E+0000"
+std::string formatInteger(std::int32_t value, int width);          // "   7"
+std::string formatFixed(Extended value, int width, int decimals);  // "   -0.50"
+std::string formatExponent(Extended value, int width);             // " 1.00000000000000E+0000"
 
 // nullopt when the whole token is not a number of the kind. parseInteger: decimal or
 // "$" hexadecimal (32 bits, two's complement), a decimal digit refused once the value

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,11 +176,11 @@ TEST(FormatFixed, Table) {
       {Extended::ratio(1, 2), 0, 0, "1"},
       {Extended::ratio(2, 5), 0, 0, "0"},
       {Extended::ratio(3, 500), 0, 2, "0.01"},  // 0.006
-      {Extended::ratio(1, 25), 0, 0, "0"},    // n < 0
+      {Extended::ratio(1, 25), 0, 0, "0"},      // n < 0
       // zeros after the point before d0
-      {Extended::ratio(1, 16), 0, 3, "0.063"},               // 0.0625
-      {powerOfTwo(-20), 0, 10, "0.0000009537"},               // 0.00000095367431640625
-      {Extended(1), 0, 25, "1.000000000000000000"},           // more than 18 decimals act as 18
+      {Extended::ratio(1, 16), 0, 3, "0.063"},       // 0.0625
+      {powerOfTwo(-20), 0, 10, "0.0000009537"},      // 0.00000095367431640625
+      {Extended(1), 0, 25, "1.000000000000000000"},  // more than 18 decimals act as 18
       // e = 35: the digits past d17 are '0'; e = 36: the E-format with 18 digits
       {powerOfTwo(117), 0, 2, "166153499473114484000000000000000000.00"},
       {powerOfTwo(120), 0, 2, " 1.32922799578491587E+0036"},
@@ -323,8 +323,8 @@ TEST(ParseReal, Table) {
   };
   for (const Case& k : cases) {
     const std::optional<Extended> read = parseReal(k.token);
-    ASSERT_EQ(k.expected.has_value(), read.has_value()) << '"' << k.token << '"';
-    if (read) {
+    EXPECT_EQ(k.expected.has_value(), read.has_value()) << '"' << k.token << '"';
+    if (read && k.expected) {
       EXPECT_EQ(bitsOf(*k.expected), bitsOf(*read)) << '"' << k.token << '"';
     }
   }
@@ -345,8 +345,8 @@ TEST(ParseReal, TinyResultsBecomeDenormalOrZero) {
 // Eighteen digits are enough to bring every Real6 back: the text of the widest E-format,
 // read back and stored, is the same six bytes.
 TEST(NumberText, Real6SurvivesTheWidestEFormat) {
-  const std::uint64_t fractions[] = {0, 1, 0x2AAAAAAAAA, 0x5555555555 & 0x7FFFFFFFFF,
-                                     0x4000000000 >> 1, 0x7FFFFFFFFF};
+  const std::uint64_t fractions[] = {
+      0, 1, 0x2AAAAAAAAA, 0x5555555555 & 0x7FFFFFFFFF, 0x4000000000 >> 1, 0x7FFFFFFFFF};
   for (int exponent = 1; exponent <= 255; ++exponent) {
     for (const std::uint64_t fraction : fractions) {
       for (const bool negative : {false, true}) {

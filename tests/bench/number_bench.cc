@@ -14,8 +14,8 @@ namespace {
 
 // Values of the kind the programs show: sample values, means, bin bounds.
 std::array<Real6, 8> sampleValues() {
-  return {real6Constant(123456, 1000), real6Constant(1, 10),   real6Constant(-165, 100),
-          real6Constant(1, 100000),    real6Constant(9999, 1), real6Constant(-1, 3),
+  return {real6Constant(123456, 1000),   real6Constant(1, 10),   real6Constant(-165, 100),
+          real6Constant(1, 100000),      real6Constant(9999, 1), real6Constant(-1, 3),
           real6Constant(271828, 100000), real6Constant(-5, 1)};
 }
 
@@ -30,8 +30,8 @@ void formatExponentWidth23(benchmark::State& state) {
 BENCHMARK(formatExponentWidth23);
 
 void parseRealTyped(benchmark::State& state) {
-  const std::array<const char*, 6> tokens = {"123.456", "0.1", "-1.65", "1E-5", "9999",
-                                             "-1.64999999999964E+0000"};
+  const std::array<const char*, 6> tokens = {"123.456", "0.1",  "-1.65",
+                                             "1E-5",    "9999", "-1.64999999999964E+0000"};
   std::size_t i = 0;
   for (auto _ : state) {
     auto value = parseReal(tokens[i++ % tokens.size()]);
