@@ -22,6 +22,7 @@ build_and_test() {  # name, cmake options...
 build_and_test native
 build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
 build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
+build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAMPLES_BENCHMARKS=OFF
 if [[ -x tests/fuzz/run.sh ]]; then
   bash tests/fuzz/run.sh
 fi
