@@ -184,10 +184,6 @@ TEST(Generators, SizesAreJudgedAtFullWidth) {
     TempDir dir;
     RunResult r = runProgram("gen_uniform01", c.answers + "\n", {.cwd = dir.path()});
     EXPECT_EQ(0, r.exitCode) << c.answers;
-    std::string expected = seedPrompt(Uniform01) + sizePrompt(Uniform01);
-    for (int k = 0; k < c.refusals; ++k)
-      expected = expected.substr(0, expected.size() - 2) + cp866(Uniform01.tooLarge) +
-                 sizePrompt(Uniform01);
     // the too-large text follows the prompt's line end, and the next prompt follows it
     std::string want = seedPrompt(Uniform01);
     for (int k = 0; k < c.refusals; ++k) want += sizePrompt(Uniform01) + cp866(Uniform01.tooLarge);
