@@ -1,0 +1,69 @@
+#include "chisquare/chi_square_report.h"
+
+#include <cassert>
+
+#include "lib/console.h"
+#include "lib/extended.h"
+#include "lib/number_text.h"
+
+namespace samples {
+
+const std::array<std::string_view, 8> ReportHeaderTexts = {
+    "   N ",           // 5 bytes
+    "       a    ",    // 12
+    "  Za  ",          // 6
+    "  G=SZa+X  ",     // 11
+    "         F    ",  // 14
+    "  f    ",         // 7
+    "    I f-F I  ",   // 13
+    "   I f-F I/f ",   // 13
+};
+
+ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
+  assert(1 <= i && i <= t.K);
+  const Extended F = real6ToExtended(t.F);
+  const Extended d = F - real6ToExtended(t.f[i]);  // step 3.1
+  ReportRow row;
+  row.term = extendedToReal6(d * d / F);
+
+  row.fields = {formatInteger(i, 4),  // step 3.2
+                formatFixed(real6ToExtended(t.a[i]), 10, 2),
+                formatFixed(real6ToExtended(t.Za[i]), 8, 2),
+                formatFixed(real6ToExtended(t.G[i]), 8, 2),
+                formatFixed(real6ToExtended(t.f[i]), 15, 2),
+                formatFixed(F, 8, 2),
+                formatFixed(abs(d), 12, 3),  // not stored: no rounding to Real6
+                formatFixed(real6ToExtended(row.term), 13, 4)};
+  return row;
+}
+
+Real6 writeChiSquareReport(const NormalIntervals& t) {
+  Real6 HiQuard;  // step 1
+
+  for (std::string_view text : ReportHeaderTexts) writeText(text);  // step 2
+  endLine();
+  flushOutput();
+
+  for (std::int16_t i = 1; i <= t.K; ++i) {  // step 3
+    const ReportRow row = buildReportRow(t, i);
+    for (const std::string& field : row.fields) writeText(field);
+    endLine();
+    flushOutput();
+    HiQuard = extendedToReal6(real6ToExtended(HiQuard) + real6ToExtended(row.term));
+  }
+
+  endLine();  // step 4
+  flushOutput();
+
+  writeText(" Xcp =");  // step 5: 91 bytes before the line end
+  writeReal(real6ToExtended(t.Mean), 23);
+  writeText("  S =");
+  writeReal(real6ToExtended(t.StdDev), 23);
+  writeText("   HiQuard=");
+  writeReal(real6ToExtended(HiQuard), 23);
+  endLine();
+  flushOutput();
+  return HiQuard;
+}
+
+}  // namespace samples

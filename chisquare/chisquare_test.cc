@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chisquare/chi_square_report.h"
+#include "chisquare/normal_intervals.h"
+#include "lib/console.h"
+#include "lib/extended.h"
+#include "lib/io_error.h"
+#include "lib/number_text.h"
+#include "lib/real6.h"
+#include "tests/support/bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace samples {
+namespace {
+
+Real6 real6(std::int32_t v) { return extendedToReal6(Extended(v)); }
+
+// X[j] = value(j) for j = 1..200, each an exact integer.
+template <typename Value>
+ChiSquareSample sampleOf(Value value) {
+  ChiSquareSample X;
+  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) X[j] = real6(value(j));
+  return X;
+}
+
+ChiSquareSample oneToTwoHundred() {
+  return sampleOf([](int j) { return j; });
+}
+
+// Ten values in each interval: 0.066 ... 2.03 standard deviations either side of a
+// mean of 0, each well inside its interval, added as +v, -v so the sum stays 0.
+ChiSquareSample tenInEachInterval() {
+  static constexpr std::int32_t Upper[10] = {65, 190, 320, 455, 595, 755, 940, 1160, 1465, 2000};
+  return sampleOf([](int j) {
+    const std::int32_t v = Upper[((j - 1) / 2) % 10];
+    return j % 2 == 1 ? v : -v;
+  });
+}
+
+std::vector<int> countsOf(const NormalIntervals& t) {
+  std::vector<int> counts;
+  for (std::int16_t i = 1; i <= t.K; ++i) counts.push_back(real6ToExtended(t.f[i]).truncToInt32());
+  return counts;
+}
+
+TEST(ZaTable, DesignBytesAndMirrorSymmetry) {
+  const IntervalValues Za = zaTable();
+  EXPECT_EQ((Real6{{0x81, 0x33, 0x33, 0x33, 0x33, 0xD3}}), Za[1]);   // -1.65
+  EXPECT_EQ((Real6{{0x81, 0x71, 0x3D, 0x0A, 0xD7, 0xA3}}), Za[2]);   // -1.28
+  EXPECT_EQ((Real6{{0x7E, 0xEC, 0x51, 0xB8, 0x1E, 0x85}}), Za[9]);   // -0.13
+  EXPECT_EQ((Real6{{0, 0, 0, 0, 0, 0}}), Za[10]);                    // 0
+  EXPECT_EQ((Real6{{0x87, 0x00, 0x00, 0x00, 0x00, 0x46}}), Za[20]);  // 99
+  for (int i = 1; i <= 9; ++i) {
+    Real6 mirror = Za[20 - i];
+    mirror.bytes[5] ^= 0x80;
+    EXPECT_EQ(Za[i], mirror) << "Za[" << i << "] against Za[" << 20 - i << "]";
+  }
+}
+
+TEST(NormalIntervals, ConstantsAndSuccessiveSubtractions) {
+  const NormalIntervals t = buildNormalIntervals(oneToTwoHundred());
+  EXPECT_EQ(200, t.N);
+  EXPECT_EQ(20, t.K);
+  EXPECT_EQ((Real6{{0x84, 0, 0, 0, 0, 0x20}}), t.F);                  // 10
+  EXPECT_EQ((Real6{{0x80, 0x33, 0x33, 0x33, 0x33, 0x73}}), t.a[1]);   // 0.95
+  EXPECT_EQ((Real6{{0x5A, 0x00, 0x34, 0x33, 0x33, 0xA7}}), t.a[20]);  // about -2.376e-12
+  for (std::int16_t i = 1; i <= 19; ++i) {  // 0.95 ... 0.05 to two decimals
+    const std::int32_t hundredths = 100 - 5 * i;
+    const std::string expected =
+        "      0." + std::string(hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+    EXPECT_EQ(expected, buildReportRow(t, i).fields[1]) << "a[" << i << "]";
+  }
+  EXPECT_EQ("     -0.00", buildReportRow(t, 20).fields[1]);
+}
+
+TEST(NormalIntervals, OneToTwoHundred) {
+  const NormalIntervals t = buildNormalIntervals(oneToTwoHundred());
+  EXPECT_EQ(extendedToReal6(Extended::ratio(201, 2)), t.Mean);
+  // The squared deviations sum to 666650 exactly, and 666650 / 199 = 3350.
+  EXPECT_EQ(extendedToReal6(sqrt(Extended(3350))), t.StdDev);
+  EXPECT_EQ(t.Mean, t.G[10]);  // Za[10] = 0
+  const std::vector<int> Expected = {4, 22, 14, 11, 10, 9,  7,  9,  6,  8,
+                                     8, 6,  9,  7,  9,  10, 11, 14, 22, 4};
+  EXPECT_EQ(Expected, countsOf(t));
+}
+
+TEST(NormalIntervals, TenInEveryInterval) {
+  const NormalIntervals t = buildNormalIntervals(tenInEachInterval());
+  EXPECT_EQ(Real6{}, t.Mean);
+  EXPECT_EQ(std::vector<int>(20, 10), countsOf(t));
+  for (std::int16_t i = 1; i <= t.K; ++i) {
+    const ReportRow row = buildReportRow(t, i);
+    EXPECT_EQ(Real6{}, row.term) << "row " << i;
+    EXPECT_EQ("       0.000", row.fields[6]) << "row " << i;
+    EXPECT_EQ("       0.0000", row.fields[7]) << "row " << i;
+  }
+}
+
+// All 200 values equal: StdDev = 0 and every boundary equals the mean, so no value lies
+// below G[1] and none lies in [G[i-1], G[i]).
+TEST(NormalIntervals, EqualValuesAreInNoInterval) {
+  const NormalIntervals t = buildNormalIntervals(sampleOf([](int) { return 123456; }));
+  EXPECT_EQ(real6(123456), t.Mean);
+  EXPECT_EQ(Real6{}, t.StdDev);
+  for (std::int16_t i = 1; i <= t.K; ++i) EXPECT_EQ(t.Mean, t.G[i]) << "G[" << i << "]";
+  EXPECT_EQ(std::vector<int>(20, 0), countsOf(t));
+}
+
+// One value against the boundaries 10, 20, ..., 200: a value on a boundary G[i-1]
+// belongs to interval i, a value on G[1] to interval 2 only, and one on G[20] to none.
+TEST(CountIntervals, BoundaryBelongsToTheIntervalAbove) {
+  struct Case {
+    std::int32_t value;
+    int interval;  // 0: counted nowhere
+  };
+  const Case Cases[] = {{-5, 1},   {9, 1},    {10, 2},   {11, 2},   {19, 2},  {20, 3},  {30, 4},
+                        {100, 11}, {101, 11}, {190, 20}, {199, 20}, {200, 0}, {1000, 0}};
+  for (const Case& c : Cases) {
+    NormalIntervals t;
+    t.N = 1;  // only X[1] is counted
+    t.K = IntervalCount;
+    for (std::int16_t i = 1; i <= t.K; ++i) t.G[i] = real6(10 * i);
+    ChiSquareSample X;
+    X[1] = real6(c.value);
+    countIntervals(X, t);
+    std::vector<int> expected(20, 0);
+    if (c.interval != 0) expected[c.interval - 1] = 1;
+    EXPECT_EQ(expected, countsOf(t)) << "value " << c.value;
+  }
+}
+
+TEST(NormalIntervals, OverflowingSumOfSquaresStops205) {
+  ChiSquareSample X = oneToTwoHundred();
+  // 2^124: the sum and the mean still fit, its squared deviation does not.
+  const Extended big = Extended::fromInt64(std::int64_t{1} << 62);
+  X[7] = extendedToReal6(big * big);
+  EXPECT_EXIT(buildNormalIntervals(X), testing::ExitedWithCode(205), "");
+}
+
+TEST(ReportHeader, TextsAndTheirLengths) {
+  const std::size_t Lengths[8] = {5, 12, 6, 11, 14, 7, 13, 13};
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(Lengths[k], ReportHeaderTexts[k].size()) << "text " << k + 1;
+    total += ReportHeaderTexts[k].size();
+  }
+  EXPECT_EQ(81u, total);
+  EXPECT_EQ("  G=SZa+X  ", ReportHeaderTexts[3]);
+}
+
+TEST(ReportRow, FieldsAndTerm) {
+  const NormalIntervals t = buildNormalIntervals(oneToTwoHundred());
+  struct Case {
+    std::int16_t i;
+    const char* line;
+    std::int32_t termTenths;
+  };
+  const Case Cases[] = {
+      {1, "   1      0.95   -1.65    5.00           4.00   10.00       6.000       3.6000", 36},
+      {2, "   2      0.90   -1.28   26.41          22.00   10.00      12.000      14.4000", 144},
+      {10, "  10      0.50    0.00  100.50           8.00   10.00       2.000       0.4000", 4},
+      {16, "  16      0.20    0.84  149.12          10.00   10.00       0.000       0.0000", 0},
+      {20, "  20     -0.00   99.00 5830.54           4.00   10.00       6.000       3.6000", 36},
+  };
+  for (const Case& c : Cases) {
+    const ReportRow row = buildReportRow(t, c.i);
+    std::string line;
+    for (const std::string& field : row.fields) line += field;
+    EXPECT_EQ(c.line, line);
+    EXPECT_EQ(extendedToReal6(Extended::ratio(c.termTenths, 10)), row.term) << "row " << c.i;
+  }
+}
+
+// A boundary of 100000.00 or more, or -10000.00 or less, needs more than 8 places and
+// pushes the rest of the row to the right.
+TEST(ReportRow, WideBoundaryIsNotCut) {
+  struct Case {
+    std::int32_t value;
+    const char* line;
+  };
+  const Case Cases[] = {
+      {123456, "   1      0.95   -1.65123456.00           0.00   10.00      10.000      10.0000"},
+      {-12345, "   1      0.95   -1.65-12345.00           0.00   10.00      10.000      10.0000"},
+      {99999, "   1      0.95   -1.6599999.00           0.00   10.00      10.000      10.0000"},
+  };
+  for (const Case& c : Cases) {
+    const NormalIntervals t = buildNormalIntervals(sampleOf([&](int) { return c.value; }));
+    std::string line;
+    for (const std::string& field : buildReportRow(t, 1).fields) line += field;
+    EXPECT_EQ(c.line, line);
+  }
+}
+
+class StringSink : public ByteSink {
+ public:
+  long write(const std::uint8_t* buf, std::size_t n, int*) override {
+    bytes.append(reinterpret_cast<const char*>(buf), n);
+    return static_cast<long>(n);
+  }
+  std::string bytes;
+};
+
+class NoInput : public ByteSource {
+ public:
+  long read(std::uint8_t*, std::size_t, int*) override { return 0; }
+};
+
+class ChiSquareReport : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetIoError();
+    attachConsole(&input_, &output_);
+  }
+  void TearDown() override {
+    attachConsole(nullptr, nullptr);
+    resetIoError();
+  }
+  std::string written() {
+    flushConsoleAtEnd();
+    return sink_.bytes;
+  }
+
+ private:
+  NoInput source_;
+  StringSink sink_;
+  ConsoleInput input_{source_};
+  ConsoleOutput output_{sink_, false};
+};
+
+TEST_F(ChiSquareReport, LineLengthsAndHiQuard) {
+  const NormalIntervals t = buildNormalIntervals(oneToTwoHundred());
+  // 45.6 plus what the rounding of the term 0.1 to Real6 leaves in the sum.
+  EXPECT_EQ(" 4.56000000000349E+0001",
+            formatExponent(real6ToExtended(writeChiSquareReport(t)), 23));
+  const std::string out = written();
+  std::vector<std::size_t> lengths;
+  for (std::size_t start = 0; start < out.size();) {
+    const std::size_t end = out.find("\r\n", start);
+    ASSERT_NE(std::string::npos, end);
+    lengths.push_back(end - start);
+    start = end + 2;
+  }
+  std::vector<std::size_t> expected = {81};
+  expected.insert(expected.end(), 20, 78);
+  expected.push_back(0);
+  expected.push_back(91);
+  EXPECT_EQ(expected, lengths);
+}
+
+TEST_F(ChiSquareReport, MutedConsoleWritesNothing) {
+  setIoError(IoReadPastEnd, "test");
+  writeChiSquareReport(buildNormalIntervals(tenInEachInterval()));
+  EXPECT_EQ("", written());
+}
+
+// readChiSquareSample works on "h3" in the current directory.
+class SampleReading : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetIoError();
+    ASSERT_NE(nullptr, ::getcwd(previous_, sizeof previous_));
+    ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
+  }
+  void TearDown() override {
+    ASSERT_EQ(0, ::chdir(previous_));
+    resetIoError();
+  }
+  // Records of the values 1..n.
+  void writeRecords(int n) {
+    std::string bytes;
+    for (int v = 1; v <= n; ++v)
+      for (std::uint8_t b : real6(v).bytes) bytes += static_cast<char>(b);
+    ASSERT_TRUE(dir_.writeFile("h3", bytes));
+  }
+
+ private:
+  samples_test::TempDir dir_;
+  char previous_[4096] = {};
+};
+
+TEST_F(SampleReading, TakesTheFirstTwoHundredRecords) {
+  writeRecords(250);
+  ChiSquareSample X;
+  readChiSquareSample(X);
+  EXPECT_EQ(oneToTwoHundred(), X);
+  EXPECT_EQ(0, ioErrorCode);
+}
+
+TEST_F(SampleReading, ShortFileRepeatsTheLastRecord) {
+  writeRecords(150);
+  ChiSquareSample X;
+  readChiSquareSample(X);
+  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j)
+    EXPECT_EQ(real6(j <= 150 ? j : 150), X[j]) << "X[" << j << "]";
+  EXPECT_EQ(IoReadPastEnd, ioErrorCode);
+}
+
+TEST_F(SampleReading, MissingFileGivesZeros) {
+  ChiSquareSample X;
+  X[5] = real6(3);  // every value is overwritten by the untouched zero buffer
+  readChiSquareSample(X);
+  EXPECT_EQ(ChiSquareSample{}, X);
+  EXPECT_EQ(IoFileNotFound, firstIoError());
+}
+
+}  // namespace
+}  // namespace samples

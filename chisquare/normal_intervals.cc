@@ -1,0 +1,83 @@
+#include "chisquare/normal_intervals.h"
+
+#include "lib/extended.h"
+#include "lib/sample_file.h"
+#include "lib/sample_summary.h"
+
+namespace samples {
+
+namespace {
+
+// One count more, exact: the counts stay far below 2^39.
+void addOne(Real6& count) { count = extendedToReal6(real6ToExtended(count) + Extended(1)); }
+
+}  // namespace
+
+IntervalValues zaTable() {
+  // Quantiles to two decimals of the upper tails 0.95, 0.90, ..., 0.05; the table is
+  // symmetric about Za[10] = 0.
+  static constexpr std::int32_t Hundredths[IntervalCount + 1] = {
+      0,  -165, -128, -104, -84, -67, -52, -39, -25, -13, 0,
+      13, 25,   39,   52,   67,  84,  104, 128, 165, 9900};
+  IntervalValues Za;
+  for (std::int16_t i = 1; i <= IntervalCount; ++i) Za[i] = real6Constant(Hundredths[i], 100);
+  return Za;
+}
+
+void readChiSquareSample(ChiSquareSample& X) {
+  SampleFile file;
+  file.bind("h3");  // step 1
+  file.openForReading(6);
+  // A record read past the end leaves the buffer as it was, so a missing value repeats
+  // the last one read (or 0 when nothing could be read).
+  std::uint8_t buffer[6] = {};
+  for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {  // step 3
+    file.readRecord(buffer);
+    for (int k = 0; k < 6; ++k) X[i].bytes[k] = buffer[k];
+  }
+  file.close();  // step 5
+}
+
+NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
+  NormalIntervals t;
+  t.N = ChiSquareSampleSize;  // step 2
+  t.F = real6Constant(10, 1);
+  t.Za = zaTable();
+
+  // Step 4: the running sum in record order, then the mean and the deviation (divisor
+  // N - 1 = 199); the extremes are not used here.
+  const SampleSummary summary = summarizeSample(X.data(), t.N);
+  t.Mean = summary.Mean;
+  t.StdDev = summary.StdDev;
+
+  t.K = IntervalCount;  // step 6: a, f and G start at 0
+  const Extended mean = real6ToExtended(t.Mean);
+  const Extended stdDev = real6ToExtended(t.StdDev);
+  const Extended Step = Extended::ratio(5, 100);  // the Extended nearest to 0.05
+
+  t.a[1] = real6Constant(95, 100);  // step 7
+  t.G[1] = extendedToReal6(stdDev * real6ToExtended(t.Za[1]) + mean);
+  for (std::int16_t i = 2; i <= t.K; ++i) {  // step 8
+    t.a[i] = extendedToReal6(real6ToExtended(t.a[i - 1]) - Step);
+    t.G[i] = extendedToReal6(stdDev * real6ToExtended(t.Za[i]) + mean);
+  }
+
+  countIntervals(X, t);  // steps 9 and 10
+  return t;
+}
+
+void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
+  for (std::int16_t j = 1; j <= t.N; ++j)  // step 9: below G[1] only
+    if (real6ToExtended(X[j]) < real6ToExtended(t.G[1])) addOne(t.f[1]);
+
+  for (std::int16_t i = 2; i <= t.K; ++i) {  // step 10
+    const Extended low = real6ToExtended(t.G[i - 1]);
+    const Extended high = real6ToExtended(t.G[i]);
+    for (std::int16_t j = 1; j <= t.N; ++j) {
+      const Extended x = real6ToExtended(X[j]);
+      if (x >= low && x < high) addOne(t.f[i]);
+    }
+  }
+}
+
+}  // namespace samples
