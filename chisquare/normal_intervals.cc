@@ -18,7 +18,7 @@ IntervalValues zaTable() {
   // symmetric about Za[10] = 0.
   static constexpr std::int32_t Hundredths[IntervalCount + 1] = {
       0,  -165, -128, -104, -84, -67, -52, -39, -25, -13, 0,
-      13, 25,   39,   52,   67,  84,  104, 128, 165, 9900};
+      13, 25,   39,   52,   67,  84,  104, 128, 165, 9900};  // [0] unused; 99 for +infinity
   IntervalValues Za;
   for (std::int16_t i = 1; i <= IntervalCount; ++i) Za[i] = real6Constant(Hundredths[i], 100);
   return Za;
