@@ -320,7 +320,7 @@ TEST(SoftFloat80, ScaledLogarithmOfUniformValuesStoresTheSameReal6) {
   };
   Random r(0x106);
   // Every exponent of u alike, then the ends: the smallest states and those next to 2^32.
-  for (int k = 0; k < count(1'200'000); ++k) {
+  for (int k = 0; k < count(6'000'000); ++k) {
     const int lead = static_cast<int>(r.below(32));
     check((std::uint64_t{1} << lead) | (r.next() & ((std::uint64_t{1} << lead) - 1)));
   }
@@ -331,14 +331,30 @@ TEST(SoftFloat80, ScaledLogarithmOfUniformValuesStoresTheSameReal6) {
   EXPECT_EQ(0u, differ) << differ << " of " << runs << " differ";
 }
 
-// The bits of ln itself, over every kind of positive operand. The x87 result is within
-// an ulp; what the programs keep is the Real6 above, so this counts and bounds.
-TEST(SoftFloat80, LogarithmBitsMatchTheX87) {
-  Mismatches m("ln");
-  auto check = [&m](Bits a) {
-    m.check(bitsOf(SoftFloat80::ln(SoftFloat80::fromBits(a.signExp, a.significand))),
-            bitsOf(NativeFloat80::ln(NativeFloat80::fromBits(a.signExp, a.significand))),
-            [&] { return hex(a); });
+// The bits of ln itself. The x87 result is within 0.15 ulp of the exact
+// Ln2Rounded64 × log2 x, which is what the software rounds correctly; about 2% of
+// random operands, those within 0.1 ulp of a halfway point, come out one ulp apart.
+// The Real6 the programs keep is the test above; this one bounds the distance and the
+// share of such operands (the plain logarithm, without the x87's ln 2, gives 19%).
+TEST(SoftFloat80, LogarithmIsWithinOneUlpOfTheX87) {
+  std::uint64_t runs = 0;
+  std::uint64_t oneUlp = 0;
+  auto check = [&](Bits a) {
+    ++runs;
+    const Bits soft = bitsOf(SoftFloat80::ln(SoftFloat80::fromBits(a.signExp, a.significand)));
+    const Bits native =
+        bitsOf(NativeFloat80::ln(NativeFloat80::fromBits(a.signExp, a.significand)));
+    if (soft == native) return;
+    // Neighbours in the encoding order (ln of a finite operand stays inside one binade
+    // or steps to the next one exactly at a power of two).
+    const bool adjacent = soft.signExp == native.signExp &&
+                          (soft.significand + 1 == native.significand ||
+                           native.significand + 1 == soft.significand);
+    if (adjacent) {
+      ++oneUlp;
+      return;
+    }
+    ADD_FAILURE() << "ln " << hex(a) << ": soft " << hex(soft) << ", x87 " << hex(native);
   };
   for (Bits a : boundaryOperands()) check(a);
   Random r(0x10C);
@@ -353,11 +369,12 @@ TEST(SoftFloat80, LogarithmBitsMatchTheX87) {
         else
           check({0x3FFE, 0 - (r.next() >> (8 + r.below(56)))});
         break;
-      default:
+      default:  // the range of the uniform values
         check({static_cast<std::uint16_t>(0x3FDF + r.below(33)), randomSignificand(r)});
         break;
     }
   }
+  EXPECT_LT(oneUlp * 20, runs) << oneUlp << " of " << runs << " one ulp apart";
 }
 
 }  // namespace
