@@ -227,7 +227,7 @@ TEST(SoftFloat80, BinaryOperationsOnRandomPairsMatchTheX87) {
     Random r(0x5EED0000u + (op.multiplicative ? 1 : 0) + (op.soft == SoftFloat80::sub ? 2 : 0) +
              (op.soft == SoftFloat80::div ? 4 : 0));
     Mismatches m(op.name);
-    for (int k = 0; k < count(2'000'000); ++k) {
+    for (int k = 0; k < count(4'000'000); ++k) {
       const auto [a, b] = randomPair(r, op.multiplicative);
       checkBinary(op, m, a, b);
     }
