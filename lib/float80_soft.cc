@@ -358,12 +358,15 @@ SoftFloat80 SoftFloat80::sqrt(SoftFloat80 a) {
   const bool odd = (e & 1) != 0;
   const U128 radicand = U128{ua.significand} << (odd ? 64 : 63);
   const int resultExp = (odd ? e - 1 : e) / 2 + Bias;
-  // An estimate from a double, corrected to the integer square root s.
+  // An estimate from a double (53 bits), one Newton step, then corrected to the
+  // integer square root s.
   std::uint64_t s;
   {
     const double est = std::sqrt(static_cast<double>(radicand));
     s = est >= 18446744073709551615.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(est);
     if (s < IntegerBit) s = IntegerBit;
+    const U128 newton = (U128{s} + radicand / s) >> 1;
+    s = newton > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<std::uint64_t>(newton);
     while (U128{s} * s > radicand) --s;
     while (s != ~std::uint64_t{0} && U128{s + 1} * (s + 1) <= radicand) ++s;
   }
