@@ -17,7 +17,6 @@ constexpr int Bias = 16383;
 constexpr int MaxField = 0x7FFF;
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
-constexpr U128 Top128 = U128{1} << 127;
 
 constexpr U128 make128(std::uint64_t hi, std::uint64_t lo) { return (U128{hi} << 64) | lo; }
 constexpr std::uint64_t hi64(U128 v) { return static_cast<std::uint64_t>(v >> 64); }

@@ -149,7 +149,7 @@ Bits randomFinite(Random& r, int lo, int hi) {
   const std::uint16_t sign = (r.next() & 1) != 0 ? 0x8000 : 0;
   const int e = lo + static_cast<int>(r.below(static_cast<std::uint64_t>(hi - lo + 1)));
   std::uint64_t m = randomSignificand(r);
-  if (e <= 0) return {sign, m >> (1 + r.below(64))};
+  if (e <= 0) return {sign, m >> (1 + r.below(63))};
   return {static_cast<std::uint16_t>(sign | e), m};
 }
 
