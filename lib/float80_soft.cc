@@ -164,7 +164,6 @@ SoftFloat80 addSigned(SoftFloat80 a, SoftFloat80 b, bool flipB) {
   return subMagnitudes(ua, ub, ua.negative);
 }
 
-
 // ---- Natural logarithm ----------------------------------------------------------
 // Fixed-point values below are scaled by 2^-128 unless named otherwise.
 
@@ -192,8 +191,7 @@ constexpr U128 atanhOfInverse(U128 n) {
 
 constexpr U128 Ln2 = 2 * atanhOfInverse(3);  // ln 2 = 2 atanh(1/3)
 // The x87 loads ln 2 rounded to 64 bits and scales log2 by it.
-constexpr std::uint64_t Ln2Rounded64 =
-    hi64(Ln2) + ((lo64(Ln2) >> 63) != 0 ? 1 : 0);
+constexpr std::uint64_t Ln2Rounded64 = hi64(Ln2) + ((lo64(Ln2) >> 63) != 0 ? 1 : 0);
 static_assert(Ln2Rounded64 == 0xB17217F7D1CF79ACu, "ln 2 series is off");
 
 // (Ln2Rounded64 / ln 2 − 1) × 2^128: the relative step from ln to the x87 result.
@@ -246,9 +244,9 @@ SoftFloat80 roundScaledByLn2Rounded(Wide w) {
 // t × Σ (−t)^(n−1) / n, so the result keeps its relative precision however small t is.
 Wide lnNearOne(bool negative, std::uint64_t magnitude, int fractionBits) {
   const int s = std::countl_zero(magnitude);
-  const std::uint64_t tNorm = magnitude << s;  // |t| = tNorm × 2^-(fractionBits + s)
+  const std::uint64_t tNorm = magnitude << s;              // |t| = tNorm × 2^-(fractionBits + s)
   const U128 t = U128{magnitude} << (128 - fractionBits);  // |t| scaled by 2^-128
-  U128 q = Inverse.v[SeriesTerms];  // scaled by 2^-126
+  U128 q = Inverse.v[SeriesTerms];                         // scaled by 2^-126
   for (int n = SeriesTerms - 1; n >= 1; --n) {
     const U128 tq = mulHigh(t, q);
     q = negative ? Inverse.v[n] + tq : Inverse.v[n] - tq;
@@ -385,7 +383,7 @@ SoftFloat80 SoftFloat80::ln(SoftFloat80 a) {
   if (ua.kind == Kind::Zero) return infinity(true);
   if (ua.negative) return pack(false, MaxField, IntegerBit | QuietBit);
   if (ua.kind == Kind::Infinite) return a;
-  constexpr std::uint64_t NearOne = std::uint64_t{1} << 55;  // 2^-8 of the significand
+  constexpr std::uint64_t NearOne = std::uint64_t{1} << 55;       // 2^-8 of the significand
   if (ua.exp == Bias && ua.significand < IntegerBit + NearOne) {  // [1, 1 + 2^-8)
     if (ua.significand == IntegerBit) return zero(false);
     return roundScaledByLn2Rounded(lnNearOne(false, ua.significand - IntegerBit, 63));

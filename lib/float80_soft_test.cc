@@ -96,26 +96,28 @@ constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 // the normal range, ones and powers of two, infinities, NaNs and refused encodings.
 std::vector<Bits> boundaryOperands() {
   std::vector<Bits> v;
-  const std::uint64_t significands[] = {IntegerBit,          IntegerBit | 1,
-                                        ~std::uint64_t{0},   ~std::uint64_t{0} - 1,
-                                        0xC000000000000000u, 0xAAAAAAAAAAAAAAAAu | IntegerBit,
+  const std::uint64_t significands[] = {IntegerBit,
+                                        IntegerBit | 1,
+                                        ~std::uint64_t{0},
+                                        ~std::uint64_t{0} - 1,
+                                        0xC000000000000000u,
+                                        0xAAAAAAAAAAAAAAAAu | IntegerBit,
                                         IntegerBit | (std::uint64_t{1} << 11)};
-  const std::uint16_t exponents[] = {1, 2, 63, 64, 65, 0x3FFE, 0x3FFF, 0x4000, 0x403E,
-                                     0x7FFD, 0x7FFE};
+  const std::uint16_t exponents[] = {1,      2,      63,     64,     65,    0x3FFE,
+                                     0x3FFF, 0x4000, 0x403E, 0x7FFD, 0x7FFE};
   for (std::uint16_t sign : {0, 0x8000}) {
     v.push_back({sign, 0});
     for (std::uint16_t e : exponents)
-      for (std::uint64_t m : significands)
-        v.push_back({static_cast<std::uint16_t>(sign | e), m});
-    for (std::uint64_t m : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3},
-                            IntegerBit - 1, IntegerBit >> 1, 0x5555555555555555u})
-      v.push_back({sign, m});  // denormals
+      for (std::uint64_t m : significands) v.push_back({static_cast<std::uint16_t>(sign | e), m});
+    for (std::uint64_t m : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3}, IntegerBit - 1,
+                            IntegerBit >> 1, 0x5555555555555555u})
+      v.push_back({sign, m});         // denormals
     v.push_back({sign, IntegerBit});  // pseudo-denormal
     v.push_back({sign, IntegerBit | 7});
-    v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), IntegerBit});       // infinity
+    v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), IntegerBit});  // infinity
     v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), 0xC000000000000000u});
     v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), 0xC000000000001234u});
-    v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), IntegerBit | 99});  // signalling
+    v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), IntegerBit | 99});      // signalling
     v.push_back({static_cast<std::uint16_t>(sign | 0x3FFF), 0x4000000000000000u});  // unnormal
     v.push_back({static_cast<std::uint16_t>(sign | 0x7FFF), 0});  // pseudo-infinity
   }
@@ -174,7 +176,8 @@ std::pair<Bits, Bits> randomPair(Random& r, bool multiplicative) {
       }
       const int d = static_cast<int>(r.below(140)) - 70;
       const int e = target + d;
-      b = randomFinite(r, e < 0 ? 0 : (e > 0x7FFE ? 0x7FFE : e), e < 0 ? 0 : (e > 0x7FFE ? 0x7FFE : e));
+      b = randomFinite(r, e < 0 ? 0 : (e > 0x7FFE ? 0x7FFE : e),
+                       e < 0 ? 0 : (e > 0x7FFE ? 0x7FFE : e));
       break;
     }
     case 2:
@@ -253,8 +256,9 @@ TEST(SoftFloat80, SquareRootMatchesTheX87) {
   // Perfect squares and their neighbours: exact results and the nearest misses.
   for (std::uint64_t s = 1; s < count(200'000); ++s) {
     for (std::uint64_t root : {s, s << 32, (s << 32) | 0xFFFFFFFFu}) {
-      const SoftFloat80 x = SoftFloat80::mul(SoftFloat80::fromInt64(static_cast<std::int64_t>(root >> 1)),
-                                             SoftFloat80::fromInt64(static_cast<std::int64_t>(root >> 1)));
+      const SoftFloat80 x =
+          SoftFloat80::mul(SoftFloat80::fromInt64(static_cast<std::int64_t>(root >> 1)),
+                           SoftFloat80::fromInt64(static_cast<std::int64_t>(root >> 1)));
       checkSqrt(m, bitsOf(x));
       checkSqrt(m, {x.signExp(), x.significand() + 1});
       checkSqrt(m, {x.signExp(), x.significand() - 1});
@@ -294,8 +298,8 @@ std::string hex(const Real6& r) {
 
 TEST(SoftFloat80, ScaledLogarithmOfUniformValuesStoresTheSameReal6) {
   // The negated law means, as Real6 values widened: 1, 2, 0.5, 10, 3.7, 0.1, 1234.5678.
-  const std::int32_t means[][2] = {{1, 1}, {2, 1}, {1, 2}, {10, 1}, {37, 10}, {1, 10},
-                                   {12345678, 10000}};
+  const std::int32_t means[][2] = {{1, 1},   {2, 1},  {1, 2},           {10, 1},
+                                   {37, 10}, {1, 10}, {12345678, 10000}};
   std::vector<Bits> ns;
   for (const auto& mean : means) {
     const Extended n = -real6ToExtended(real6Constant(mean[0], mean[1]));
@@ -306,7 +310,8 @@ TEST(SoftFloat80, ScaledLogarithmOfUniformValuesStoresTheSameReal6) {
   auto check = [&](std::uint64_t state) {
     // The source's value: state / 2^32 cut to 24 significant bits.
     const int lead = 63 - std::countl_zero(state);  // state > 0
-    const std::uint64_t m = (state >> (lead > 23 ? lead - 23 : 0)) << (63 - (lead > 23 ? 23 : lead));
+    const std::uint64_t m = (state >> (lead > 23 ? lead - 23 : 0))
+                            << (63 - (lead > 23 ? 23 : lead));
     const Bits u{static_cast<std::uint16_t>(16383 - 32 + lead), m};
     for (Bits n : ns) {
       ++runs;
@@ -347,9 +352,9 @@ TEST(SoftFloat80, LogarithmIsWithinOneUlpOfTheX87) {
     if (soft == native) return;
     // Neighbours in the encoding order (ln of a finite operand stays inside one binade
     // or steps to the next one exactly at a power of two).
-    const bool adjacent = soft.signExp == native.signExp &&
-                          (soft.significand + 1 == native.significand ||
-                           native.significand + 1 == soft.significand);
+    const bool adjacent =
+        soft.signExp == native.signExp &&
+        (soft.significand + 1 == native.significand || native.significand + 1 == soft.significand);
     if (adjacent) {
       ++oneUlp;
       return;

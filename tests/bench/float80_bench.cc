@@ -15,9 +15,9 @@ namespace {
 // Positive values: sample values, means, sums of uniform values, uniform values.
 template <typename F>
 std::array<F, 8> operands() {
-  const Real6 values[8] = {real6Constant(123456, 1000), real6Constant(1, 10),
-                           real6Constant(165, 100),     real6Constant(1, 100000),
-                           real6Constant(9999, 1),      real6Constant(1, 3),
+  const Real6 values[8] = {real6Constant(123456, 1000),   real6Constant(1, 10),
+                           real6Constant(165, 100),       real6Constant(1, 100000),
+                           real6Constant(9999, 1),        real6Constant(1, 3),
                            real6Constant(271828, 100000), real6Constant(5, 1)};
   std::array<F, 8> out;
   for (std::size_t i = 0; i < out.size(); ++i) {
