@@ -43,20 +43,17 @@ ChartLabels buildChartLabels(const ChartInput& input) {
   const SampleSummary& s = input.summary;
   const Extended maxRelFreq = real6ToExtended(input.MaxRelFreq);
   ChartLabels labels;
-  labels.MeanLabel =
-      shortString("Sampl mean = " + formatFixed(real6ToExtended(s.Mean), 7, 3));
+  labels.MeanLabel = shortString("Sampl mean = " + formatFixed(real6ToExtended(s.Mean), 7, 3));
   labels.StdDevLabel =
       shortString("Sampl geom. mean = " + formatFixed(real6ToExtended(s.StdDev), 7, 3));
   labels.maxMark = shortString(formatFixed(maxRelFreq, 5, 3) + std::string(LongDashes));
-  labels.halfMark =
-      shortString(formatFixed(maxRelFreq / ext(2), 5, 3) + std::string(ShortDashes));
+  labels.halfMark = shortString(formatFixed(maxRelFreq / ext(2), 5, 3) + std::string(ShortDashes));
   labels.minText = shortString(formatFixed(real6ToExtended(s.Min), 7, 3));
   labels.maxText = shortString(formatFixed(real6ToExtended(s.Max), 7, 3));
   return labels;
 }
 
-ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX,
-                               std::int16_t MaxY) {
+ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::int16_t MaxY) {
   ChartLayout l{};
   l.MaxX = MaxX;
   l.MaxY = MaxY;

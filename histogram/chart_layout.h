@@ -41,8 +41,7 @@ struct ChartLayout {
   Real6 VScale;  // pixels per unit of relative frequency
 };
 
-ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX,
-                               std::int16_t MaxY);
+ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::int16_t MaxY);
 
 enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text };
 

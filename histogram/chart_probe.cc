@@ -13,8 +13,8 @@ int main() {
   for (int i = 1; i <= 10; ++i) relFreq[i] = real6Constant(1, 12);
   relFreq[5] = real6Constant(3, 12);
   ChartInput input{10, relFreq, relFreq[5],
-                   SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
-                                 real6Constant(1, 1), real6Constant(10, 1)},
+                   SampleSummary{real6Constant(21, 4), real6Constant(26, 10), real6Constant(1, 1),
+                                 real6Constant(10, 1)},
                    VerticalScale::HundredPixels};
   showChart(input);
 }

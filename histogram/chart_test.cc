@@ -1,10 +1,9 @@
-#include "histogram/chart_layout.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "histogram/chart_layout.h"
 #include "lib/font8x8.h"
 #include "lib/framebuffer.h"
 #include "tests/support/bytes.h"
@@ -27,8 +26,8 @@ struct Sample {
       most = c > most ? c : most;
     }
     input.MaxRelFreq = real6Constant(most, n);
-    input.summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
-                                  real6Constant(1, 1), real6Constant(10, 1)};
+    input.summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10), real6Constant(1, 1),
+                                  real6Constant(10, 1)};
   }
 };
 
@@ -101,8 +100,8 @@ TEST(ChartLayout, BarWidthAndSlotsForOneAndThirtyNineBins) {
     int barWidth;
     int maximumX;  // Trunc(639 x 0.046875) + (K + 1) x BarWidth
   };
-  for (const Case c : {Case{1, 249, 29 + 2 * 249}, Case{39, 12, 29 + 40 * 12},
-                       Case{2, 166, 29 + 3 * 166}}) {
+  for (const Case c :
+       {Case{1, 249, 29 + 2 * 249}, Case{39, 12, 29 + 40 * 12}, Case{2, 166, 29 + 3 * 166}}) {
     Sample s(c.K, {}, 1, VerticalScale::HundredPixels);
     for (int i = 1; i <= c.K; ++i) s.relFreq[i] = real6Constant(1, c.K);
     s.input.MaxRelFreq = real6Constant(1, c.K);
@@ -165,19 +164,19 @@ TEST(ChartLayout, CoordinatesFollowTheScreenSize) {
   // 800 x 600 (MaxX 799, MaxY 599), K = 10.
   Sample s(10, {1, 1, 1, 1, 3, 1, 1, 1, 1, 1}, 12, VerticalScale::Screen);
   const ChartLayout l = computeChartLayout(s.input, 799, 599);
-  EXPECT_EQ(56, l.BarWidth);    // 799 x 0.78125 / 11 = 56.7
-  EXPECT_EQ(62, l.BarOrigin);   // 62.4
-  EXPECT_EQ(480, l.Baseline);   // 599 - 119
+  EXPECT_EQ(56, l.BarWidth);   // 799 x 0.78125 / 11 = 56.7
+  EXPECT_EQ(62, l.BarOrigin);  // 62.4
+  EXPECT_EQ(480, l.Baseline);  // 599 - 119
   const ChartLabels labels = buildChartLabels(s.input);
   const ChartDrawing d = chartDrawing(s.input, l, labels);
   EXPECT_EQ(480 - 299, d.items[4].y1);  // VScale 299 / 0.25
   expectItem({Line, 56, 480, 749, 480}, d.items[10], "horizontal axis");
   expectItem({Line, 56, 480, 56, 59}, d.items[11], "vertical axis");
   expectItem({Rect, 374, 9, 699, 149}, d.items[12], "frame");
-  expectItem({Text, 389, 44}, d.items[13], "mean");  // 389.5, 44.9
-  expectItem({Text, 1, 170}, d.items[16], "maximum mark");  // 170.7
+  expectItem({Text, 389, 44}, d.items[13], "mean");              // 389.5, 44.9
+  expectItem({Text, 1, 170}, d.items[16], "maximum mark");       // 170.7
   expectItem({Text, 1, 320}, d.items[17], "half-maximum mark");  // 320.4
-  expectItem({Text, 749, 488}, d.items[18], "Var");  // 488.1
+  expectItem({Text, 749, 488}, d.items[18], "Var");              // 488.1
 }
 
 TEST(ChartLayout, CoordinatesKeepTheirLow16Bits) {
@@ -191,8 +190,8 @@ TEST(ChartLayout, CoordinatesKeepTheirLow16Bits) {
 
 TEST(ChartLabels, TextsByteForByte) {
   Sample s(10, {1, 1, 1, 1, 3, 1, 1, 1, 1, 1}, 12, VerticalScale::HundredPixels);
-  s.input.summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
-                                  real6Constant(-3, 2), real6Constant(12345678, 1000)};
+  s.input.summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10), real6Constant(-3, 2),
+                                  real6Constant(12345678, 1000)};
   const ChartLabels labels = buildChartLabels(s.input);
   EXPECT_EQ("Sampl mean =   5.250", labels.MeanLabel);
   EXPECT_EQ("Sampl geom. mean =   2.600", labels.StdDevLabel);

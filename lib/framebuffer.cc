@@ -42,8 +42,7 @@ void Framebuffer::line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::i
   }
 }
 
-void Framebuffer::rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                            std::int16_t y2) {
+void Framebuffer::rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   line(x1, y1, x2, y1);
   line(x2, y1, x2, y2);
   line(x2, y2, x1, y2);

@@ -41,9 +41,9 @@ TEST(FramebufferLine, DrawsBothEndPointsAndNothingElse) {
   const Case cases[] = {
       {5, 5, 5, 5, {{5, 5}}},
       {3, 7, 6, 7, {{3, 7}, {4, 7}, {5, 7}, {6, 7}}},
-      {6, 7, 3, 7, {{3, 7}, {4, 7}, {5, 7}, {6, 7}}},       // right to left
-      {2, 4, 2, 1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},       // upwards
-      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},       // diagonal
+      {6, 7, 3, 7, {{3, 7}, {4, 7}, {5, 7}, {6, 7}}},                          // right to left
+      {2, 4, 2, 1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},                          // upwards
+      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},                          // diagonal
       {0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}}},  // nearest rows
       {6, 2, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}}},
       {1, 0, 3, 6, {{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 5}, {3, 6}}},  // steep
@@ -52,9 +52,9 @@ TEST(FramebufferLine, DrawsBothEndPointsAndNothingElse) {
     auto fb = freshScreen();
     fb->line(c.x1, c.y1, c.x2, c.y2);
     Points expected = c.expected;
-    std::sort(expected.begin(), expected.end(),
-              [](auto a, auto b) { return a.second != b.second ? a.second < b.second
-                                                               : a.first < b.first; });
+    std::sort(expected.begin(), expected.end(), [](auto a, auto b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
     EXPECT_EQ(expected, whitePixels(*fb)) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
   }
 }
@@ -75,8 +75,8 @@ TEST(FramebufferLine, ClipsWithoutWrappingIntoTheNextRow) {
 
 TEST(FramebufferLine, ExtremeCoordinatesKeepTheSlopeOfTheWholeLine) {
   auto fb = freshScreen();
-  fb->line(-32768, 0, 32767, 0);  // through the whole screen width on row 0
-  fb->line(32767, 32767, -32768, -32768);  // the main diagonal
+  fb->line(-32768, 0, 32767, 0);            // through the whole screen width on row 0
+  fb->line(32767, 32767, -32768, -32768);   // the main diagonal
   fb->line(-32768, -32768, -32768, 32767);  // wholly outside
   for (int x = 0; x < Framebuffer::Width; ++x) EXPECT_EQ(Framebuffer::White, fb->pixel(x, 0));
   for (int i = 1; i < Framebuffer::Height; ++i) EXPECT_EQ(Framebuffer::White, fb->pixel(i, i));
@@ -85,8 +85,8 @@ TEST(FramebufferLine, ExtremeCoordinatesKeepTheSlopeOfTheWholeLine) {
 }
 
 TEST(FramebufferRectangle, OutlineOnlyWithBothCornersOrders) {
-  for (const auto& [x1, y1, x2, y2] : {std::tuple{10, 20, 14, 23}, std::tuple{14, 23, 10, 20},
-                                       std::tuple{14, 20, 10, 23}}) {
+  for (const auto& [x1, y1, x2, y2] :
+       {std::tuple{10, 20, 14, 23}, std::tuple{14, 23, 10, 20}, std::tuple{14, 20, 10, 23}}) {
     auto fb = freshScreen();
     fb->rectangle(x1, y1, x2, y2);
     Points expected;
@@ -114,8 +114,8 @@ Points glyphPixels(int x, int y, std::string_view s) {
       if (code < 32 || code > 126) continue;
       for (int col = 0; col < 8; ++col) {
         const int px = x + 8 * static_cast<int>(i) + col, py = y + row;
-        if ((Font8x8[code - 32][row] & (0x80 >> col)) != 0 && px >= 0 && px < 640 &&
-            py >= 0 && py < 480)
+        if ((Font8x8[code - 32][row] & (0x80 >> col)) != 0 && px >= 0 && px < 640 && py >= 0 &&
+            py < 480)
           points.emplace_back(px, py);
       }
     }
@@ -137,7 +137,9 @@ TEST(FramebufferText, GlyphCellsFromTheTopLeftCorner) {
 
 TEST(FramebufferText, OtherBytesLeaveTheirCellAndAdvance) {
   auto fb = freshScreen();
-  fb->text(0, 0, "A\x01\xE9" "B");
+  fb->text(0, 0,
+           "A\x01\xE9"
+           "B");
   EXPECT_EQ(glyphPixels(0, 0, "A  B"), whitePixels(*fb));
 }
 

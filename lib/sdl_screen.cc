@@ -89,9 +89,8 @@ void openScreen(ScreenMode mode) {
   if (renderer != nullptr) {
     SDL_RenderSetLogicalSize(renderer, Framebuffer::Width, Framebuffer::Height);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                SDL_TEXTUREACCESS_STREAMING, Framebuffer::Width,
-                                Framebuffer::Height);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                Framebuffer::Width, Framebuffer::Height);
   }
   if (renderer == nullptr || texture == nullptr) {
     result = static_cast<std::int16_t>(ScreenError::NoMemory);
@@ -168,8 +167,8 @@ bool pumpScreenEvents() {
         }
         break;
       case SDL_KEYDOWN:
-        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_RETURN ||
-                                      event.key.keysym.sym == SDLK_KP_ENTER))
+        if (event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
           ended = true;
         break;
       default:

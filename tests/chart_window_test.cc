@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,8 +84,8 @@ class VirtualDisplay {
       dup2(devNull, 1);
       dup2(devNull, 2);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -194,6 +194,9 @@ class ProgramRun {
       ASSERT_EQ(static_cast<ssize_t>(s.size()), write(input_, s.data(), s.size()));
     }
   }
+  void interrupt() {
+    if (pid_ > 0) kill(pid_, SIGINT);
+  }
   void closeInput() {
     if (input_ >= 0) close(input_);
     input_ = -1;
@@ -215,11 +218,20 @@ struct WindowPlace {
 
 // The 640 x 480 window's top-left corner on the root window.
 std::optional<WindowPlace> findChartWindow(const std::string& display) {
+  // A line of the tree ends "640x480+X+Y  +X+Y": the second pair is on the root.
   const std::string tree = commandOutput("DISPLAY=" + display + " xwininfo -root -tree");
-  static const std::regex geometry(R"(640x480\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
-  std::smatch m;
-  if (!std::regex_search(tree, m, geometry)) return std::nullopt;
-  return WindowPlace{std::stoi(m[1]), std::stoi(m[2])};
+  const std::size_t at = tree.find(" 640x480+");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = tree.find('\n', at);
+  std::istringstream rest(tree.substr(at, end == std::string::npos ? end : end - at));
+  std::string relative;
+  char plus1 = 0, plus2 = 0;
+  WindowPlace place{};
+  if (!(rest >> relative >> plus1 >> place.x >> plus2 >> place.y) || plus1 != '+' ||
+      (plus2 != '+' && plus2 != '-'))
+    return std::nullopt;
+  if (plus2 == '-') place.y = -place.y;
+  return place;
 }
 
 std::optional<XwdImage> screenshot(const std::string& display, std::string* error) {
@@ -274,6 +286,25 @@ TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
 
   run.type("\n");
   EXPECT_EQ(0, run.exitCode(10000)) << readFile(dir.path() + "/err");
+}
+
+// SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
+TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
+  if (!haveTool("Xvfb") || !haveTool("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  writeSampleH(dir.path());
+  const Program program = chartProgram();
+  ProgramRun run(program.path, dir.path(), display.name());
+  run.type(program.typedBeforeChart);
+  bool shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
+    shown = findChartWindow(display.name()).has_value();
+  ASSERT_TRUE(shown);
+  run.interrupt();
+  EXPECT_EQ(255, run.exitCode(10000));
 }
 
 TEST(ChartWindow, NoDisplayTakesTheFailurePath) {

@@ -17,10 +17,31 @@ std::string dump(std::uint32_t bitsPerPixel, std::uint32_t bytesPerLine, bool ms
                  const std::string& pixels) {
   const std::string name = "chart";
   std::string s;
-  const std::uint32_t fields[25] = {100 + static_cast<std::uint32_t>(name.size()), 7, 2, 24,
-                                    3, 2, 0, msbFirst ? 1u : 0u, 32, 0, 32, bitsPerPixel,
-                                    bytesPerLine, 4, 0xFF0000, 0x00FF00, 0x0000FF, 8, 256, 1,
-                                    3, 2, 0, 0, 0};
+  const std::uint32_t fields[25] = {100 + static_cast<std::uint32_t>(name.size()),
+                                    7,
+                                    2,
+                                    24,
+                                    3,
+                                    2,
+                                    0,
+                                    msbFirst ? 1u : 0u,
+                                    32,
+                                    0,
+                                    32,
+                                    bitsPerPixel,
+                                    bytesPerLine,
+                                    4,
+                                    0xFF0000,
+                                    0x00FF00,
+                                    0x0000FF,
+                                    8,
+                                    256,
+                                    1,
+                                    3,
+                                    2,
+                                    0,
+                                    0,
+                                    0};
   for (std::uint32_t f : fields) put32(s, f);
   s += name;
   s += std::string(12, '\0');  // one colour entry
@@ -29,12 +50,28 @@ std::string dump(std::uint32_t bitsPerPixel, std::uint32_t bytesPerLine, bool ms
 
 TEST(ReadXwd, HonoursBitsPerPixelBytesPerLineAndByteOrder) {
   // Row 0: red, white, black; row 1: black, green, blue.
-  const std::string lsb24 =
-      std::string("\x00\x00\xFF" "\xFF\xFF\xFF" "\x00\x00\x00" "PAD", 12) +
-      std::string("\x00\x00\x00" "\x00\xFF\x00" "\xFF\x00\x00" "PAD", 12);
-  const std::string msb32 =
-      std::string("\x00\xFF\x00\x00" "\x00\xFF\xFF\xFF" "\x00\x00\x00\x00", 12) +
-      std::string("\x00\x00\x00\x00" "\x00\x00\xFF\x00" "\x00\x00\x00\xFF", 12);
+  const std::string lsb24 = std::string(
+                                "\x00\x00\xFF"
+                                "\xFF\xFF\xFF"
+                                "\x00\x00\x00"
+                                "PAD",
+                                12) +
+                            std::string(
+                                "\x00\x00\x00"
+                                "\x00\xFF\x00"
+                                "\xFF\x00\x00"
+                                "PAD",
+                                12);
+  const std::string msb32 = std::string(
+                                "\x00\xFF\x00\x00"
+                                "\x00\xFF\xFF\xFF"
+                                "\x00\x00\x00\x00",
+                                12) +
+                            std::string(
+                                "\x00\x00\x00\x00"
+                                "\x00\x00\xFF\x00"
+                                "\x00\x00\x00\xFF",
+                                12);
   for (const std::string& file : {dump(24, 12, false, lsb24), dump(32, 12, true, msb32)}) {
     std::string error;
     const auto image = readXwd(file, &error);

@@ -23,9 +23,26 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 std::optional<XwdImage> readXwd(std::string_view file, std::string* error) {
   enum {
-    HeaderSize, FileVersion, PixmapFormat, PixmapDepth, PixmapWidth, PixmapHeight,
-    XOffset, ByteOrder, BitmapUnit, BitmapBitOrder, BitmapPad, BitsPerPixel, BytesPerLine,
-    VisualClass, RedMask, GreenMask, BlueMask, BitsPerRgb, ColormapEntries, NColors,
+    HeaderSize,
+    FileVersion,
+    PixmapFormat,
+    PixmapDepth,
+    PixmapWidth,
+    PixmapHeight,
+    XOffset,
+    ByteOrder,
+    BitmapUnit,
+    BitmapBitOrder,
+    BitmapPad,
+    BitsPerPixel,
+    BytesPerLine,
+    VisualClass,
+    RedMask,
+    GreenMask,
+    BlueMask,
+    BitsPerRgb,
+    ColormapEntries,
+    NColors,
     FieldCount = 25
   };
   if (file.size() < FieldCount * 4) {
@@ -66,8 +83,7 @@ std::optional<XwdImage> readXwd(std::string_view file, std::string* error) {
         pixel |= msbFirst ? b << (8 * (bytes - 1 - i)) : b << (8 * i);
       }
       image.rgb[y * width + x] = channel(pixel, h[RedMask]) << 16 |
-                                 channel(pixel, h[GreenMask]) << 8 |
-                                 channel(pixel, h[BlueMask]);
+                                 channel(pixel, h[GreenMask]) << 8 | channel(pixel, h[BlueMask]);
     }
   return image;
 }
