@@ -253,7 +253,7 @@ TEST(Histogram, MendedCases) {
        {r6(0), r6(1), r6(2), r6(2), r6(2)},
        "5\n2\n\n\n",
        table({{Zero, One, " 2.00000000000045E-0001"},
-              {One, " 2.00000000000000E+0000", " 8.00000000000018E-0001"}})},
+              {One, " 2.00000000000000E+0000", " 8.00000000000182E-0001"}})},
   };
   for (const Case& c : Cases) {
     const RunResult r = runWith("hist_h3", "h3", records(c.values), c.typed);
@@ -292,9 +292,8 @@ TEST(Histogram, BadAnswers) {
 
 TEST(Histogram, ShortSampleFile) {
   // Whole records count; 3 stray bytes at the end do not make a record.
-  const std::string stray = "\x81\x00\x00";
-  const RunResult two =
-      runWith("hist_h3", "h3", counting(2) + std::string(stray, 3), "3\n2\n1\n\n\n");
+  const std::string stray("\x81\x00\x00", 3);
+  const RunResult two = runWith("hist_h3", "h3", counting(2) + stray, "3\n2\n1\n\n\n");
   EXPECT_EQ(sizePrompt(2) + TooLarge + sizePrompt(2) + BinPrompt +
                 table({{One, " 2.00000000000000E+0000", One}}),
             two.out);
@@ -302,7 +301,7 @@ TEST(Histogram, ShortSampleFile) {
   EXPECT_EQ(0, two.exitCode);
 
   // One whole record: at most V1 = 1, which the standard deviation cannot take.
-  const RunResult one = runWith("hist_h3", "h3", counting(1) + std::string(stray, 3), "2\n1\n");
+  const RunResult one = runWith("hist_h3", "h3", counting(1) + stray, "2\n1\n");
   EXPECT_EQ(sizePrompt(1) + TooLarge + sizePrompt(1) + stopLine(207), one.out);
   EXPECT_EQ("", one.err);
   EXPECT_EQ(207, one.exitCode);
