@@ -1,8 +1,19 @@
-// Placeholder until the software Extended lands.
+// The x87 80-bit format in integer arithmetic, as the raw arithmetic under Extended
+// where long double is not that format: the same bits as the x87 with precision control
+// 64 and round to nearest even. No stops: an overflow gives an infinity, an invalid
+// operation the x87 default NaN (C000 0000 0000 0000 with the sign set), and a result
+// below the normal range is rounded once, at the precision of the denormals. Encodings
+// the x87 refuses (an integer bit of 0 with a non-zero exponent) are invalid operands.
+//
+// ln is log2 scaled by ln 2 rounded to 64 bits, as the x87 computes it, and is rounded
+// once from a result good to about 100 bits.
 #ifndef LIB_FLOAT80_SOFT_H_
 #define LIB_FLOAT80_SOFT_H_
+
 #include <cstdint>
+
 namespace samples {
+
 class SoftFloat80 {
  public:
   constexpr SoftFloat80() = default;
@@ -12,9 +23,10 @@ class SoftFloat80 {
     f.significand_ = significand;
     return f;
   }
-  static SoftFloat80 fromInt64(std::int64_t v);
+  static SoftFloat80 fromInt64(std::int64_t v);  // exact
   std::uint16_t signExp() const { return signExp_; }
   std::uint64_t significand() const { return significand_; }
+
   static SoftFloat80 add(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 sub(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 mul(SoftFloat80 a, SoftFloat80 b);
@@ -26,5 +38,7 @@ class SoftFloat80 {
   std::uint16_t signExp_ = 0;
   std::uint64_t significand_ = 0;
 };
+
 }  // namespace samples
-#endif
+
+#endif  // LIB_FLOAT80_SOFT_H_

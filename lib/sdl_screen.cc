@@ -6,6 +6,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "lib/framebuffer.h"
 #include "lib/program_start.h"
@@ -48,15 +50,35 @@ int windowScale() {
   return std::max(1, std::min(sx, sy));
 }
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != 0;
+}
+
+std::string displayDrivers() {
+  if (named("SDL_VIDEODRIVER")) return std::getenv("SDL_VIDEODRIVER");
+  std::string drivers;
+  if (named("DISPLAY")) drivers = "x11";
+  if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 }  // namespace
 
 ScreenMode detectScreen() {
   SigintBlocked blocked;
   // Ctrl-C ends the run through the program's own handler, never as an SDL quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Real displays only: otherwise SDL falls back to an invisible off-screen driver. The
-  // environment's SDL_VIDEODRIVER still wins, as the tests need.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // Real displays only: otherwise SDL falls back to an invisible off-screen driver. Only
+  // the drivers whose display the environment names are tried, so that a desktop-less
+  // run fails quietly instead of letting a display library complain on standard error.
+  // The environment's SDL_VIDEODRIVER still wins, as the tests need.
+  const std::string drivers = displayDrivers();
+  if (drivers.empty()) {
+    result = static_cast<std::int16_t>(ScreenError::NoDisplay);
+    return ScreenMode{};
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (!videoStarted) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       result = static_cast<std::int16_t>(ScreenError::NoDisplay);

@@ -127,17 +127,13 @@ class TempDir {
   std::string path_;
 };
 
-// The histogram build under test, or the fixed chart until the builds exist.
+// The histogram build under test.
 struct Program {
   std::string path;
   std::string typedBeforeChart;  // the dialogue and the Enter that ends the table
 };
 
-Program chartProgram() {
-  const std::string hist = std::string(SAMPLES_BIN_DIR) + "/hist_h";
-  if (access(hist.c_str(), X_OK) == 0) return {hist, "12\n10\n\n"};
-  return {std::string(SAMPLES_BIN_DIR) + "/chart_probe", "\n"};
-}
+Program chartProgram() { return {std::string(SAMPLES_BIN_DIR) + "/hist_h", "12\n10\n\n"}; }
 
 // The sample 1..10 with 5 three times: ten bins of one value each, bin 5 with three
 // (the tallest, 100 pixels), the others 33 pixels high (bin 10 may hold the maximum

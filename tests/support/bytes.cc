@@ -20,3 +20,21 @@ std::string hexBytes(std::string_view s) {
   return out;
 }
 }  // namespace samples_test
+
+#include <iconv.h>
+
+namespace samples_test {
+std::string cp866(std::string_view utf8) {
+  iconv_t cd = iconv_open("CP866", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
+  std::string in(utf8), out(utf8.size(), '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  const std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1)) return "<not convertible>";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+}  // namespace samples_test

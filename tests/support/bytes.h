@@ -17,4 +17,11 @@ namespace samples_test {
 std::string hexBytes(std::string_view s);
 }  // namespace samples_test
 
+
+
+namespace samples_test {
+// The code page 866 bytes of a UTF-8 text (glibc iconv), so that expected console texts
+// can be written readably, with their Latin and Cyrillic letters as they stand.
+std::string cp866(std::string_view utf8);
+}  // namespace samples_test
 #endif  // TESTS_SUPPORT_BYTES_H_

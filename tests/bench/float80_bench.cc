@@ -1,0 +1,64 @@
+// ns per operation of the software Extended against the x87: add, mul, div, sqrt and
+// ln on operands of the kind the programs use (widened Real6 values, uniform values).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstddef>
+
+#include "lib/float80_native.h"
+#include "lib/float80_soft.h"
+#include "lib/real6.h"
+
+namespace samples {
+namespace {
+
+// Positive values: sample values, means, sums of uniform values, uniform values.
+template <typename F>
+std::array<F, 8> operands() {
+  const Real6 values[8] = {real6Constant(123456, 1000),   real6Constant(1, 10),
+                           real6Constant(165, 100),       real6Constant(1, 100000),
+                           real6Constant(9999, 1),        real6Constant(1, 3),
+                           real6Constant(271828, 100000), real6Constant(5, 1)};
+  std::array<F, 8> out;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const Extended x = real6ToExtended(values[i]);
+    out[i] = F::fromBits(x.signExp(), x.significand());
+  }
+  return out;
+}
+
+template <typename F, F (*Op)(F, F)>
+void binary(benchmark::State& state) {
+  const std::array<F, 8> v = operands<F>();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    F r = Op(v[i % 8], v[(i + 3) % 8]);
+    benchmark::DoNotOptimize(r);
+    ++i;
+  }
+}
+
+template <typename F, F (*Op)(F)>
+void unary(benchmark::State& state) {
+  const std::array<F, 8> v = operands<F>();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    F r = Op(v[i % 8]);
+    benchmark::DoNotOptimize(r);
+    ++i;
+  }
+}
+
+BENCHMARK(binary<NativeFloat80, NativeFloat80::add>)->Name("add/x87");
+BENCHMARK(binary<SoftFloat80, SoftFloat80::add>)->Name("add/soft");
+BENCHMARK(binary<NativeFloat80, NativeFloat80::mul>)->Name("mul/x87");
+BENCHMARK(binary<SoftFloat80, SoftFloat80::mul>)->Name("mul/soft");
+BENCHMARK(binary<NativeFloat80, NativeFloat80::div>)->Name("div/x87");
+BENCHMARK(binary<SoftFloat80, SoftFloat80::div>)->Name("div/soft");
+BENCHMARK(unary<NativeFloat80, NativeFloat80::sqrt>)->Name("sqrt/x87");
+BENCHMARK(unary<SoftFloat80, SoftFloat80::sqrt>)->Name("sqrt/soft");
+BENCHMARK(unary<NativeFloat80, NativeFloat80::ln>)->Name("ln/x87");
+BENCHMARK(unary<SoftFloat80, SoftFloat80::ln>)->Name("ln/soft");
+
+}  // namespace
+}  // namespace samples
