@@ -52,6 +52,7 @@ class ConsoleInput {
   std::int16_t position_ = 0;
   std::int16_t end_ = 0;
   bool ended_ = false;
+  bool lastRawWasCr_ = false;  // a CR LF split between two refills is one line end
   // (private helpers belong to console.cc)
   friend class ConsoleInputAccess;
 };

@@ -1,0 +1,87 @@
+// The chart as data: its labels, its layout values and its twelve drawing items with
+// their coordinates, computed for a screen of MaxX + 1 by MaxY + 1 pixels. Nothing here
+// opens a screen, so the coordinates can be checked without a window.
+//
+// Every coordinate is a product formed in Extended from exact operands, cut toward zero,
+// of which only the low 16 bits count. The real operations stop as Extended's do: a
+// MaxRelFreq of 0 stops with 200 in the vertical scale.
+#ifndef HISTOGRAM_CHART_LAYOUT_H_
+#define HISTOGRAM_CHART_LAYOUT_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "histogram/chart.h"
+#include "lib/real6.h"
+
+namespace samples {
+
+constexpr int ChartMaxBins = 39;
+
+// The texts of the chart, each at most 255 bytes.
+struct ChartLabels {
+  std::string MeanLabel;    // "Sampl mean = " and Mean, width 7, 3 decimals
+  std::string StdDevLabel;  // "Sampl geom. mean = " and StdDev (it is the deviation)
+  std::string maxMark;      // MaxRelFreq, width 5, 3 decimals, and 34 spaced hyphens
+  std::string halfMark;     // MaxRelFreq / 2 (not rounded to Real6), and 32 hyphens
+  std::string minText;      // Min, width 7, 3 decimals
+  std::string maxText;      // Max, width 7, 3 decimals
+};
+
+ChartLabels buildChartLabels(const ChartInput& input);
+
+struct ChartLayout {
+  std::int16_t MaxX;
+  std::int16_t MaxY;
+  std::int16_t BarWidth;
+  std::int16_t BarOrigin;
+  std::int16_t Baseline;
+  Real6 VScale;  // pixels per unit of relative frequency
+};
+
+ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::int16_t MaxY);
+
+enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text };
+
+struct ChartItem {
+  ChartItemKind kind;
+  std::int16_t x1, y1, x2, y2;  // a text uses (x1, y1) only
+  std::string_view text;        // into the labels or a constant
+};
+
+// The items in drawing order: the K bars, then the axes, the frame and the texts.
+// REQUIRES: 1 <= input.K && input.K <= ChartMaxBins (a larger K draws the first 39 bars)
+struct ChartDrawing {
+  std::array<ChartItem, ChartMaxBins + 11> items;
+  int count = 0;
+};
+
+// The text items point into labels, which must outlive the drawing.
+ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& layout,
+                          const ChartLabels& labels);
+
+// Any target with line, rectangle and text of 16-bit coordinates: the screen, or a
+// Framebuffer in tests.
+template <class Canvas>
+void drawChart(const ChartDrawing& drawing, Canvas& canvas) {
+  for (int n = 0; n < drawing.count; ++n) {
+    const ChartItem& item = drawing.items[n];
+    switch (item.kind) {
+      case ChartItemKind::Rectangle:
+        canvas.rectangle(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Line:
+        canvas.line(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Text:
+        canvas.text(item.x1, item.y1, item.text);
+        break;
+    }
+  }
+}
+
+}  // namespace samples
+
+#endif  // HISTOGRAM_CHART_LAYOUT_H_

@@ -1,0 +1,90 @@
+#include "histogram/histogram_run.h"
+
+#include <array>
+#include <cstdint>
+
+#include "histogram/binning.h"
+#include "histogram/chart.h"
+#include "histogram/dialogue.h"
+#include "histogram/frequency_table.h"
+#include "lib/console.h"
+#include "lib/program_start.h"
+#include "lib/real6.h"
+#include "lib/sample_file.h"
+#include "lib/sample_summary.h"
+
+namespace samples {
+
+void runHistogram(const HistogramBuild& build) {
+  startProgram(build.programName);
+  using namespace histogram_texts;
+
+  // Entry 0 of every array unused: samples and bins are indexed from 1.
+  std::array<Real6, MaxSampleSize + 1> x{};
+  std::array<Real6, BinArrayLength> BinBounds{};
+  std::array<std::int16_t, BinArrayLength> BinCounts{};
+  std::array<Real6, BinArrayLength> RelFreq{};
+
+  SampleFile file;  // step 1: the outcome of the opening is not tested
+  file.bind(build.fileName);
+  file.openForReading(6);
+
+  std::int16_t V1 = 0;
+  for (;;) {  // step 2
+    writeText(SizePromptHead);
+    writeInteger(file.recordCount());
+    writeText(SizePromptTail);
+    endLine();
+    flushOutput();
+    const std::int32_t typed = readInteger();  // leaves the rest of its line
+    const SizeAnswer answer = judgeSampleSize(typed, file.recordCount());
+    if (answer == SizeAnswer::Accepted) {
+      V1 = static_cast<std::int16_t>(typed);  // 0..500
+      break;
+    }
+    if (answer == SizeAnswer::TooLarge) {
+      writeText(build.tooLargeText);  // the next prompt follows on the same line
+      flushOutput();
+    }
+  }
+
+  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());  // step 3
+  const SampleSummary summary = summarizeSample(x.data(), V1);                // steps 3, 4
+
+  file.close();  // step 5
+  skipLine();    // the rest of the line V1 came from: does not wait
+
+  std::int16_t K = 0;
+  for (;;) {  // step 6
+    writeText(BinPromptHead);
+    writeInteger(MaxBinCount);
+    writeText(BinPromptTail);
+    flushOutput();
+    const std::int32_t typed = readInteger();
+    skipLine();
+    if (binCountAccepted(typed)) {
+      K = static_cast<std::int16_t>(typed);  // 0..39
+      break;
+    }
+  }
+
+  const Real6 BinWidth = binWidth(summary, K);                     // step 7: K = 0 stops here
+  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());       // step 8
+  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());  // steps 9 to 11
+
+  for (std::int16_t i = 1; i <= K; ++i) {  // step 12
+    RelFreq[i] = relativeFrequency(BinCounts[i], V1);
+    writeText(boundLine(build.boundCaption, BinBounds[i], BinBounds[i + 1]));
+    endLine();
+    writeText(frequencyLine(build.frequencyCaption, RelFreq[i]));
+    endLine();
+    flushOutput();
+  }
+  const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);  // step 13
+
+  skipLine();  // step 14: the wait for Enter
+
+  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});  // step 15
+}
+
+}  // namespace samples

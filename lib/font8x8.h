@@ -1,0 +1,19 @@
+// The built-in 8x8 bitmap font of the graphics screen: the printable ASCII characters
+// only. Row 0 is the top of the cell; in each row byte the high bit is the leftmost
+// pixel.
+#ifndef LIB_FONT8X8_H_
+#define LIB_FONT8X8_H_
+
+#include <cstdint>
+
+namespace samples {
+
+constexpr int FontFirstCode = 32;   // space
+constexpr int FontGlyphCount = 95;  // codes 32..126
+constexpr int FontCellSize = 8;
+
+extern const std::uint8_t Font8x8[FontGlyphCount][8];
+
+}  // namespace samples
+
+#endif  // LIB_FONT8X8_H_

@@ -1,0 +1,192 @@
+#include "lib/system_console.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "lib/stop.h"
+
+namespace samples {
+
+namespace {
+
+volatile sig_atomic_t breakTyped = 0;
+
+void onKeyboardBreak(int) { breakTyped = 1; }
+
+InputIdleHook idleHook = nullptr;
+void* idleContext = nullptr;
+
+constexpr long IdleSliceNanoseconds = 20'000'000;
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+bool isCodePage866(const char* codeset) {
+  return std::strcmp(codeset, "IBM866") == 0 || std::strcmp(codeset, "CP866") == 0;
+}
+
+// Whether the set reached by `converter` holds Cyrillic: the capital A of code page 866.
+bool holdsCyrillic(iconv_t converter) {
+  char in[1] = {static_cast<char>(0x80)};
+  char out[8];
+  char* inp = in;
+  char* outp = out;
+  std::size_t inLeft = 1, outLeft = sizeof out;
+  const bool ok = ::iconv(converter, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1);
+  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  return ok && inLeft == 0;
+}
+
+iconv_t terminalConverter() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  if (codeset != nullptr && isCodePage866(codeset)) return NoConverter;
+  if (codeset != nullptr && *codeset != '\0') {
+    const iconv_t c = ::iconv_open(codeset, "IBM866");
+    if (c != NoConverter) {
+      if (holdsCyrillic(c)) return c;
+      ::iconv_close(c);
+    }
+  }
+  // C, POSIX, ASCII and the like cannot show the texts at all: UTF-8 is what
+  // terminals show today.
+  return ::iconv_open("UTF-8", "IBM866");
+}
+
+bool writeWhole(int fd, const char* p, std::size_t n, int* err) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      *err = errno;
+      return false;
+    }
+    if (w == 0) {
+      *err = EIO;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+void setInputIdleHook(InputIdleHook hook, void* context) {
+  idleHook = hook;
+  idleContext = context;
+}
+
+long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
+  if (closed_) {
+    *err = EBADF;
+    return -1;
+  }
+  for (;;) {
+    checkKeyboardBreak();
+    sigset_t waitMask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    pollfd p = {fd_, POLLIN, 0};
+    const timespec slice = {0, IdleSliceNanoseconds};
+    const InputIdleHook hook = idleHook;
+    const int ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, &waitMask);
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a break is seen at the top of the loop
+      *err = errno;
+      return -1;
+    }
+    if (ready == 0) {
+      if (hook != nullptr && max >= 2 && hook(idleContext)) {
+        buf[0] = 13;
+        buf[1] = 10;
+        return 2;
+      }
+      continue;
+    }
+    const ssize_t n = ::read(fd_, buf, max);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0) {
+      *err = errno;
+      return -1;
+    }
+    return static_cast<long>(n);
+  }
+}
+
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {
+  if (!closed_ && ::isatty(fd_)) converter_ = terminalConverter();
+}
+
+DescriptorSink::~DescriptorSink() {
+  if (converts()) ::iconv_close(converter_);
+}
+
+long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
+  if (closed_) {
+    *err = EBADF;
+    return -1;
+  }
+  if (!converts()) {
+    for (;;) {
+      const ssize_t w = ::write(fd_, buf, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) *err = errno;
+      return static_cast<long>(w);
+    }
+  }
+  // Piece by piece; a byte the terminal's set lacks shows as "?". Code page 866 is one
+  // byte a character, so nothing is held back for the next write.
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(buf));
+  std::size_t inLeft = n;
+  while (inLeft > 0) {
+    char out[512];
+    char* outp = out;
+    std::size_t outLeft = sizeof out;
+    const std::size_t r = ::iconv(converter_, &in, &inLeft, &outp, &outLeft);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG && inLeft > 0) {
+      ++in;
+      --inLeft;
+      if (outLeft > 0) {
+        *outp++ = '?';
+        --outLeft;
+      }
+    }
+    if (!writeWhole(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
+  }
+  return static_cast<long>(n);
+}
+
+bool isCharacterDevice(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+void installKeyboardBreak() {
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  ::pthread_sigmask(SIG_BLOCK, &block, nullptr);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onKeyboardBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: the wait must end at a break
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+void checkKeyboardBreak() {
+  if (breakTyped == 0) {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return;
+  }
+  keyboardBreak();
+}
+
+}  // namespace samples

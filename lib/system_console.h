@@ -1,0 +1,66 @@
+// The console's system side: standard input and output as ByteSource and ByteSink over
+// their descriptors, the keyboard break, and the text shown on a terminal.
+//
+// SIGINT stays blocked for the whole run except while the console waits for input
+// (ppoll with a mask that lets it in), so a break is acted upon only inside console
+// operations and an interrupted read is never a console failure. A descriptor that was
+// closed at start holds /dev/null, so that nothing else takes its number, but counts as
+// closed: every read or write on it fails as on a bad descriptor.
+//
+// On a terminal the code page 866 bytes are converted to the locale's character set
+// (UTF-8 where that set cannot hold Cyrillic); anywhere else they go out unchanged.
+#ifndef LIB_SYSTEM_CONSOLE_H_
+#define LIB_SYSTEM_CONSOLE_H_
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lib/console.h"
+
+namespace samples {
+
+class DescriptorSource : public ByteSource {
+ public:
+  DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
+  // Waits for input (calling the idle hook, console.h, between slices of about 20 ms
+  // when one is set); a hook that ends the wait gives the bytes CR LF.
+  long read(std::uint8_t* buf, std::size_t max, int* err) override;
+
+ private:
+  int fd_;
+  bool closed_;
+};
+
+class DescriptorSink : public ByteSink {
+ public:
+  // REQUIRES: the locale's LC_CTYPE taken from the environment when fd is a terminal.
+  DescriptorSink(int fd, bool closedAtStart);
+  ~DescriptorSink() override;
+  DescriptorSink(const DescriptorSink&) = delete;
+  DescriptorSink& operator=(const DescriptorSink&) = delete;
+
+  // Not a terminal: one write of the bytes, its count as the system gives it. A
+  // terminal: the converted bytes written whole, n on success.
+  long write(const std::uint8_t* buf, std::size_t n, int* err) override;
+  bool converts() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+ private:
+  int fd_;
+  bool closed_;
+  iconv_t converter_;
+};
+
+// Whether descriptor fd is a character device (decides the console's flushing).
+bool isCharacterDevice(int fd);
+
+// SIGINT handled (whatever was inherited, no restart) and blocked.
+void installKeyboardBreak();
+
+// A break typed since the last look ends the run here (stop.h keyboardBreak).
+void checkKeyboardBreak();
+
+}  // namespace samples
+
+#endif  // LIB_SYSTEM_CONSOLE_H_

@@ -1,0 +1,323 @@
+// The chart in a real window: a histogram program under a fresh virtual X server, its
+// window found on the screen and read back pixel by pixel from a screenshot.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lib/extended.h"
+#include "lib/real6.h"
+#include "tests/support/xwd_image.h"
+
+namespace samples_test {
+namespace {
+
+using samples::Extended;
+
+bool haveTool(const char* name) {
+  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+void sleepMs(int ms) {
+  timespec t{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+
+// The exit status of a child we started, or nullopt if it has not ended in time (then it
+// is killed).
+std::optional<int> waitExit(pid_t pid, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    sleepMs(10);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return std::nullopt;
+}
+
+std::string readFile(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string s;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) s.append(buf, n);
+    pclose(p);
+  }
+  return s;
+}
+
+// A virtual X server of its own, on the display number it picks itself.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devNull = open("/dev/null", O_RDWR);
+      dup2(devNull, 0);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (!waitExit(pid_, 5000)) ADD_FAILURE() << "Xvfb did not end";
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/chart_window_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The histogram build under test.
+struct Program {
+  std::string path;
+  std::string typedBeforeChart;  // the dialogue and the Enter that ends the table
+};
+
+Program chartProgram() { return {std::string(SAMPLES_BIN_DIR) + "/hist_h", "12\n10\n\n"}; }
+
+// The sample 1..10 with 5 three times: ten bins of one value each, bin 5 with three
+// (the tallest, 100 pixels), the others 33 pixels high (bin 10 may hold the maximum
+// twice).
+void writeSampleH(const std::string& dir) {
+  const int values[] = {1, 2, 3, 4, 5, 5, 5, 6, 7, 8, 9, 10};
+  std::string bytes;
+  for (int v : values) {
+    const samples::Real6 r = samples::extendedToReal6(Extended(v));
+    bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+  }
+  FILE* f = std::fopen((dir + "/h").c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// Started in dir with standard input from a pipe we write to, standard output into
+// dir/out; display empty: no DISPLAY at all.
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& program, const std::string& dir, const std::string& display) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[1]);
+      dup2(fds[0], 0);
+      close(fds[0]);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      const int out = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      unsetenv("SDL_VIDEODRIVER");
+      unsetenv("WAYLAND_DISPLAY");
+      if (display.empty())
+        unsetenv("DISPLAY");
+      else
+        setenv("DISPLAY", display.c_str(), 1);
+      signal(SIGPIPE, SIG_DFL);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    input_ = fds[1];
+  }
+  ~ProgramRun() {
+    closeInput();
+    if (pid_ > 0 && !exited_) waitExit(pid_, 0);
+  }
+  void type(const std::string& s) {
+    if (input_ >= 0) {
+      ASSERT_EQ(static_cast<ssize_t>(s.size()), write(input_, s.data(), s.size()));
+    }
+  }
+  void interrupt() {
+    if (pid_ > 0) kill(pid_, SIGINT);
+  }
+  void closeInput() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+  std::optional<int> exitCode(int timeoutMs) {
+    exited_ = true;
+    return pid_ > 0 ? waitExit(pid_, timeoutMs) : std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool exited_ = false;
+};
+
+struct WindowPlace {
+  int x, y;
+};
+
+// The 640 x 480 window's top-left corner on the root window.
+std::optional<WindowPlace> findChartWindow(const std::string& display) {
+  // A line of the tree ends "640x480+X+Y  +X+Y": the second pair is on the root.
+  const std::string tree = commandOutput("DISPLAY=" + display + " xwininfo -root -tree");
+  const std::size_t at = tree.find(" 640x480+");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = tree.find('\n', at);
+  std::istringstream rest(tree.substr(at, end == std::string::npos ? end : end - at));
+  std::string relative;
+  char plus1 = 0, plus2 = 0;
+  WindowPlace place{};
+  if (!(rest >> relative >> plus1 >> place.x >> plus2 >> place.y) || plus1 != '+' ||
+      (plus2 != '+' && plus2 != '-'))
+    return std::nullopt;
+  if (plus2 == '-') place.y = -place.y;
+  return place;
+}
+
+std::optional<XwdImage> screenshot(const std::string& display, std::string* error) {
+  return readXwd(commandOutput("DISPLAY=" + display + " xwd -root -silent"), error);
+}
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
+  if (!haveTool("Xvfb") || !haveTool("xwd") || !haveTool("xwininfo"))
+    GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  writeSampleH(dir.path());
+  const Program program = chartProgram();
+  ProgramRun run(program.path, dir.path(), display.name());
+  run.type(program.typedBeforeChart);
+
+  // Up to 10 s for the window and its first frame: the axis's left end turns white.
+  std::optional<WindowPlace> place;
+  std::optional<XwdImage> shot;
+  std::string error;
+  for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
+    if (!place) place = findChartWindow(display.name());
+    if (!place) continue;
+    shot = screenshot(display.name(), &error);
+    ASSERT_TRUE(shot) << error;
+    if (shot->at(place->x + 44, place->y + 384) == White) break;
+  }
+  ASSERT_TRUE(place) << "no 640x480 window; output:\n" << readFile(dir.path() + "/out");
+  ASSERT_TRUE(shot);
+  auto white = [&](int x, int y) { return shot->at(place->x + x, place->y + y) == White; };
+  // Axes and frame of the 640 x 480 layout, end points included.
+  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(white(x, 384)) << "axis x " << x;
+  for (int y = 47; y <= 384; ++y) EXPECT_TRUE(white(44, y)) << "axis y " << y;
+  EXPECT_FALSE(white(43, 384));
+  EXPECT_FALSE(white(44, 46));
+  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(white(x, 7) && white(x, 119)) << x;
+  for (int y = 7; y <= 119; ++y) EXPECT_TRUE(white(299, y) && white(559, y)) << y;
+  // The bars' sides from the axis up; bar 5 (x 274 to 319) is 100 pixels high.
+  for (int i = 1; i <= 10; ++i) {
+    const int x1 = 49 + 45 * i, x2 = x1 + 45;
+    for (int y = 352; y <= 384; ++y)
+      EXPECT_TRUE(white(x1, y) && white(x2, y)) << "bar " << i << " y " << y;
+    EXPECT_FALSE(white(x1 + 22, 383)) << "inside bar " << i;
+  }
+  for (int y = 284; y <= 384; ++y) EXPECT_TRUE(white(274, y) && white(319, y)) << y;
+  for (int x = 274; x <= 319; ++x) EXPECT_TRUE(white(x, 284)) << x;
+  EXPECT_FALSE(white(296, 283));
+
+  run.type("\n");
+  EXPECT_EQ(0, run.exitCode(10000)) << readFile(dir.path() + "/err");
+}
+
+// SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
+TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
+  if (!haveTool("Xvfb") || !haveTool("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo not installed";
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  writeSampleH(dir.path());
+  const Program program = chartProgram();
+  ProgramRun run(program.path, dir.path(), display.name());
+  run.type(program.typedBeforeChart);
+  bool shown = false;
+  for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
+    shown = findChartWindow(display.name()).has_value();
+  ASSERT_TRUE(shown);
+  run.interrupt();
+  EXPECT_EQ(255, run.exitCode(10000));
+}
+
+TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  writeSampleH(dir.path());
+  const Program program = chartProgram();
+  ProgramRun run(program.path, dir.path(), "");
+  run.type(program.typedBeforeChart);
+  run.type("\n");  // the wait after the failure line
+  run.closeInput();
+  EXPECT_EQ(1, run.exitCode(10000));
+  const std::string out = readFile(dir.path() + "/out");
+  const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
+  ASSERT_GE(out.size(), line.size()) << out;
+  EXPECT_EQ(line, out.substr(out.size() - line.size()));
+}
+
+}  // namespace
+}  // namespace samples_test
