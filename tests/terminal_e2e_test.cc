@@ -1,0 +1,50 @@
+// The console on a real terminal: the prompts in readable Russian (UTF-8 in the C locale,
+// as a terminal shows it), the typed answers echoed by the terminal, and the run waiting
+// for Enter after the listing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/bytes.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace samples_test {
+namespace {
+
+// The prompts as the terminal shows them; the Latin look-alikes stay Latin.
+const std::string SeedPrompt = std::string("BBE") + "ДИ" + "TE " + "ЗН" + "A" + "ЧЕ" + "H" +
+                               "И" + "E " + "БАЗЫ" + " " + "Г" + "EHEPATOPA        SEED=";
+const std::string SizePrompt = std::string("BBE") + "ВЕ" + "TE O" + "БЪ" + "EM B" + "ЫБОРКИ" +
+                               ", HE " + "БОЛ" + "EE 500  V1=";
+const std::string Listing =
+    " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
+
+TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {
+  // The UTF-8 texts above are the design's bytes read as code page 866.
+  ASSERT_EQ(45u, cp866(SeedPrompt).size());
+  ASSERT_EQ(40u, cp866(SizePrompt).size());
+
+  const std::vector<TypingStep> answers = {{"SEED=", "0\r"}, {"V1=", "3\r"}};
+  {
+    // No Enter after the listing: the run is still waiting when the deadline comes.
+    TempDir dir;
+    const RunResult r = runInPty("gen_uniform01", "",
+                                 {.cwd = dir.path(), .timeoutSeconds = 2, .steps = answers});
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_NE(std::string::npos, r.out.find(Listing)) << r.out;
+  }
+  TempDir dir;
+  std::vector<TypingStep> steps = answers;
+  steps.push_back({Listing, "\r"});
+  const RunResult r = runInPty("gen_uniform01", "", {.cwd = dir.path(), .steps = steps});
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(0, r.exitCode);
+  // Each prompt ends its line (CR LF, the LF shown as CR LF by the terminal), then the
+  // terminal echoes the answer and its Enter.
+  EXPECT_EQ(SeedPrompt + "\r\r\n0\r\n" + SizePrompt + "\r\r\n3\r\n" + Listing + "\r\n", r.out);
+  EXPECT_EQ(18u, dir.readFile("h").size());
+}
+
+}  // namespace
+}  // namespace samples_test
