@@ -72,6 +72,10 @@ TEST(ProgramStartDeathTest, ClosedStandardInputFailsTheFirstRead) {
 
 [[noreturn]] void startAndJudgeSignals() {
   ::signal(SIGINT, SIG_IGN);  // inherited from a shell's background job
+  sigset_t inherited;  // and blocked, as a parent may leave it
+  sigemptyset(&inherited);
+  sigaddset(&inherited, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &inherited, nullptr);
   ::signal(SIGPIPE, SIG_DFL);
   startProgram("t");
   struct sigaction intAction;
@@ -81,7 +85,7 @@ TEST(ProgramStartDeathTest, ClosedStandardInputFailsTheFirstRead) {
   sigset_t blocked;
   ::sigprocmask(SIG_SETMASK, nullptr, &blocked);
   const bool ok = intAction.sa_handler != SIG_IGN && intAction.sa_handler != SIG_DFL &&
-                  (intAction.sa_flags & SA_RESTART) == 0 && sigismember(&blocked, SIGINT) == 1 &&
+                  (intAction.sa_flags & SA_RESTART) == 0 && sigismember(&blocked, SIGINT) == 0 &&
                   pipeAction.sa_handler == SIG_IGN;
   ::_exit(ok ? 0 : 1);
 }

@@ -60,7 +60,7 @@ iconv_t terminalConverter() {
 bool writeWhole(int fd, const char* p, std::size_t n, int* err) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EINTR) continue;  // a break is seen at the next operation
     if (w < 0) {
       *err = errno;
       return false;
@@ -88,14 +88,20 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     return -1;
   }
   for (;;) {
-    checkKeyboardBreak();
-    sigset_t waitMask;
-    ::pthread_sigmask(SIG_SETMASK, nullptr, &waitMask);
+    // SIGINT is blocked from the last look at the flag until ppoll waits with it
+    // unblocked, so a break typed just before the wait still ends it.
+    sigset_t interrupt, saved;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
+    sigset_t waitMask = saved;
     sigdelset(&waitMask, SIGINT);
+    if (breakTyped != 0) keyboardBreak();
     pollfd p = {fd_, POLLIN, 0};
     const timespec slice = {0, IdleSliceNanoseconds};
     const InputIdleHook hook = idleHook;
     const int ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, &waitMask);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;  // a break is seen at the top of the loop
       *err = errno;
@@ -169,24 +175,21 @@ bool isCharacterDevice(int fd) {
 }
 
 void installKeyboardBreak() {
-  sigset_t block;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
-  ::pthread_sigmask(SIG_BLOCK, &block, nullptr);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onKeyboardBreak;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the wait must end at a break
   ::sigaction(SIGINT, &action, nullptr);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
 }
 
+// A flag test, no system call: every console operation makes it.
 void checkKeyboardBreak() {
-  if (breakTyped == 0) {
-    sigset_t pending;
-    if (::sigpending(&pending) != 0 || sigismember(&pending, SIGINT) != 1) return;
-  }
-  keyboardBreak();
+  if (breakTyped != 0) keyboardBreak();
 }
 
 }  // namespace samples

@@ -55,7 +55,8 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// SIGINT handled (whatever was inherited, no restart) and blocked.
+// SIGINT handled (whatever was inherited, no restart) and not blocked: the handler only
+// notes the break, and the console acts on it at its next operation.
 void installKeyboardBreak();
 
 // A break typed since the last look ends the run here (stop.h keyboardBreak).

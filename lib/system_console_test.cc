@@ -146,7 +146,7 @@ TEST(KeyboardBreakDeathTest, PendingBreakEndsTheRunWith255) {
       {
         ::signal(SIGINT, SIG_IGN);  // as inherited by a job started with &
         installKeyboardBreak();
-        ::raise(SIGINT);  // blocked: waits for a console operation
+        ::raise(SIGINT);  // noted: acted on at the next console operation
         checkKeyboardBreak();
         ::_exit(0);
       },

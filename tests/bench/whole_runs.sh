@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times whole scripted runs of each program against the minimal C++ program built the
 # same way: usage whole_runs.sh BUILD_DIR [RUNS]. Prints the mean wall time per run and
-# the ratio to the minimal program. The histograms run with no display, so their chart
+# the ratio to the minimal program. Output goes to a file, as a script would keep it. The histograms run with no display, so their chart
 # takes the failure path (the window is timed by the chart's own measurement).
 set -euo pipefail
 bin=$(cd "${1:?build dir}" && pwd)/bin
@@ -12,9 +12,10 @@ cd "$work"
 
 time_runs() {  # program, input
   local start end
+  printf "%b" "$2" >"$work/input"
   start=$(date +%s%N)
   for ((k = 0; k < runs; k++)); do
-    printf '%b' "$2" | "$bin/$1" >/dev/null 2>&1 || true
+    "$bin/$1" <"$work/input" >"$work/output" 2>&1 || true
   done
   end=$(date +%s%N)
   echo $(((end - start) / runs / 1000))
