@@ -1,6 +1,7 @@
 #include "histogram/chart.h"
 
 #include "histogram/chart_layout.h"
+#include "histogram/screen_canvas.h"
 #include "lib/console.h"
 #include "lib/screen.h"
 #include "lib/stop.h"
@@ -8,16 +9,6 @@
 namespace samples {
 
 namespace {
-
-struct ScreenCanvas {
-  void line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    screenLine(x1, y1, x2, y2);
-  }
-  void rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    screenRectangle(x1, y1, x2, y2);
-  }
-  void text(std::int16_t x, std::int16_t y, std::string_view s) { screenText(x, y, s); }
-};
 
 // While the console waits for Enter the window stays alive; Enter in the window or
 // closing it ends the wait as a line end at the console would.

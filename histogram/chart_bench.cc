@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "histogram/chart_layout.h"
+#include "histogram/screen_canvas.h"
 #include "lib/screen.h"
 
 using namespace samples;
@@ -21,16 +22,6 @@ double nowMs() {
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-struct ScreenCanvas {
-  void line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    screenLine(x1, y1, x2, y2);
-  }
-  void rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    screenRectangle(x1, y1, x2, y2);
-  }
-  void text(std::int16_t x, std::int16_t y, std::string_view s) { screenText(x, y, s); }
-};
 
 int oneRun() {
   Real6 relFreq[11];

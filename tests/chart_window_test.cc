@@ -17,6 +17,7 @@
 
 #include "lib/extended.h"
 #include "lib/real6.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xwd_image.h"
 
 namespace samples_test {
@@ -46,17 +47,6 @@ std::optional<int> waitExit(pid_t pid, int timeoutMs) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return std::nullopt;
-}
-
-std::string readFile(const std::string& path) {
-  std::string s;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
 }
 
 std::string commandOutput(const std::string& command) {
@@ -112,47 +102,24 @@ class VirtualDisplay {
   std::string name_;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/chart_window_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// The histogram build under test.
-struct Program {
-  std::string path;
-  std::string typedBeforeChart;  // the dialogue and the Enter that ends the table
-};
-
-Program chartProgram() { return {std::string(SAMPLES_BIN_DIR) + "/hist_h", "12\n10\n\n"}; }
+// The histogram build under test, and what is typed before its chart: the dialogue and
+// the Enter that ends the table.
+const std::string ChartProgram = std::string(SAMPLES_BIN_DIR) + "/hist_h";
+const std::string TypedBeforeChart = "12\n10\n\n";
 
 // The sample 1..10 with 5 three times: ten bins of one value each, bin 5 with three
 // (the tallest, 100 pixels), the others 33 pixels high (bin 10 may hold the maximum
 // twice).
-void writeSampleH(const std::string& dir) {
+std::string sampleH() {
   const int values[] = {1, 2, 3, 4, 5, 5, 5, 6, 7, 8, 9, 10};
   std::string bytes;
   for (int v : values) {
     const samples::Real6 r = samples::extendedToReal6(Extended(v));
     bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
   }
-  FILE* f = std::fopen((dir + "/h").c_str(), "wb");
-  ASSERT_NE(nullptr, f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  return bytes;
 }
 
-// Started in dir with standard input from a pipe we write to, standard output into
-// dir/out; display empty: no DISPLAY at all.
 class ProgramRun {
  public:
   ProgramRun(const std::string& program, const std::string& dir, const std::string& display) {
@@ -236,30 +203,46 @@ std::optional<XwdImage> screenshot(const std::string& display, std::string* erro
 
 constexpr std::uint32_t White = 0xFFFFFF;
 
+// hist_h with its sample in a fresh directory, started on a virtual display of its own
+// (or none) with the dialogue typed up to the chart.
+class ChartRun {
+ public:
+  explicit ChartRun(bool withDisplay) {
+    if (withDisplay) display_.emplace();
+    EXPECT_TRUE(dir_.writeFile("h", sampleH()));
+    run_.emplace(ChartProgram, dir_.path(), displayName());
+    run_->type(TypedBeforeChart);
+  }
+  std::string displayName() const { return display_ ? display_->name() : ""; }
+  ProgramRun& run() { return *run_; }
+  std::string out() const { return dir_.readFile("out"); }
+  std::string err() const { return dir_.readFile("err"); }
+
+ private:
+  std::optional<VirtualDisplay> display_;  // ended after the program
+  TempDir dir_;
+  std::optional<ProgramRun> run_;
+};
+
+bool haveXTools() { return haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo"); }
+
 TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
-  if (!haveTool("Xvfb") || !haveTool("xwd") || !haveTool("xwininfo"))
-    GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
-  VirtualDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  writeSampleH(dir.path());
-  const Program program = chartProgram();
-  ProgramRun run(program.path, dir.path(), display.name());
-  run.type(program.typedBeforeChart);
+  if (!haveXTools()) GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  ChartRun chart(true);
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
 
   // Up to 10 s for the window and its first frame: the axis's left end turns white.
   std::optional<WindowPlace> place;
   std::optional<XwdImage> shot;
   std::string error;
   for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
-    if (!place) place = findChartWindow(display.name());
+    if (!place) place = findChartWindow(chart.displayName());
     if (!place) continue;
-    shot = screenshot(display.name(), &error);
+    shot = screenshot(chart.displayName(), &error);
     ASSERT_TRUE(shot) << error;
     if (shot->at(place->x + 44, place->y + 384) == White) break;
   }
-  ASSERT_TRUE(place) << "no 640x480 window; output:\n" << readFile(dir.path() + "/out");
+  ASSERT_TRUE(place) << "no 640x480 window; output:\n" << chart.out();
   ASSERT_TRUE(shot);
   auto white = [&](int x, int y) { return shot->at(place->x + x, place->y + y) == White; };
   // Axes and frame of the 640 x 480 layout, end points included.
@@ -280,40 +263,29 @@ TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
   for (int x = 274; x <= 319; ++x) EXPECT_TRUE(white(x, 284)) << x;
   EXPECT_FALSE(white(296, 283));
 
-  run.type("\n");
-  EXPECT_EQ(0, run.exitCode(10000)) << readFile(dir.path() + "/err");
+  chart.run().type("\n");
+  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
 }
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
-  if (!haveTool("Xvfb") || !haveTool("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo not installed";
-  VirtualDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  writeSampleH(dir.path());
-  const Program program = chartProgram();
-  ProgramRun run(program.path, dir.path(), display.name());
-  run.type(program.typedBeforeChart);
+  if (!haveXTools()) GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  ChartRun chart(true);
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;
   for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
-    shown = findChartWindow(display.name()).has_value();
+    shown = findChartWindow(chart.displayName()).has_value();
   ASSERT_TRUE(shown);
-  run.interrupt();
-  EXPECT_EQ(255, run.exitCode(10000));
+  chart.run().interrupt();
+  EXPECT_EQ(255, chart.run().exitCode(10000));
 }
 
 TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  writeSampleH(dir.path());
-  const Program program = chartProgram();
-  ProgramRun run(program.path, dir.path(), "");
-  run.type(program.typedBeforeChart);
-  run.type("\n");  // the wait after the failure line
-  run.closeInput();
-  EXPECT_EQ(1, run.exitCode(10000));
-  const std::string out = readFile(dir.path() + "/out");
+  ChartRun chart(false);
+  chart.run().type("\n");  // the wait after the failure line
+  chart.run().closeInput();
+  EXPECT_EQ(1, chart.run().exitCode(10000));
+  const std::string out = chart.out();
   const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
   ASSERT_GE(out.size(), line.size()) << out;
   EXPECT_EQ(line, out.substr(out.size() - line.size()));

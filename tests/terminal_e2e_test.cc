@@ -13,12 +13,11 @@ namespace samples_test {
 namespace {
 
 // The prompts as the terminal shows them; the Latin look-alikes stay Latin.
-const std::string SeedPrompt = std::string("BBE") + "ДИ" + "TE " + "ЗН" + "A" + "ЧЕ" + "H" +
-                               "И" + "E " + "БАЗЫ" + " " + "Г" + "EHEPATOPA        SEED=";
-const std::string SizePrompt = std::string("BBE") + "ВЕ" + "TE O" + "БЪ" + "EM B" + "ЫБОРКИ" +
-                               ", HE " + "БОЛ" + "EE 500  V1=";
-const std::string Listing =
-    " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
+const std::string SeedPrompt = std::string("BBE") + "ДИ" + "TE " + "ЗН" + "A" + "ЧЕ" + "H" + "И" +
+                               "E " + "БАЗЫ" + " " + "Г" + "EHEPATOPA        SEED=";
+const std::string SizePrompt =
+    std::string("BBE") + "ВЕ" + "TE O" + "БЪ" + "EM B" + "ЫБОРКИ" + ", HE " + "БОЛ" + "EE 500  V1=";
+const std::string Listing = " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
 
 TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {
   // The UTF-8 texts above are the design's bytes read as code page 866.
@@ -29,8 +28,8 @@ TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {
   {
     // No Enter after the listing: the run is still waiting when the deadline comes.
     TempDir dir;
-    const RunResult r = runInPty("gen_uniform01", "",
-                                 {.cwd = dir.path(), .timeoutSeconds = 2, .steps = answers});
+    const RunResult r =
+        runInPty("gen_uniform01", "", {.cwd = dir.path(), .timeoutSeconds = 2, .steps = answers});
     EXPECT_TRUE(r.timedOut);
     EXPECT_NE(std::string::npos, r.out.find(Listing)) << r.out;
   }
