@@ -48,7 +48,7 @@ std::vector<int> countsOf(const NormalIntervals& t) {
   return counts;
 }
 
-TEST(ZaTable, DesignBytesAndMirrorSymmetry) {
+TEST(ZaTable, StoredBytesAndMirrorSymmetry) {
   const IntervalValues Za = zaTable();
   EXPECT_EQ((Real6{{0x81, 0x33, 0x33, 0x33, 0x33, 0xD3}}), Za[1]);   // -1.65
   EXPECT_EQ((Real6{{0x81, 0x71, 0x3D, 0x0A, 0xD7, 0xA3}}), Za[2]);   // -1.28

@@ -13,10 +13,9 @@
 
 #include "generators/uniform_source.h"
 #include "lib/real6.h"
+#include "lib/sample_file.h"
 
 namespace samples {
-
-constexpr std::int16_t MaxSampleSize = 500;
 
 enum class RecordKind { Real6, Int16 };         // record size 6 or 2
 enum class ListingForm { E23, IntegerSpaced };  // writeReal(x, 23); writeInteger(x, 0) + "   "

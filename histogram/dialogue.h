@@ -6,16 +6,17 @@
 // 16 bits, so 65537 is refused rather than taken as 1. A negative answer is refused and
 // the question comes again without a message. A muted console reads 0, which both rules
 // accept, so no question is asked forever once ioErrorCode is set: the run then ends
-// with the design's stop (V1 = 0 at the mean, K = 0 at the bin width).
+// with the error stop (V1 = 0 at the mean, K = 0 at the bin width).
 #ifndef HISTOGRAM_DIALOGUE_H_
 #define HISTOGRAM_DIALOGUE_H_
 
 #include <cstdint>
 #include <string_view>
 
+#include "lib/sample_file.h"
+
 namespace samples {
 
-inline constexpr std::int16_t MaxSampleSize = 500;
 inline constexpr std::int16_t MaxBinCount = 39;
 
 namespace histogram_texts {

@@ -2,8 +2,8 @@
 // 16383, 64-bit significand with an explicit integer bit) in which all real arithmetic
 // runs, rounding to nearest with ties to even.
 //
-// Every operation checks its own result and stops the run at once (Part of the run's
-// contract, see stop.h): 0/0, sqrt of a negative number and ln of a value <= 0 stop with
+// Every operation checks its own result and stops the run at once (see
+// stop.h): 0/0, sqrt of a negative number and ln of a value <= 0 stop with
 // 207, a non-zero value divided by zero with 200, a result beyond the range with 205.
 // So no infinity or NaN ever reaches a caller. Underflow does not stop: the result is a
 // denormal number or zero.

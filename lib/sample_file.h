@@ -11,6 +11,10 @@
 
 namespace samples {
 
+// The most values a sample holds: the generators draw at most this many, the readers
+// take at most this many.
+inline constexpr std::int16_t MaxSampleSize = 500;
+
 class SampleFile {
  public:
   SampleFile() = default;

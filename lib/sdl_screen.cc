@@ -55,12 +55,14 @@ bool named(const char* variable) {
   return value != nullptr && *value != 0;
 }
 
+// x11 and wayland only, those whose display the environment names; a user who sets
+// SDL_VIDEODRIVER to wayland gets it first.
 std::string displayDrivers() {
-  if (named("SDL_VIDEODRIVER")) return std::getenv("SDL_VIDEODRIVER");
-  std::string drivers;
-  if (named("DISPLAY")) drivers = "x11";
-  if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
+  const bool x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (x11 && wayland)
+    return asked != nullptr && std::string(asked) == "wayland" ? "wayland,x11" : "x11,wayland";
+  return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
 }  // namespace
@@ -72,13 +74,13 @@ ScreenMode detectScreen() {
   // Real displays only: otherwise SDL falls back to an invisible off-screen driver. Only
   // the drivers whose display the environment names are tried, so that a desktop-less
   // run fails quietly instead of letting a display library complain on standard error.
-  // The environment's SDL_VIDEODRIVER still wins, as the tests need.
   const std::string drivers = displayDrivers();
   if (drivers.empty()) {
     result = static_cast<std::int16_t>(ScreenError::NoDisplay);
     return ScreenMode{};
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       result = static_cast<std::int16_t>(ScreenError::NoDisplay);
@@ -123,22 +125,6 @@ void openScreen(ScreenMode mode) {
 }
 
 std::int16_t screenResult() { return result; }
-
-std::string_view screenErrorMessage(std::int16_t code) {
-  switch (static_cast<ScreenError>(code)) {
-    case ScreenError::Ok:
-      return "No error";
-    case ScreenError::NoDisplay:
-      return "No graphics display found (x11 or wayland)";
-    case ScreenError::NoWindow:
-      return "The display refused the chart window";
-    case ScreenError::NoMemory:
-      return "Not enough memory for the chart screen";
-    case ScreenError::NotDetected:
-      return "No graphics display was detected";
-  }
-  return "Unknown graphics error";
-}
 
 std::int16_t screenMaxX() { return frame.maxX(); }
 std::int16_t screenMaxY() { return frame.maxY(); }

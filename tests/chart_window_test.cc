@@ -224,10 +224,13 @@ class ChartRun {
   std::optional<ProgramRun> run_;
 };
 
-bool haveXTools() { return haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo"); }
+// A build without graphics never shows a window.
+bool haveXTools() {
+  return SAMPLES_GRAPHICS && haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo");
+}
 
 TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
-  if (!haveXTools()) GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
   ChartRun chart(true);
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
 
@@ -269,7 +272,7 @@ TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
-  if (!haveXTools()) GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
   ChartRun chart(true);
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;

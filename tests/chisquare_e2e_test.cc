@@ -1,6 +1,6 @@
 // chisq_normal run as a user runs it: a sample file "h3" in a fresh directory, Enter on
 // standard input, and the standard output bytes, standard error and exit code compared
-// with the report the design gives.
+// with the report worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cstdint>

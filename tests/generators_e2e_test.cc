@@ -1,6 +1,6 @@
 // The five generators run as a user runs them: typed answers on standard input, a fresh
 // directory, and the standard output bytes, the sample file bytes and the exit code
-// compared with what the design's examples give.
+// compared with the worked examples of each law.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -111,7 +111,7 @@ TEST(Generators, Uniform01ExampleForSeedZero) {
   EXPECT_EQ("", r.err);
 }
 
-TEST(Generators, EveryLawWritesTheDesignsValues) {
+TEST(Generators, EveryLawWritesItsWorkedExamples) {
   struct Case {
     const Dialogue& d;
     std::string answers;  // after SEED 0

@@ -58,13 +58,9 @@ const std::string ExampleTable =
            {" 2.50000000000000E+0000", " 4.00000000000000E+0000", Half}});
 
 // After the table and its Enter the chart needs a display; the tests run with none.
-#if SAMPLES_GRAPHICS
-const std::string AfterTable = "Graphics error-2  No graphics display found (x11 or wayland)" + CRLF;
+const std::string AfterTable =
+    "Graphics error-2  No graphics display found (x11 or wayland)" + CRLF;
 constexpr int TableExit = 1;
-#else
-const std::string AfterTable;
-constexpr int TableExit = 0;
-#endif
 
 std::string stopLine(int code) {
   return "Runtime error " + std::to_string(code) + " at 0000:0000." + CRLF;
@@ -108,11 +104,24 @@ TEST(Histogram, ExampleInEveryBuild) {
                   table({{One, " 2.50000000000000E+0000", Half},
                          {" 2.50000000000000E+0000", " 4.00000000000000E+0000", Half}},
                         c.captions) +
-                AfterTable,
+                  AfterTable,
               r.out)
         << c.program;
     EXPECT_EQ("", r.err) << c.program;
     EXPECT_EQ(TableExit, r.exitCode) << c.program;
+  }
+}
+
+// An off-screen driver asked for in the environment would show the chart to nobody.
+TEST(Histogram, NoDisplayWhateverDriverIsAskedFor) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  for (const char* driver : {"offscreen", "dummy", "x11"}) {
+    const RunResult r = runProgram("hist_h3", "4\n2\n\n\n",
+                                   {.cwd = dir.path(), .env = {{"SDL_VIDEODRIVER", driver}}});
+    EXPECT_EQ(sizePrompt(4) + BinPrompt + ExampleTable + AfterTable, r.out) << driver;
+    EXPECT_EQ("", r.err) << driver;
+    EXPECT_EQ(1, r.exitCode) << driver;
   }
 }
 
@@ -268,7 +277,8 @@ TEST(Histogram, MendedCases) {
   };
   for (const Case& c : Cases) {
     const RunResult r = runWith("hist_h3", "h3", records(c.values), c.typed);
-    EXPECT_EQ(sizePrompt(static_cast<int>(c.values.size())) + BinPrompt + c.table + AfterTable, r.out)
+    EXPECT_EQ(sizePrompt(static_cast<int>(c.values.size())) + BinPrompt + c.table + AfterTable,
+              r.out)
         << c.name;
     EXPECT_EQ(TableExit, r.exitCode) << c.name;
   }
