@@ -1,0 +1,109 @@
+#include "lib/sample_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "lib/io_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace samples {
+namespace {
+
+using samples_test::TempDir;
+
+// Each test in a fresh current directory, since the file names are relative.
+class SampleFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetIoError();
+    ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
+  }
+  void TearDown() override { ::chdir("/"); }
+  TempDir dir_;
+};
+
+std::string bytesOf(std::uint8_t first, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(first + i);
+  return s;
+}
+
+TEST_F(SampleFileTest, WholeRecordsCount) {
+  struct Case {
+    int bytes, recordSize, count;
+  };
+  for (const Case c :
+       {Case{0, 6, 0}, Case{1200, 6, 200}, Case{1203, 6, 200}, Case{5, 6, 0}, Case{9, 2, 4}}) {
+    ASSERT_TRUE(dir_.writeFile("h3", std::string(static_cast<std::size_t>(c.bytes), 'x')));
+    SampleFile f;
+    f.bind("h3");
+    f.openForReading(c.recordSize);
+    EXPECT_EQ(c.count, f.recordCount()) << c.bytes;
+    f.close();
+    EXPECT_EQ(0, ioErrorCode) << c.bytes;
+  }
+}
+
+TEST_F(SampleFileTest, ARecordCutShortFillsTheFrontOfTheBuffer) {
+  ASSERT_TRUE(dir_.writeFile("h3", bytesOf(0xC0, 6) + bytesOf(0xC5, 3)));
+  SampleFile f;
+  f.bind("h3");
+  f.openForReading(6);
+  std::array<std::uint8_t, 6> buffer{};
+  f.readRecord(buffer.data());
+  EXPECT_EQ(0, ioErrorCode);
+  EXPECT_EQ((std::array<std::uint8_t, 6>{0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5}), buffer);
+  buffer.fill(0xAA);
+  f.readRecord(buffer.data());
+  EXPECT_EQ(IoReadPastEnd, ioErrorCode);
+  EXPECT_EQ((std::array<std::uint8_t, 6>{0xC5, 0xC6, 0xC7, 0xAA, 0xAA, 0xAA}), buffer);
+  f.close();
+}
+
+TEST_F(SampleFileTest, MissingFileThenEveryOperationOnIt) {
+  SampleFile f;
+  f.bind("h");
+  f.openForReading(6);
+  EXPECT_EQ(IoFileNotFound, ioErrorCode);
+  EXPECT_FALSE(dir_.exists("h"));  // opening never creates
+  std::array<std::uint8_t, 6> buffer;
+  buffer.fill(0x55);
+  f.readRecord(buffer.data());
+  EXPECT_EQ(IoFileNotOpen, ioErrorCode);
+  EXPECT_EQ((std::array<std::uint8_t, 6>{0x55, 0x55, 0x55, 0x55, 0x55, 0x55}), buffer);
+  EXPECT_EQ(0, f.recordCount());
+  f.close();
+  EXPECT_EQ(IoFileNotOpen, ioErrorCode);
+  EXPECT_EQ(IoFileNotFound, firstIoError());
+}
+
+TEST_F(SampleFileTest, CreateCutsAnEarlierFile) {
+  ASSERT_TRUE(dir_.writeFile("b", std::string(3000, 'x')));
+  SampleFile f;
+  f.bind("b");
+  f.create(2);
+  const std::uint8_t record[2] = {0x02, 0x00};
+  f.writeRecord(record);
+  f.close();
+  EXPECT_EQ(0, ioErrorCode);
+  EXPECT_EQ(std::string("\x02\x00", 2), dir_.readFile("b"));
+}
+
+TEST_F(SampleFileTest, AFullMediumFailsTheWrite) {
+  ASSERT_EQ(0, ::symlink("/dev/full", "h1"));
+  SampleFile f;
+  f.bind("h1");
+  f.create(6);
+  EXPECT_EQ(0, ioErrorCode);
+  const std::uint8_t record[6] = {0x81, 0, 0, 0, 0, 0};
+  f.writeRecord(record);
+  EXPECT_EQ(IoShortWrite, ioErrorCode);
+  f.close();
+}
+
+}  // namespace
+}  // namespace samples
