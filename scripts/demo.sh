@@ -37,7 +37,7 @@ hist_step() {  # bin directory
 
 step "gen_normal: SEED 0, V1 = 200, LawMean 10, LawStdDev 2, then Enter"
 printf '0\n200\n10\n2\n\n' | "$bin/gen_normal" >gen_normal.out && rc=0 || rc=$?
-show <(fold -w 69 gen_normal.out) $rc  # the listing has no line ends: three values a line
+show <(fold -w 69 gen_normal.out) "$rc"  # the listing has no line ends: three values a line
 echo "h3: $(stat -c %s h3) bytes, 200 records of 6 bytes"
 
 if [[ -n ${DISPLAY:-} ]] && xwininfo -root >/dev/null 2>&1; then
@@ -58,19 +58,23 @@ else
     geometry=$(xwininfo -name hist_h3 | awk '/Absolute upper-left X/ {x = $NF}
       /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
       END {print w "x" h "+" x "+" y}')
-    xwd -root -silent | convert xwd:- -crop "$geometry" +repage chart.png
+    xwd -root -silent | convert xwd:- -crop "$geometry" +repage -strip chart.png
     echo
   }
   # xvfb-run is a sh script, which drops exported functions: they go as text.
   xvfb-run -a -s "-screen 0 800x600x24" \
     bash -c "$(declare -f hist_step chart_enter); hist_step \"\$1\"" _ "$bin" && rc=0 || rc=$?
-  [[ -s chart.png ]] && echo "the chart: $work/chart.png"
+  if [[ -s chart.png ]]; then
+    echo "the chart: $work/chart.png"
+  else
+    echo "no picture of the chart was taken" >&2
+  fi
 fi
-show hist_h3.out $rc
+show hist_h3.out "$rc"
 
 step "chisq_normal: the first 200 values of h3, then Enter"
 printf '\n' | "$bin/chisq_normal" >chisq_normal.out && rc=0 || rc=$?
-show chisq_normal.out $rc
+show chisq_normal.out "$rc"
 
 echo
 echo "the sample file and the outputs are in $work"
