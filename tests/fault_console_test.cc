@@ -37,6 +37,7 @@ TEST(FaultConsole, StandardOutputClosedOrBroken) {
     {
       TempDir dir;
       const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", w.options);
+      EXPECT_EQ("", r.out) << w.why;
       EXPECT_EQ(w.code, r.exitCode) << w.why;
       EXPECT_EQ(mutedLine("gen_uniform01", "standard output: " + w.why, w.code), r.err);
       EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << w.why;
@@ -56,7 +57,7 @@ TEST(FaultConsole, StandardOutputClosedOrBroken) {
 TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
   {  // LawMean reads 0: every value is 0
     TempDir dir;
-    const RunResult r = runIn(dir, "gen_exponential", "0\n2", {.keepStdinOpen = false});
+    const RunResult r = runIn(dir, "gen_exponential", "0\n2");
     EXPECT_EQ(cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
                   cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
                   cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF + CRLF +
