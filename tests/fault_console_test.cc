@@ -188,7 +188,8 @@ TEST(FaultConsole, TenThousandByteAnswers) {
 
 // Ctrl-C ends the run with 255 and no message; what was written so far comes out.
 TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
-  const RunOptions waiting = {.keepStdinOpen = true, .sigintAfterSeconds = 0.5};
+  // A second leaves the program time to start and reach its wait even in a slow build.
+  const RunOptions waiting = {.keepStdinOpen = true, .sigintAfterSeconds = 1};
   {  // after the listing: the file is complete and closed
     TempDir dir;
     const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n", waiting);
@@ -228,7 +229,7 @@ TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
   TempDir dir;
   const RunResult r =
       runBehind({"sh", "-c", "trap '' INT; exec \"$0\"", programPath("gen_uniform01")}, "0\n",
-                {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 0.5});
+                {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
   EXPECT_EQ(uniform01Dialogue(), r.out);
   EXPECT_EQ(255, r.exitCode);
   EXPECT_FALSE(dir.exists("h"));

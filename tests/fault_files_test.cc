@@ -20,12 +20,15 @@ bool commandWorks(const std::string& shellLine) {
   return std::system((shellLine + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Root ignores permission bits: the child runs as nobody in a directory open to it.
+// Root ignores permission bits: the child runs as nobody in a directory open to it. The
+// programs must be reachable for nobody too (a checkout under a private home is not).
 const std::vector<std::string> AsNobody = {"setpriv", "--reuid=65534", "--regid=65534",
                                            "--clear-groups"};
 
 bool canRunAsNobody() {
-  return commandWorks("setpriv --reuid=65534 --regid=65534 --clear-groups true");
+  std::string line;
+  for (const std::string& word : AsNobody) line += word + " ";
+  return commandWorks(line + "test -x '" + programPath("hist_h3") + "'");
 }
 
 std::vector<std::string> asNobody(const std::string& program) {
@@ -105,7 +108,8 @@ TEST(FaultFiles, RecordCutShortByAFileSizeLimit) {
 }
 
 TEST(FaultFiles, ReadOnlySampleFileIsNotOpened) {
-  if (!canRunAsNobody()) GTEST_SKIP() << "setpriv cannot change to nobody here";
+  if (!canRunAsNobody())
+    GTEST_SKIP() << "nobody cannot run the programs here (setpriv or permissions)";
   const std::string earlier = "earlier sample";
   struct Case {
     std::string program, file, typed, out;
@@ -153,7 +157,8 @@ TEST(FaultFiles, ImmutableSampleFileIsRefusedToRootToo) {
 }
 
 TEST(FaultFiles, ReadOnlyDirectory) {
-  if (!canRunAsNobody()) GTEST_SKIP() << "setpriv cannot change to nobody here";
+  if (!canRunAsNobody())
+    GTEST_SKIP() << "nobody cannot run the programs here (setpriv or permissions)";
   const HistogramBuildTexts h3 = histogramBuilds()[0];
   {  // no file can be created in it
     TempDir dir;
