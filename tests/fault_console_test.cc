@@ -53,6 +53,39 @@ TEST(FaultConsole, StandardOutputClosedOrBroken) {
   }
 }
 
+// Standard output redirected by a shell. A file takes 128 bytes at a time: the hand-over
+// that a file-size limit cuts short mutes the run with 101, and what went before stays.
+// A device (/dev/full) takes each write step and refuses the first prompt.
+TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
+  const std::string typed = "7\n500\n\n";
+  TempDir normal;
+  const RunResult whole = runIn(normal, "gen_uniform01", typed);
+  ASSERT_EQ(0, whole.exitCode);
+  ASSERT_EQ(89u + 500 * 23, whole.out.size());
+  {
+    TempDir dir;
+    const RunResult r = runBehind(
+        {"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" >out", programPath("gen_uniform01")},
+        typed, {.cwd = dir.path()});
+    EXPECT_EQ(101, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: only 8 of 128 bytes written", 101),
+              r.err);
+    EXPECT_EQ(whole.out.substr(0, 5000), dir.readFile("out"));  // 39 hand-overs and 8 bytes
+    EXPECT_EQ(normal.readFile("h"), dir.readFile("h"));         // written before the listing
+  }
+  {
+    TempDir dir;
+    const RunResult r =
+        runBehind({"sh", "-c", "exec \"$0\" >/dev/full", programPath("gen_uniform01")}, typed,
+                  {.cwd = dir.path()});
+    EXPECT_EQ(101, r.exitCode);
+    EXPECT_EQ(
+        mutedLine("gen_uniform01", "standard output: write failed: No space left on device", 101),
+        r.err);
+    EXPECT_FALSE(dir.exists("h")) << "a failed dialogue creates no file";
+  }
+}
+
 // The end of the input is no failure: every read after it gives 0 and no wait waits.
 TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
   {  // LawMean reads 0: every value is 0
@@ -85,6 +118,8 @@ TEST(FaultConsole, OddBytesInHistogramAnswers) {
     std::string typed, out, err;
     int exitCode;
   };
+  std::string high;  // every byte from 128 to 255
+  for (int b = 128; b <= 255; ++b) high += static_cast<char>(b);
   const Case cases[] = {
       {"NUL separates",
        std::string("\0"
@@ -92,7 +127,7 @@ TEST(FaultConsole, OddBytesInHistogramAnswers) {
                    "2\n\n\n",
                    9),
        exampleRun(), "", TableExit},
-      {"high bytes in the skipped rest of a line", "4 \x80\xFF\xE9 junk\n2\n\n\n", exampleRun(), "",
+      {"bytes 128..255 in the skipped rest of a line", "4 " + high + "\n2\n\n\n", exampleRun(), "",
        TableExit},
       // byte 26 ends the input for good, also inside the rest of a line
       {"Ctrl-Z after the number",
@@ -110,6 +145,9 @@ TEST(FaultConsole, OddBytesInHistogramAnswers) {
                  "typed answer \"\xE9"
                  "4\" is not a number",
                  106),
+       207},
+      {"a token of bytes 128..255", high + "\n2\n\n\n", sizePrompt(4) + stopLine(207),
+       mutedLine("hist_h3", "typed answer \"" + high.substr(0, 32) + "\" is not a number", 106),
        207},
   };
   for (const Case& c : cases) {
