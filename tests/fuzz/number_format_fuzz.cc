@@ -7,7 +7,9 @@
 // - An E-format text has its layout (sign place, digit, point, digits, E, sign, four
 //   digits, padding) and, with 14 or more digits, reads back to the same Real6 (with
 //   14, 2^-128 reads as a value just below it, which the store makes zero).
-// - A fixed text shows the digits of the E-format rounded to the same number of digits.
+// - Each text lies within half a unit of its last digit of the exact value (besides the
+//   error of the 18 digits), and a fixed text shows the digits of the E-format rounded
+//   to the same number of digits.
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -32,14 +34,14 @@ std::string_view trimLeft(std::string_view s) {
 }
 
 // The digits of a decimal text with no leading or trailing zeros, and the power of ten
-// of the first of them; "" for zero.
+// of the first of them; "" for zero. `all` holds the digits, the point after the first
+// `pointAfter` of them.
 struct Normalized {
   std::string digits;
   int exponent = 0;
   bool operator==(const Normalized&) const = default;
 };
-Normalized normalize(const std::string& all,
-                     int pointAfter) {  // digits d0 d1 ..., point after d(pointAfter-1)
+Normalized normalize(const std::string& all, int pointAfter) {
   Normalized n;
   const std::size_t first = all.find_first_not_of('0');
   if (first == std::string::npos) return n;

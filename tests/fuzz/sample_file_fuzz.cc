@@ -70,6 +70,7 @@ void checkReading(const std::uint8_t* data, std::size_t size) {
 }
 
 void checkHistogram(const std::uint8_t* data, std::size_t size, std::int16_t K) {
+  samples::resetIoError();  // a stop would report the read past the end on stderr
   std::int16_t V1 = static_cast<std::int16_t>(size / 6 > 500 ? 500 : size / 6);
   if (V1 < 2) return;  // 0 and 1 stop at the summary by design
   Real6 x[samples::MaxSampleSize + 1];
