@@ -68,12 +68,15 @@ void setArithmeticMode() {
 #endif
 }
 
-void ignoreBrokenPipe() {
+// A closed pipe (EPIPE) and a file-size limit (EFBIG) are write failures like any other:
+// their signals would end the run without its outcome.
+void ignoreWriteSignals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGPIPE, &action, nullptr);
+  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ void startProgram(const char* programName) {
     halt(255);
   }
   setArithmeticMode();  // step 3
-  ignoreBrokenPipe();
+  ignoreWriteSignals();
   installKeyboardBreak();
 
   // The terminal's character set comes from the environment; nothing else reads the

@@ -1,0 +1,285 @@
+// The console under faults, end to end: standard output closed or a pipe nobody reads,
+// standard input ending in the middle of a dialogue, control and high bytes in answers,
+// tokens of 10 000 bytes, and Ctrl-C at a prompt and at the final wait. Each case states
+// the standard output bytes, the sample file, the exit code and the standard error line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fault_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace samples_test::fault {
+namespace {
+
+const HistogramBuildTexts H3 = histogramBuilds()[0];
+
+RunResult runIn(const TempDir& dir, const std::string& program, const std::string& typed,
+                RunOptions options = {}) {
+  options.cwd = dir.path();
+  return runProgram(program, typed, options);
+}
+
+// Output is held until 128 bytes are buffered or the run ends, so every program meets the
+// failure at a hand-over; the sample file is written all the same and holds no console text.
+TEST(FaultConsole, StandardOutputClosedOrBroken) {
+  struct Way {
+    RunOptions options;
+    std::string why;
+    int code;
+  };
+  const Way ways[] = {
+      {{.closeStdout = true}, "write failed: Bad file descriptor", 6},
+      {{.brokenStdout = true}, "write failed: Broken pipe", 162},  // not death by SIGPIPE
+  };
+  for (const Way& w : ways) {
+    {
+      TempDir dir;
+      const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", w.options);
+      EXPECT_EQ("", r.out) << w.why;
+      EXPECT_EQ(w.code, r.exitCode) << w.why;
+      EXPECT_EQ(mutedLine("gen_uniform01", "standard output: " + w.why, w.code), r.err);
+      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << w.why;
+    }
+    for (const char* program : {"hist_h3", "chisq_normal"}) {
+      TempDir dir;
+      ASSERT_TRUE(dir.writeFile("h3", counting(200)));
+      const RunResult r = runIn(dir, program, "4\n2\n\n\n", w.options);
+      EXPECT_EQ(w.code, r.exitCode) << program << " " << w.why;
+      EXPECT_EQ(mutedLine(program, "standard output: " + w.why, w.code), r.err);
+      EXPECT_EQ(counting(200), dir.readFile("h3")) << program;
+    }
+  }
+}
+
+// Standard output redirected by a shell. A file takes 128 bytes at a time: the hand-over
+// that a file-size limit cuts short mutes the run with 101, and what went before stays.
+// A device (/dev/full) takes each write step and refuses the first prompt.
+TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
+  const std::string typed = "7\n500\n\n";
+  TempDir normal;
+  const RunResult whole = runIn(normal, "gen_uniform01", typed);
+  ASSERT_EQ(0, whole.exitCode);
+  ASSERT_EQ(89u + 500 * 23, whole.out.size());
+  {
+    TempDir dir;
+    const RunResult r = runBehind(
+        {"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" >out", programPath("gen_uniform01")},
+        typed, {.cwd = dir.path()});
+    EXPECT_EQ(101, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: only 8 of 128 bytes written", 101),
+              r.err);
+    EXPECT_EQ(whole.out.substr(0, 5000), dir.readFile("out"));  // 39 hand-overs and 8 bytes
+    EXPECT_EQ(normal.readFile("h"), dir.readFile("h"));         // written before the listing
+  }
+  {
+    TempDir dir;
+    const RunResult r =
+        runBehind({"sh", "-c", "exec \"$0\" >/dev/full", programPath("gen_uniform01")}, typed,
+                  {.cwd = dir.path()});
+    EXPECT_EQ(101, r.exitCode);
+    EXPECT_EQ(
+        mutedLine("gen_uniform01", "standard output: write failed: No space left on device", 101),
+        r.err);
+    EXPECT_FALSE(dir.exists("h")) << "a failed dialogue creates no file";
+  }
+}
+
+// The end of the input is no failure: every read after it gives 0 and no wait waits.
+TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
+  {  // LawMean reads 0: every value is 0
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_exponential", "0\n2");
+    EXPECT_EQ(cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
+                  cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
+                  cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF + CRLF +
+                  Zero + Zero,
+              r.out);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(std::string(12, '\0'), dir.readFile("h2"));
+  }
+  {  // the bin count reads 0: the refusal loop ends and the width stops with 200
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+    const RunResult r = runIn(dir, "hist_h3", "4\n");
+    EXPECT_EQ(sizePrompt(4) + BinPrompt + stopLine(200), r.out);
+    EXPECT_EQ(200, r.exitCode);
+    EXPECT_EQ("", r.err);
+  }
+}
+
+std::string exampleRun() { return sizePrompt(4) + BinPrompt + exampleTable(H3) + AfterTable; }
+
+TEST(FaultConsole, OddBytesInHistogramAnswers) {
+  struct Case {
+    const char* name;
+    std::string typed, out, err;
+    int exitCode;
+  };
+  std::string high;  // every byte from 128 to 255
+  for (int b = 128; b <= 255; ++b) high += static_cast<char>(b);
+  const Case cases[] = {
+      {"NUL separates",
+       std::string("\0"
+                   "4\0\n\0"
+                   "2\n\n\n",
+                   9),
+       exampleRun(), "", TableExit},
+      {"bytes 128..255 in the skipped rest of a line", "4 " + high + "\n2\n\n\n", exampleRun(), "",
+       TableExit},
+      // byte 26 ends the input for good, also inside the rest of a line
+      {"Ctrl-Z after the number",
+       "4\x1a"
+       "2\n\n\n",
+       sizePrompt(4) + BinPrompt + stopLine(200), "", 200},
+      {"Ctrl-Z in the skipped rest", "4 \xE9\x1a\n2\n\n\n",
+       sizePrompt(4) + BinPrompt + stopLine(200), "", 200},
+      // a byte above 127 is a token byte, never a separator
+      {"high byte in a number",
+       "\xE9"
+       "4\n2\n\n\n",
+       sizePrompt(4) + stopLine(207),
+       mutedLine("hist_h3",
+                 "typed answer \"\xE9"
+                 "4\" is not a number",
+                 106),
+       207},
+      {"a token of bytes 128..255", high + "\n2\n\n\n", sizePrompt(4) + stopLine(207),
+       mutedLine("hist_h3", "typed answer \"" + high.substr(0, 32) + "\" is not a number", 106),
+       207},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+    const RunResult r = runIn(dir, "hist_h3", c.typed, {.keepStdinOpen = true});
+    EXPECT_FALSE(r.timedOut) << c.name;
+    EXPECT_EQ(c.out, r.out) << c.name;
+    EXPECT_EQ(c.err, r.err) << c.name;
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.name;
+  }
+}
+
+TEST(FaultConsole, OddBytesInGeneratorAnswers) {
+  {
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform01",
+                              std::string("\0"
+                                          "0\0 3\0\n\0\n",
+                                          10));
+    EXPECT_EQ(uniform01Dialogue() + Uniform01Listing, r.out);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h")));
+  }
+  for (const char* high : {"\x80", "\xA0", "\xFF"}) {
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform01", std::string("0\n") + high + "3\n\n");
+    EXPECT_EQ(uniform01Dialogue(), r.out);
+    EXPECT_EQ(106, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01",
+                        std::string("typed answer \"") + high + "3\" is not a number", 106),
+              r.err);
+    EXPECT_FALSE(dir.exists("h")) << "a failed dialogue creates no file";
+  }
+}
+
+TEST(FaultConsole, TenThousandByteAnswers) {
+  const std::string ones(10000, '1');
+  struct Case {
+    const char* name;
+    std::string typed, out, err;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"blanks before the answer", std::string(10000, ' ') + "4\n2\n\n\n", exampleRun(), "",
+       TableExit},
+      {"junk after the answer", "4 " + std::string(10000, 'x') + "\n2\n\n\n", exampleRun(), "",
+       TableExit},
+      // a token is cut at 32 bytes: only those are judged, and named
+      {"digits", ones + "\n2\n\n\n", sizePrompt(4) + stopLine(207),
+       mutedLine("hist_h3", "typed answer \"" + ones.substr(0, 32) + "\" is not a number", 106),
+       207},
+      // 32 zeros make V1 = 0, taken at once
+      {"zeros", std::string(10000, '0') + "4\n2\n\n\n", sizePrompt(4) + stopLine(207), "", 207},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+    const RunResult r = runIn(dir, "hist_h3", c.typed);
+    EXPECT_EQ(c.out, r.out) << c.name;
+    EXPECT_EQ(c.err, r.err) << c.name;
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.name;
+  }
+  {  // a real's token is cut at 64 bytes: 64 nines are read, too large to store
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform", "0\n2\n" + std::string(10000, '9') + "\n1\n\n");
+    EXPECT_EQ(cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
+                  cp866("BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF +
+                  cp866("BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   ") + CRLF +
+                  stopLine(205),
+              r.out);
+    EXPECT_EQ(205, r.exitCode);
+    EXPECT_FALSE(dir.exists("h1"));
+  }
+}
+
+// Ctrl-C ends the run with 255 and no message; what was written so far comes out.
+TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
+  // A second leaves the program time to start and reach its wait even in a slow build.
+  const RunOptions waiting = {.keepStdinOpen = true, .sigintAfterSeconds = 1};
+  {  // after the listing: the file is complete and closed
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n", waiting);
+    EXPECT_EQ(uniform01Dialogue() + Uniform01Listing, r.out);
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h")));
+  }
+  struct Case {
+    std::string program, typed, out;
+  };
+  const Case cases[] = {
+      {"hist_h3", "", sizePrompt(200)},                                       // at the first prompt
+      {"hist_h3", "4\n", sizePrompt(200) + BinPrompt},                        // at the second
+      {"hist_h3", "4\n2\n", sizePrompt(200) + BinPrompt + exampleTable(H3)},  // after the table
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(200)));
+    const RunResult r = runIn(dir, c.program, c.typed, waiting);
+    EXPECT_EQ(c.out, r.out) << c.typed;
+    EXPECT_EQ(255, r.exitCode) << c.typed;
+    EXPECT_EQ("", r.err);
+  }
+  {  // chisq_normal asks nothing: the break comes at its only wait, after the report
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(200)));
+    const RunResult r = runIn(dir, "chisq_normal", "", waiting);
+    EXPECT_EQ(1778u, r.out.size());
+    EXPECT_EQ("   HiQuard= 4.56000000000349E+0001" + CRLF, r.out.substr(r.out.size() - 36));
+    EXPECT_EQ(255, r.exitCode);
+  }
+}
+
+// A job started with & from a script inherits SIGINT ignored; the break must still end it.
+TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
+  TempDir dir;
+  const RunResult r =
+      runBehind({"sh", "-c", "trap '' INT; exec \"$0\"", programPath("gen_uniform01")}, "0\n",
+                {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
+  EXPECT_EQ(uniform01Dialogue(), r.out);
+  EXPECT_EQ(255, r.exitCode);
+  EXPECT_FALSE(dir.exists("h"));
+}
+
+TEST(FaultConsole, CtrlCTypedAtATerminal) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  const RunResult r = runInPty("hist_h3", "4\n", {.cwd = dir.path(), .steps = {{"39", "\x03"}}});
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(255, r.exitCode);
+}
+
+}  // namespace
+}  // namespace samples_test::fault
