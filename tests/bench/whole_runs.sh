@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Times whole scripted runs of each program against the minimal C++ program built the
 # same way: usage whole_runs.sh BUILD_DIR [RUNS]. Prints the mean wall time per run and
-# the ratio to the minimal program. Output goes to a file, as a script would keep it. The histograms run with no display, so their chart
-# takes the failure path (the window is timed by the chart's own measurement).
+# the ratio to the minimal program. Input comes from a file and output goes to one, as
+# in a script. The histograms run with no display, so their chart takes the failure
+# path (the window is timed by chart_bench).
 set -euo pipefail
 bin=$(cd "${1:?build dir}" && pwd)/bin
 runs=${2:-300}
+for program in minimal_program gen_uniform01 hist_h3 chisq_normal; do
+  [[ -x $bin/$program ]] || { echo "no $program in $bin (a build with SAMPLES_BENCHMARKS=ON)" >&2; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
