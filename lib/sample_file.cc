@@ -54,6 +54,13 @@ void SampleFile::openForReading(int recordSize) {
     fail(ioCodeFromErrno(err), why);
     return;
   }
+  // A pipe opened for reading and writing would make the first read wait for ever.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd);
+    fail(IoAccessDenied, "cannot open for reading and writing: a pipe holds no sample");
+    return;
+  }
   fd_ = fd;
   recordSize_ = recordSize;
 }

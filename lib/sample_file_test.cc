@@ -1,6 +1,7 @@
 #include "lib/sample_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -79,6 +80,15 @@ TEST_F(SampleFileTest, MissingFileThenEveryOperationOnIt) {
   f.close();
   EXPECT_EQ(IoFileNotOpen, ioErrorCode);
   EXPECT_EQ(IoFileNotFound, firstIoError());
+}
+
+TEST_F(SampleFileTest, APipeIsRefusedRatherThanWaitedOn) {
+  ASSERT_EQ(0, ::mkfifo("h3", 0644));
+  SampleFile f;
+  f.bind("h3");
+  f.openForReading(6);
+  EXPECT_EQ(IoAccessDenied, ioErrorCode);
+  EXPECT_FALSE(f.isOpen());
 }
 
 TEST_F(SampleFileTest, CreateCutsAnEarlierFile) {
