@@ -110,7 +110,9 @@ TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
   }
 }
 
-std::string exampleRun() { return sizePrompt(4) + BinPrompt + exampleTable(H3) + AfterTable; }
+std::string exampleRun() {
+  return sizePrompt(4) + BinPrompt + exampleTable(H3.captions) + AfterTable;
+}
 
 TEST(FaultConsole, OddBytesInHistogramAnswers) {
   struct Case {
@@ -240,9 +242,10 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
     std::string program, typed, out;
   };
   const Case cases[] = {
-      {"hist_h3", "", sizePrompt(200)},                                       // at the first prompt
-      {"hist_h3", "4\n", sizePrompt(200) + BinPrompt},                        // at the second
-      {"hist_h3", "4\n2\n", sizePrompt(200) + BinPrompt + exampleTable(H3)},  // after the table
+      {"hist_h3", "", sizePrompt(200)},                 // at the first prompt
+      {"hist_h3", "4\n", sizePrompt(200) + BinPrompt},  // at the second
+      {"hist_h3", "4\n2\n",
+       sizePrompt(200) + BinPrompt + exampleTable(H3.captions)},  // after the table
   };
   for (const Case& c : cases) {
     TempDir dir;

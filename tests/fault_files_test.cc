@@ -176,7 +176,7 @@ TEST(FaultFiles, ReadOnlyDirectory) {
     ASSERT_EQ(0, ::chmod(dir.file("h3").c_str(), 0666));
     ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0555));
     const RunResult r = runBehind(asNobody("hist_h3"), "4\n2\n\n\n", {.cwd = dir.path()});
-    EXPECT_EQ(sizePrompt(4) + BinPrompt + exampleTable(h3) + AfterTable, r.out);
+    EXPECT_EQ(sizePrompt(4) + BinPrompt + exampleTable(h3.captions) + AfterTable, r.out);
     EXPECT_EQ(TableExit, r.exitCode);
     EXPECT_EQ("", r.err);
   }
@@ -193,7 +193,7 @@ TEST(FaultFiles, GarbageAndTruncatedFilesInEveryHistogramBuild) {
       ASSERT_TRUE(dir.writeFile(b.file, counting(2) + bytes({0x81, 0, 0, 0, 0})));
       const RunResult r = runProgram(b.program, "3\n2\n1\n\n\n", {.cwd = dir.path()});
       EXPECT_EQ(sizePrompt(2) + b.tooLarge + sizePrompt(2) + BinPrompt +
-                    table({{One, Two, One}}, b) + AfterTable,
+                    table({{One, Two, One}}, b.captions) + AfterTable,
                 r.out)
           << b.program;
       EXPECT_EQ(TableExit, r.exitCode) << b.program;
@@ -203,9 +203,9 @@ TEST(FaultFiles, GarbageAndTruncatedFilesInEveryHistogramBuild) {
       TempDir dir;
       ASSERT_TRUE(dir.writeFile(b.file, junkZeros + counting(2)));  // 0, 0, 1, 2
       const RunResult r = runProgram(b.program, "4\n2\n\n\n", {.cwd = dir.path()});
-      EXPECT_EQ(
-          sizePrompt(4) + BinPrompt + table({{Zero, One, Half}, {One, Two, Half}}, b) + AfterTable,
-          r.out)
+      EXPECT_EQ(sizePrompt(4) + BinPrompt +
+                    table({{Zero, One, Half}, {One, Two, Half}}, b.captions) + AfterTable,
+                r.out)
           << b.program;
       EXPECT_EQ(TableExit, r.exitCode) << b.program;
     }

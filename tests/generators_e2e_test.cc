@@ -2,7 +2,6 @@
 // directory, and the standard output bytes, the sample file bytes and the exit code
 // compared with the worked examples of each law.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -26,27 +25,42 @@ struct Dialogue {
   std::vector<std::string> parameters;
 };
 
-const Dialogue Uniform01 = {"gen_uniform01", "h",
+const Dialogue Uniform01 = {"gen_uniform01",
+                            "h",
                             "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                            "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ", "  V1=", "CЛИШКOM БОЛЬШOЙ OБЪEM",
+                            "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ",
+                            "  V1=",
+                            "CЛИШКOM БОЛЬШOЙ OБЪEM",
                             {}};
-const Dialogue Uniform = {"gen_uniform", "h1",
+const Dialogue Uniform = {"gen_uniform",
+                          "h1",
                           "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                          "BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ", "  V1=", "CЛИШКOM БОЛЬШOЙ OБЪEM",
+                          "BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ",
+                          "  V1=",
+                          "CЛИШКOM БОЛЬШOЙ OБЪEM",
                           {"BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   ",
                            "BBEДИTE  BEPXHЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  HighLimit=   "}};
-const Dialogue Exponential = {"gen_exponential", "h2",
+const Dialogue Exponential = {"gen_exponential",
+                              "h2",
                               "BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=",
-                              "BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ", "   V1=",
+                              "BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ",
+                              "   V1=",
                               "CЛИШКOM БОЛЬШОЙ OБЪEM",
                               {"BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  "}};
-const Dialogue Normal = {"gen_normal", "h3",
+const Dialogue Normal = {"gen_normal",
+                         "h3",
                          "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                         "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ", "  V1=", "CЛИШКOM БОЛЬШOЙ OБЪEM",
+                         "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ",
+                         "  V1=",
+                         "CЛИШКOM БОЛЬШOЙ OБЪEM",
                          {"BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ",
                           "BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   "}};
-const Dialogue Discrete = {"gen_discrete", "b", "BBEДИТЕ ЗНAЧEHИE БАЗЫ ГEHEPATOPA        SEED=",
-                           "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE ", "  V1=", "CЛИШКOM БОЛЬШOЙ OБЪEM",
+const Dialogue Discrete = {"gen_discrete",
+                           "b",
+                           "BBEДИТЕ ЗНAЧEHИE БАЗЫ ГEHEPATOPA        SEED=",
+                           "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE ",
+                           "  V1=",
+                           "CЛИШКOM БОЛЬШOЙ OБЪEM",
                            {}};
 
 std::string seedPrompt(const Dialogue& d) { return cp866(d.seed) + CRLF; }
@@ -58,12 +72,6 @@ std::string parameterPrompts(const Dialogue& d) {
 }
 std::string wholeDialogue(const Dialogue& d) {
   return seedPrompt(d) + sizePrompt(d) + parameterPrompts(d);
-}
-
-std::string hex(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += static_cast<char>(b);
-  return s;
 }
 
 // The E-format listing of a file of Real6 records.
@@ -105,8 +113,8 @@ TEST(Generators, Uniform01ExampleForSeedZero) {
   EXPECT_EQ(wholeDialogue(Uniform01) +
                 " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001",
             r.out);
-  EXPECT_EQ(hexBytes(hex({0x61, 0, 0, 0, 0, 0, 0x71, 0, 0, 0, 0xE7, 0x06, 0x7D, 0, 0, 0x1F,
-                          0xCC, 0x62})),
+  EXPECT_EQ(hexBytes(bytes(
+                {0x61, 0, 0, 0, 0, 0, 0x71, 0, 0, 0, 0xE7, 0x06, 0x7D, 0, 0, 0x1F, 0xCC, 0x62})),
             hexBytes(dir.readFile("h")));
   EXPECT_EQ("", r.err);
 }
@@ -119,27 +127,30 @@ TEST(Generators, EveryLawWritesItsWorkedExamples) {
     bool lineEndBefore, lineEndAfter;
   };
   const Case cases[] = {
-      {Uniform01, "4\n", hex({0x61, 0, 0, 0, 0, 0, 0x71, 0, 0, 0, 0xE7, 0x06, 0x7D, 0, 0, 0x1F,
-                              0xCC, 0x62, 0x80, 0, 0, 0x37, 0x59, 0x43}),
+      {Uniform01, "4\n", bytes({0x61, 0, 0, 0,    0,    0,    0x71, 0, 0, 0,    0xE7, 0x06,
+                                0x7D, 0, 0, 0x1F, 0xCC, 0x62, 0x80, 0, 0, 0x37, 0x59, 0x43}),
        false, false},
       {Uniform, "4\n1\n3\n",
-       hex({0x81, 0, 0x01, 0, 0, 0, 0x81, 0, 0xCE, 0x0D, 0x01, 0, 0x81, 0, 0xE0, 0x83, 0x59, 0x1C,
-            0x82, 0, 0x80, 0x9B, 0xAC, 0x21}),
+       bytes({0x81, 0, 0x01, 0,    0,    0,    0x81, 0, 0xCE, 0x0D, 0x01, 0,
+              0x81, 0, 0xE0, 0x83, 0x59, 0x1C, 0x82, 0, 0x80, 0x9B, 0xAC, 0x21}),
        false, false},
       {Exponential, "4\n1\n",
-       hex({0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31, 0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30, 0x82, 0x06,
-            0x73, 0x02, 0xD6, 0x0C, 0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A}),
+       bytes({0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31, 0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30,
+              0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C, 0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A}),
        true, false},
       {Exponential, "2\n2\n",
-       hex({0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31, 0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30}), true, false},
+       bytes({0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31, 0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30}), true,
+       false},
       {Normal, "4\n0\n1\n",
-       hex({0x80, 0, 0x11, 0xFB, 0x6F, 0x95, 0x80, 0, 0x40, 0x11, 0x76, 0xE9, 0x81, 0, 0x18, 0x23,
-            0x15, 0x8E, 0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6}),
+       bytes({0x80, 0, 0x11, 0xFB, 0x6F, 0x95, 0x80, 0, 0x40, 0x11, 0x76, 0xE9,
+              0x81, 0, 0x18, 0x23, 0x15, 0x8E, 0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6}),
        false, true},
       {Normal, "2\n10\n2\n",
-       hex({0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D, 0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02}), false, true},
-      {Uniform, "3 5 5\n", hex({0x83, 0, 0, 0, 0, 0x20, 0x83, 0, 0, 0, 0, 0x20, 0x83, 0, 0, 0, 0, 0x20}),
-       false, false},
+       bytes({0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D, 0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02}), false,
+       true},
+      {Uniform, "3 5 5\n",
+       bytes({0x83, 0, 0, 0, 0, 0x20, 0x83, 0, 0, 0, 0, 0x20, 0x83, 0, 0, 0, 0, 0x20}), false,
+       false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -159,25 +170,25 @@ TEST(Generators, DiscreteListingAndFile) {
   RunResult r = runProgram("gen_discrete", "0\n5\n\n", {.cwd = dir.path()});
   EXPECT_EQ(0, r.exitCode);
   EXPECT_EQ(wholeDialogue(Discrete) + "0   0   0   2   0   ", r.out);
-  EXPECT_EQ(hexBytes(hex({0, 0, 0, 0, 0, 0, 2, 0, 0, 0})), hexBytes(dir.readFile("b")));
+  EXPECT_EQ(hexBytes(bytes({0, 0, 0, 0, 0, 0, 2, 0, 0, 0})), hexBytes(dir.readFile("b")));
 
   RunResult full = runProgram("gen_discrete", "12345 500\n\n", {.cwd = dir.path()});
   EXPECT_EQ(0, full.exitCode);
   const std::string b = dir.readFile("b");
   ASSERT_EQ(1000u, b.size());
   const int first[20] = {0, 2, 0, 1, 1, 3, 1, 0, 1, 1, 1, 0, 0, 4, 1, 1, 2, 1, 2, 2};
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(hex({first[i], 0}), b.substr(2 * i, 2)) << i;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(bytes({first[i], 0}), b.substr(2 * i, 2)) << i;
 }
 
 TEST(Generators, SizesAreJudgedAtFullWidth) {
   struct Case {
     std::string answers;
-    int refusals;          // prompts repeated after the too-large text
-    std::size_t records;   // in "h"
+    int refusals;         // prompts repeated after the too-large text
+    std::size_t records;  // in "h"
   };
   const Case cases[] = {
-      {"0\n501\n2\n", 1, 2},   {"0\n65537\n1\n", 1, 1},  {"0\n70000 600 3\n", 2, 3},
-      {"0\n500\n", 0, 500},    {"0\n-40000\n", 0, 0},    {"0\n-3\n", 0, 0},
+      {"0\n501\n2\n", 1, 2}, {"0\n65537\n1\n", 1, 1}, {"0\n70000 600 3\n", 2, 3},
+      {"0\n500\n", 0, 500},  {"0\n-40000\n", 0, 0},   {"0\n-3\n", 0, 0},
       {"0\n0\n", 0, 0},
   };
   for (const Case& c : cases) {
@@ -273,12 +284,14 @@ TEST(Generators, TooLargeValueStopsWith205AndKeepsEarlierRecords) {
 TEST(Generators, NoCoprocessorWhenEightySevenSaysNo) {
   TempDir dir;
   for (const char* value : {"N", "no", ""}) {
-    RunResult r = runProgram("gen_uniform01", "0\n3\n\n", {.cwd = dir.path(), .env = {{"87", value}}});
+    RunResult r =
+        runProgram("gen_uniform01", "0\n3\n\n", {.cwd = dir.path(), .env = {{"87", value}}});
     EXPECT_EQ(255, r.exitCode) << value;
     EXPECT_EQ("Numeric co-processor required\r\n", r.out) << value;
     EXPECT_FALSE(dir.exists("h"));
   }
-  RunResult yes = runProgram("gen_uniform01", "0\n1\n\n", {.cwd = dir.path(), .env = {{"87", "y"}}});
+  RunResult yes =
+      runProgram("gen_uniform01", "0\n1\n\n", {.cwd = dir.path(), .env = {{"87", "y"}}});
   EXPECT_EQ(0, yes.exitCode);
 }
 

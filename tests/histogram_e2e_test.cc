@@ -12,73 +12,22 @@
 #include "lib/extended.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
+#include "tests/support/histogram_texts.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {
 
-const std::string CRLF = "\r\n";
-
-std::string sizePrompt(int records) {
-  return cp866("BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE ") + std::to_string(records) + "  V1=" + CRLF;
-}
-// Not ended: the first table line follows on the same screen line.
-const std::string BinPrompt =
-    cp866("BBEДИTE ЧИСЛО PAЗРЯДОВ ГИCTOГPAMMЫ, HO HE БОЛEE    ") + "39   ";
-const std::string TooLarge = cp866("CЛИШКOM БОЛЬШOЙ OБЪEM");
-const std::string TooLargeH2 = cp866("CЛИШКOM БОЛЬШOЙ OБЪEM !!");
-
-struct Captions {
-  std::string bound, frequency;
-};
-const Captions Mixed = {cp866("ГPAHИЦА:    "), cp866("ЧACTOTA   ")};
-const Captions Cyrillic = {cp866("Граница:    "), cp866("Частота   ")};
-
-// One bin of the table: its two bounds and its relative frequency, each as the E-format
-// text of width 23.
-struct Row {
-  std::string low, high, relFreq;
-};
-std::string table(const std::vector<Row>& rows, const Captions& c = Mixed) {
-  std::string s;
-  for (const Row& r : rows)
-    s += c.bound + r.low + "  -   " + r.high + CRLF + std::string(47, ' ') + c.frequency +
-         r.relFreq + CRLF;
-  return s;
-}
-
-const std::string Half = " 5.00000000000000E-0001";
-const std::string Zero = " 0.00000000000000E+0000";
-const std::string One = " 1.00000000000000E+0000";
-
-// The example: 1, 2, 3, 4 in two bins of width 1.5; the 4 on the last bound counts.
-const std::string ExampleTable =
-    table({{One, " 2.50000000000000E+0000", Half},
-           {" 2.50000000000000E+0000", " 4.00000000000000E+0000", Half}});
-
-// After the table and its Enter the chart needs a display; the tests run with none.
-const std::string AfterTable =
-    "Graphics error-2  No graphics display found (x11 or wayland)" + CRLF;
-constexpr int TableExit = 1;
-
-std::string stopLine(int code) {
-  return "Runtime error " + std::to_string(code) + " at 0000:0000." + CRLF;
-}
+const std::string ExampleTable = exampleTable();
 
 std::string records(const std::vector<samples::Real6>& values) {
   std::string s;
-  for (const samples::Real6& r : values) s.append(reinterpret_cast<const char*>(r.bytes.data()), 6);
+  for (const samples::Real6& r : values) s += record(r);
   return s;
 }
 samples::Real6 r6(std::int64_t v) {
   return samples::extendedToReal6(samples::Extended::fromInt64(v));
-}
-// 1, 2, ..., n.
-std::string counting(int n) {
-  std::vector<samples::Real6> v;
-  for (int i = 1; i <= n; ++i) v.push_back(r6(i));
-  return records(v);
 }
 
 RunResult runWith(const std::string& program, const std::string& file, const std::string& bytes,

@@ -10,6 +10,12 @@ void PrintTo(const Real6& r, std::ostream* os) {
 }  // namespace samples
 
 namespace samples_test {
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s += static_cast<char>(b);
+  return s;
+}
+
 std::string hexBytes(std::string_view s) {
   std::string out;
   char b[4];

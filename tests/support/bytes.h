@@ -1,7 +1,9 @@
-// Test printers: a Real6 prints as its six bytes, "81 00 00 00 00 00".
+// Test helpers for bytes: a Real6 prints as its six bytes, "81 00 00 00 00 00"; byte
+// strings from lists and back to hex; code page 866 from readable UTF-8.
 #ifndef TESTS_SUPPORT_BYTES_H_
 #define TESTS_SUPPORT_BYTES_H_
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,15 +15,17 @@ void PrintTo(const Real6& r, std::ostream* os);
 }  // namespace samples
 
 namespace samples_test {
+
 // "61 00 0D 0A" for the bytes of s.
 std::string hexBytes(std::string_view s);
-}  // namespace samples_test
 
+// The bytes of the list, each 0..255: bytes({0x61, 0, 0x0D}).
+std::string bytes(std::initializer_list<int> list);
 
-
-namespace samples_test {
 // The code page 866 bytes of a UTF-8 text (glibc iconv), so that expected console texts
 // can be written readably, with their Latin and Cyrillic letters as they stand.
 std::string cp866(std::string_view utf8);
+
 }  // namespace samples_test
+
 #endif  // TESTS_SUPPORT_BYTES_H_
