@@ -80,11 +80,7 @@ constexpr const HistogramBuild* buildForFile(std::string_view file) {
     if (file == b->fileName) return b;
   return nullptr;
 }
-constexpr bool isBuildFile(std::string_view file) {
-  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return true;
-  return false;
-}
+constexpr bool isBuildFile(std::string_view file) { return buildForFile(file) != nullptr; }
 
 }  // namespace samples
 
