@@ -111,7 +111,6 @@ class ConsoleOutputAccess {
                                    std::to_string(n) + " bytes written");
     }
   }
-
 };
 
 std::int32_t ConsoleInput::readInteger() {
