@@ -80,7 +80,11 @@ constexpr const HistogramBuild* buildForFile(std::string_view file) {
     if (file == b->fileName) return b;
   return nullptr;
 }
-constexpr bool isBuildFile(std::string_view file) { return buildForFile(file) != nullptr; }
+constexpr bool isBuildFile(std::string_view file) {
+  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
+    if (file == b->fileName) return true;
+  return false;
+}
 
 }  // namespace samples
 
