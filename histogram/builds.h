@@ -80,6 +80,8 @@ constexpr const HistogramBuild* buildForFile(std::string_view file) {
     if (file == b->fileName) return b;
   return nullptr;
 }
+// For the build's static check: under AddressSanitizer an address compared with nullptr
+// is no constant expression, so this looks at the names alone.
 constexpr bool isBuildFile(std::string_view file) {
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
     if (file == b->fileName) return true;
