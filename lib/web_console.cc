@@ -1,0 +1,132 @@
+// The console's system side in the browser build. Standard input and output belong to
+// the host of the module (the page's terminal, or the command-line runner's process):
+// the host object `Module.samplesHost` reads a line typed or piped in, takes the bytes
+// written, says whether output goes to a terminal and whether Ctrl-C was typed.
+//
+// A read waits for the host without blocking the page: the module is built with Asyncify
+// and the read suspends it until the host's promise settles. A break is acted upon at
+// the next console operation, as in the native build.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lib/stop.h"
+#include "lib/system_console.h"
+
+namespace samples {
+
+namespace {
+
+InputIdleHook idleHook = nullptr;
+void* idleContext = nullptr;
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Host failures come back as small negative numbers; these are the errno values the
+// console turns into ioErrorCode.
+int errnoOfHost(int code) {
+  switch (code) {
+    case -2:
+      return EPIPE;
+    case -3:
+      return ENOSPC;
+    case -4:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+}  // namespace samples
+
+// Up to max bytes of input: the count, 0 at the end of the input, a negative host code.
+// The host has one input and one output: fd is always 0 or 1.
+EM_ASYNC_JS(int, samplesHostRead, (int fd, std::uint8_t* buf, int max), {
+  const bytes = await Module.samplesHost.read(max);
+  if (typeof bytes === 'number') return bytes;
+  HEAPU8.set(bytes.subarray(0, max), buf);
+  return Math.min(bytes.length, max);
+});
+
+// The count written, or a negative host code.
+EM_JS(int, samplesHostWrite, (int fd, const std::uint8_t* buf, int n), {
+  return Module.samplesHost.write(HEAPU8.slice(buf, buf + n));
+});
+
+EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ? 1 : 0; });
+
+EM_JS(int, samplesHostBreakTyped, (), { return Module.samplesHost.breakTyped() ? 1 : 0; });
+
+EM_JS(void, samplesHostExit, (int code), { Module.samplesHost.exit(code); });
+
+namespace samples {
+
+namespace {
+
+// Every end of a run (halt, a stop, a break) tells the host its exit code before the
+// module stops: a return from main that Asyncify unwound for a read is no end.
+[[noreturn]] void exitToHost(int exitCode) {
+  samplesHostExit(exitCode);
+  ::_exit(exitCode);
+}
+
+const bool exitHookSet = (setExitHook(exitToHost), true);
+
+}  // namespace
+
+void setInputIdleHook(InputIdleHook hook, void* context) {
+  // The host itself ends a wait for the chart (Enter, or a click on it) by handing over
+  // a line end, so the hook is kept but never needs calling.
+  idleHook = hook;
+  idleContext = context;
+}
+
+long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
+  if (closed_) {
+    *err = EBADF;
+    return -1;
+  }
+  checkKeyboardBreak();
+  const int n = samplesHostRead(fd_, buf, static_cast<int>(max));
+  checkKeyboardBreak();  // Ctrl-C typed while the program waited
+  if (n < 0) {
+    *err = errnoOfHost(n);
+    return -1;
+  }
+  return n;
+}
+
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {}
+
+DescriptorSink::~DescriptorSink() = default;
+
+// The bytes go out unchanged: a terminal of the host shows code page 866 itself.
+long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
+  if (closed_) {
+    *err = EBADF;
+    return -1;
+  }
+  const int w = samplesHostWrite(fd_, buf, static_cast<int>(n));
+  if (w < 0) {
+    *err = errnoOfHost(w);
+    return -1;
+  }
+  return w;
+}
+
+bool isCharacterDevice(int fd) { return fd == 1 && samplesHostIsTerminal() != 0; }
+
+// The host notes Ctrl-C itself; nothing to install.
+void installKeyboardBreak() {}
+
+void checkKeyboardBreak() {
+  if (samplesHostBreakTyped() != 0) keyboardBreak();
+}
+
+}  // namespace samples

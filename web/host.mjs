@@ -1,0 +1,73 @@
+// What the page and the command-line runner share: the ten programs, what their exit
+// codes mean, and the options that join a program's module to its host.
+//
+// A host is the module's console and screen: read(max) gives a promise of the next bytes
+// of input (an empty array at the end of the input, a negative number on failure),
+// write(bytes) and writeError(bytes) take output, isTerminal() decides the console's
+// flushing, breakTyped() says whether Ctrl-C was typed, hasScreen(), openScreen(w, h) and
+// present(pixels, w, h) show the chart, exit(code) is told how the run ended.
+
+export const Programs = [
+  { name: 'gen_uniform01', file: 'h', text: 'draws up to 500 values uniform on (0, 1) into "h"' },
+  { name: 'gen_uniform', file: 'h1', text: 'draws up to 500 values uniform on [LowLimit, HighLimit] into "h1"' },
+  { name: 'gen_exponential', file: 'h2', text: 'draws up to 500 exponential values with mean LawMean into "h2"' },
+  { name: 'gen_normal', file: 'h3', text: 'draws up to 500 approximately normal values (mean, standard deviation) into "h3"' },
+  { name: 'gen_discrete', file: 'b', text: 'draws up to 500 of 0, 1, 2, 3, 4 with probabilities .32 .40 .21 .04 .03 into "b"' },
+  { name: 'hist_h3', file: 'h3', text: 'histogram of "h3": table of bins and relative frequencies, then the chart' },
+  { name: 'hist_h', file: 'h', text: 'histogram of "h", with the chart' },
+  { name: 'hist_h1', file: 'h1', text: 'histogram of "h1", with the chart' },
+  { name: 'hist_h2', file: 'h2', text: 'histogram of "h2", with the chart' },
+  { name: 'chisq_normal', file: 'h3', text: 'chi-square test of the normal law on twenty equiprobable intervals of "h3"' },
+];
+
+// The sample files and the size of one record of each.
+export const SampleFiles = [
+  { name: 'h', record: 6 },
+  { name: 'h1', record: 6 },
+  { name: 'h2', record: 6 },
+  { name: 'h3', record: 6 },
+  { name: 'b', record: 2 },
+];
+
+export function exitMeaning(code) {
+  switch (code) {
+    case 0: return 'normal end';
+    case 1: return 'the chart could not be shown';
+    case 200: return 'runtime error: division by zero';
+    case 205: return 'runtime error: a value too large (overflow)';
+    case 207: return 'runtime error: invalid operation';
+    case 255: return 'ended by Ctrl-C (or no floating-point hardware)';
+    default: return code >= 2 && code < 200 ? 'muted by an input/output failure (its number)' : 'unknown';
+  }
+}
+
+// options: thisProgram, wasmBinary or locateFile, env (copied into the module's
+// environment), mountFiles(FS) (prepares the current directory before main).
+export function makeModuleOptions(host, options) {
+  const byte = (sink) => (b) => {
+    if (b !== null && b !== undefined) sink(Uint8Array.of(b & 0xff));
+  };
+  return {
+    samplesHost: host,
+    thisProgram: options.thisProgram,
+    wasmBinary: options.wasmBinary,
+    locateFile: options.locateFile,
+    // The stop line and the diagnostics go through the module's descriptors 1 and 2.
+    stdin: () => null,
+    stdout: byte((bytes) => host.write(bytes)),
+    stderr: byte((bytes) => host.writeError(bytes)),
+    print: (text) => host.writeError(new TextEncoder().encode(text + '\n')),
+    printErr: (text) => host.writeError(new TextEncoder().encode(text + '\n')),
+    preRun: [
+      (module) => {
+        for (const [k, v] of Object.entries(options.env ?? {})) module.ENV[k] = v;
+        options.mountFiles?.(module.FS);
+      },
+    ],
+    // The program tells host.exit how it ended; a return from main that Asyncify
+    // unwound for a read ends nothing.
+    quit: (status, toThrow) => {
+      throw toThrow;
+    },
+  };
+}
