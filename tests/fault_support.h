@@ -44,9 +44,12 @@ inline std::vector<HistogramBuildTexts> histogramBuilds() {
           {"hist_h2", "h2", Cyrillic, TooLargeH2}};
 }
 
-// Runs `command` (its last word the program) through fault_exec.
-inline RunResult runBehind(const std::vector<std::string>& command, std::string_view input,
+// Runs `command` (its last word the program, which the launcher's words precede) through
+// fault_exec.
+inline RunResult runBehind(std::vector<std::string> command, std::string_view input,
                            RunOptions options) {
+  const std::vector<std::string> launcher = launcherWords();
+  command.insert(command.end() - 1, launcher.begin(), launcher.end());
   std::string line;
   for (const std::string& word : command) line += (line.empty() ? "" : "\x1f") + word;
   options.env.emplace_back("FAULT_ARGV", line);

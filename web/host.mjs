@@ -42,7 +42,8 @@ export function exitMeaning(code) {
 }
 
 // options: thisProgram, wasmBinary or locateFile, env (copied into the module's
-// environment), mountFiles(FS) (prepares the current directory before main).
+// environment), closedAtStart (standard descriptors the program finds closed),
+// mountFiles(FS) (prepares the current directory before main).
 export function makeModuleOptions(host, options) {
   const byte = (sink) => (b) => {
     if (b !== null && b !== undefined) sink(Uint8Array.of(b & 0xff));
@@ -61,6 +62,9 @@ export function makeModuleOptions(host, options) {
     preRun: [
       (module) => {
         for (const [k, v] of Object.entries(options.env ?? {})) module.ENV[k] = v;
+        // The standard descriptors now, so that one can be closed before main.
+        module.FS.init();
+        for (const fd of options.closedAtStart ?? []) module.FS.close(module.FS.getStream(fd));
         options.mountFiles?.(module.FS);
       },
     ],

@@ -32,7 +32,7 @@ let wakeReader = null;  // ends a pending read at a break
 // A break between reads is noted; one during a read ends the read at once.
 process.on('SIGINT', () => {
   breakTyped = true;
-  if (wakeReader) wakeReader(0);
+  wakeReader?.();
 });
 
 function writeAll(fd, bytes) {
@@ -48,17 +48,51 @@ function writeAll(fd, bytes) {
   return bytes.length;
 }
 
+// Standard input as a stream: a read pending in the thread pool would hold the process
+// at its exit. Bytes that came beyond a read's maximum wait for the next read.
+const input = { chunks: [], ended: false, failed: 0, waiter: null };
+process.stdin.on('data', (chunk) => {
+  input.chunks.push(new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length));
+  process.stdin.pause();
+  input.waiter?.();
+});
+process.stdin.on('end', () => {
+  input.ended = true;
+  input.waiter?.();
+});
+process.stdin.on('error', (e) => {
+  input.failed = e.code === 'EBADF' ? -4 : -1;
+  input.waiter?.();
+});
+process.stdin.pause();
+
+function takeInput(max) {
+  if (breakTyped) return 0;
+  if (input.chunks.length > 0) {
+    const first = input.chunks[0];
+    if (first.length <= max) return input.chunks.shift();
+    input.chunks[0] = first.subarray(max);
+    return first.subarray(0, max);
+  }
+  if (input.failed) return input.failed;
+  if (input.ended) return new Uint8Array(0);
+  return null;
+}
+
 const host = {
   read(max) {
+    const now = takeInput(max);
+    if (now !== null) return Promise.resolve(now);
     return new Promise((resolve) => {
-      wakeReader = resolve;
-      const buf = Buffer.alloc(max);
-      fs.read(0, buf, 0, max, null, (err, n) => {
-        wakeReader = null;
-        if (err && err.code === 'EAGAIN') return resolve(host.read(max));
-        if (err) return resolve(err.code === 'EBADF' ? -4 : -1);
-        resolve(new Uint8Array(buf.buffer, buf.byteOffset, n));
-      });
+      const wake = () => {
+        const bytes = takeInput(max);
+        if (bytes === null) return;
+        input.waiter = wakeReader = null;
+        resolve(bytes);
+      };
+      input.waiter = wake;
+      wakeReader = wake;
+      process.stdin.resume();
     });
   },
   write(bytes) {
@@ -84,14 +118,43 @@ const host = {
   },
 };
 
+// The whole environment: node's process.env leaves out names that begin with a digit,
+// such as "87".
+function environment() {
+  try {
+    const env = {};
+    for (const entry of fs.readFileSync('/proc/self/environ', 'latin1').split('\0')) {
+      const eq = entry.indexOf('=');
+      if (eq > 0) env[entry.slice(0, eq)] = entry.slice(eq + 1);
+    }
+    return env;
+  } catch {
+    return process.env;
+  }
+}
+
 const require = createRequire(import.meta.url);
 const createProgram = require(path.join(here, 'programs', `${name}.js`));
 const cwd = process.cwd();
+
+// Node reopens a standard descriptor that was closed at its start on /dev/null for
+// reading and writing, which no shell redirection does: that one counts as closed.
+function closedAtStart(fd) {
+  try {
+    const target = fs.readlinkSync(`/proc/self/fd/${fd}`);
+    const flags = /flags:\s*(\d+)/.exec(fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1'));
+    return target === '/dev/null' && flags !== null && (parseInt(flags[1], 8) & 3) === 2;
+  } catch {
+    return false;
+  }
+}
+
 createProgram(makeModuleOptions(host, {
   thisProgram: name,
   wasmBinary: fs.readFileSync(path.join(here, 'programs', `${name}.wasm`)),
-  env: process.env,
+  env: environment(),
   // The current directory is the module's own, file for file.
+  closedAtStart: [0, 1, 2].filter(closedAtStart),
   mountFiles(FS) {
     FS.mkdirTree(cwd);
     FS.mount(FS.filesystems.NODEFS, { root: cwd }, cwd);

@@ -2,6 +2,9 @@
 // standard input, standard output and standard error collected as bytes, the exit code.
 // Every run has a deadline, after which the child is killed and the result says so.
 //
+// With SAMPLES_PROGRAM_LAUNCHER set (space-separated command words, such as
+// "node SITE/run.mjs"), the child runs those words followed by the program's path.
+//
 // The child starts with a clean environment (PATH, LANG=C, LC_ALL=C, plus what the
 // options add or replace, a variable named "87" included), SIGPIPE and SIGINT at their
 // defaults and no signal blocked, as from an ordinary shell.
@@ -39,6 +42,9 @@ struct RunOptions {
   double sigintAfterSeconds = -1; // SIGINT to the child this long after its start (>= 0)
   std::vector<TypingStep> steps;  // runInPty only
 };
+
+// The words of SAMPLES_PROGRAM_LAUNCHER, split at blanks; none when it is not set.
+std::vector<std::string> launcherWords();
 
 // The path of a built program: SAMPLES_BIN_DIR "/" name.
 std::string programPath(const std::string& program);
