@@ -67,6 +67,13 @@ const page = {
   frames: 0,            // charts presented
 };
 window.samplesPage = page;
+// The terminal's lines as shown, for a test.
+page.screenText = () => {
+  const buffer = term.buffer.active;
+  const lines = [];
+  for (let i = 0; i < buffer.length; ++i) lines.push(buffer.getLine(i).translateToString(true));
+  return lines.join('\n');
+};
 
 const term = new Terminal({ cols: 80, rows: 25, scrollback: 2000, cursorBlink: true,
                             fontFamily: 'DejaVu Sans Mono, monospace', fontSize: 15 });
@@ -221,7 +228,6 @@ async function runProgram(name) {
   setIdle(false);
   chartArea.hidden = true;
   status.textContent = `${name} is running.`;
-  page.running = name;
   page.output = [];
   const [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
   const ended = new Promise((resolve) => {
@@ -229,6 +235,7 @@ async function runProgram(name) {
             chartShown: false, fs: null, finish: resolve };
   });
   term.focus();
+  page.running = name;  // from here on, typing reaches the program
   createProgram(makeModuleOptions(makeHost(name), {
     thisProgram: name,
     locateFile: (file) => `programs/${file}`,

@@ -1,0 +1,257 @@
+// The road of one sample in a real browser: headless Chromium, driven by puppeteer-core,
+// on the site served from a local static server, typed as a person types. Each result is
+// compared with the native programs' own: standard output bytes, and the chart's canvas
+// pixel by pixel with the native framebuffer (hist_h3_frame).
+//
+//   node web/test/browser.test.mjs SITE NATIVE_BIN [SCREENSHOT]
+//
+// Chromium is the one on PATH (or CHROMIUM); --no-sandbox only when running as root.
+// Prints the figures: the compressed size of the site, the time from navigation to the
+// first prompt, and a scripted 500-value gen_normal run in the page against the native.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+
+const [site, nativeBin, screenshot] = process.argv.slice(2).map((a) => path.resolve(a));
+if (!site || !nativeBin) {
+  console.error('usage: node browser.test.mjs SITE NATIVE_BIN [SCREENSHOT]');
+  process.exit(2);
+}
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'samples-browser-'));
+const Road = {
+  gen_normal: '0\n200\n10\n2\n\n',
+  hist_h3: '200\n12\n\n\n',
+  chisq_normal: '\n',
+};
+
+// The native run of each step, in one directory, as the page will run them.
+function native(program, input, env = {}) {
+  const r = spawnSync(path.join(nativeBin, program), { cwd: work, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', ...env } });
+  return { out: r.stdout, code: r.status };
+}
+const expected = {
+  gen_normal: native('gen_normal', Road.gen_normal),
+  h3: null,
+  hist_h3: native('hist_h3_frame', Road.hist_h3, { SAMPLES_FRAME_FILE: path.join(work, 'native.pgm') }),
+  chisq_normal: native('chisq_normal', Road.chisq_normal),
+};
+expected.h3 = fs.readFileSync(path.join(work, 'h3'));
+const frame = fs.readFileSync(path.join(work, 'native.pgm'));
+const frameHeader = /^P5\n(\d+) (\d+)\n255\n/.exec(frame.toString('latin1', 0, 20));
+const [frameWidth, frameHeight] = [Number(frameHeader[1]), Number(frameHeader[2])];
+const framePixels = frame.subarray(frameHeader[0].length);
+for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expected[step].code, 0, step);
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+const server = await serve(site, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+              '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
+const browser = await puppeteer.launch({
+  executablePath: chromiumPath(), headless: true, args,
+  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
+});
+
+const failures = [];
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    failures.push(name);
+    console.log(`FAIL ${name}\n${e.stack ?? e}`);
+  }
+}
+
+const page = await browser.newPage();
+await page.setViewport({ width: 1360, height: 1080 });
+page.on('pageerror', (e) => console.log('page error:', e.message));
+
+const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
+const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
+const waitFor = (fn, arg) => page.waitForFunction(fn, { timeout: 20000 }, arg);
+const outputHas = (text) => waitFor((t) => {
+  const bytes = window.samplesPage.output;
+  return new TextDecoder('latin1').decode(Uint8Array.from(bytes)).includes(t);
+}, text);
+// Until the output holds n line ends (CR LF).
+const outputLines = (n) => waitFor((count) => {
+  const bytes = window.samplesPage.output;
+  let ends = 0;
+  for (let i = 1; i < bytes.length; ++i) if (bytes[i - 1] === 13 && bytes[i] === 10) ++ends;
+  return ends >= count;
+}, n);
+
+// Runs a program from the list, typing each line of `lines` once the output holds
+// `waits[i]` line ends; resolves with the run's exit code.
+async function runInPage(program, lines, waits) {
+  const runs = (await state()).runs;
+  await page.click(`button[data-program=${program}]`);
+  await waitFor((p) => window.samplesPage.running === p, program);
+  for (let i = 0; i < lines.length; ++i) {
+    await outputLines(waits[i]);
+    if (lines[i] !== '') await page.keyboard.type(lines[i]);
+    await page.keyboard.press('Enter');
+  }
+  await waitFor((n) => window.samplesPage.runs > n, runs);
+  return (await state()).lastExit.code;
+}
+
+const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
+  .catch(() => null);
+
+await page.goto(url);
+await page.waitForSelector('button[data-program=gen_normal]');
+
+await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
+  // Four prompts, each on a line of its own, then the listing and its line end.
+  const code = await runInPage('gen_normal', ['0', '200', '10', '2', ''], [1, 2, 3, 4, 5]);
+  assert.equal(code, 0);
+  assert.deepEqual(await output(), expected.gen_normal.out);
+  assert.equal(await records('h3'), '200');
+  // Code page 866 shown as Cyrillic: the prompts' own letters.
+  const shown = await page.evaluate(() => window.samplesPage.screenText());
+  assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=/);
+});
+
+await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
+  const runs = (await state()).runs;
+  await page.click('button[data-program=hist_h3]');
+  await outputLines(1);
+  await page.keyboard.type('200');
+  await page.keyboard.press('Enter');
+  await outputHas('39');  // the bin-count prompt, which does not end its line
+  await page.keyboard.type('12');
+  await page.keyboard.press('Enter');
+  await outputLines(1 + 2 * 12);  // two lines a bin
+  await page.keyboard.press('Enter');  // the table's wait: the chart opens
+  await waitFor(() => window.samplesPage.frames > 0);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('chart');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const gray = [];
+    let colourful = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      gray.push(data[i]);
+      if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+    }
+    return { width: c.width, height: c.height, gray, colourful,
+             css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth };
+  });
+  assert.equal(canvas.width, frameWidth);
+  assert.equal(canvas.height, frameHeight);
+  assert.equal(canvas.colourful, 0);
+  assert.equal(canvas.css, 'pixelated');
+  assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
+  let differing = 0;
+  for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
+  assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
+  if (screenshot) await page.screenshot({ path: screenshot });
+  await page.click('#chart');  // the chart's wait ends as with Enter
+  await waitFor((n) => window.samplesPage.runs > n, runs);
+  assert.equal((await state()).lastExit.code, 0);
+  assert.deepEqual(await output(), expected.hist_h3.out);
+});
+
+await step('chisq_normal: the report equal to the native bytes', async () => {
+  const code = await runInPage('chisq_normal', [''], [23]);  // header, 20 rows, blank, closing
+  assert.equal(code, 0);
+  assert.deepEqual(await output(), expected.chisq_normal.out);
+  const shown = await page.$eval('#status', (e) => e.textContent);
+  assert.match(shown, /chisq_normal ended with exit code 0: normal end/);
+});
+
+await step('a reload keeps "h3"', async () => {
+  await page.reload();
+  await page.waitForSelector('#files tr[data-file="h3"]');
+  assert.equal(await records('h3'), '200');
+  const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
+  assert.equal(stored, String(expected.h3.length));
+});
+
+await step('Ctrl-C at a prompt ends the run with 255', async () => {
+  const runs = (await state()).runs;
+  await page.click('button[data-program=gen_uniform01]');
+  await outputHas('SEED=');
+  await page.keyboard.type('0');
+  await page.keyboard.press('Enter');
+  await outputHas('V1=');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await waitFor((n) => window.samplesPage.runs > n, runs);
+  assert.equal((await state()).lastExit.code, 255);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255: ended by Ctrl-C/);
+  assert.equal(await records('h'), null, 'no sample file at a break before the size');
+});
+
+// --- Figures.
+function gzipSize(dir) {
+  let total = 0;
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+    const file = path.join(entry.parentPath ?? entry.path, entry.name);
+    if (!entry.isFile() || entry.name === 'run.mjs') continue;  // the runner is for node only
+    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  return total;
+}
+
+const firstPrompt = [];
+for (let i = 0; i < 5; ++i) {
+  const fresh = await browser.newPage();
+  await fresh.goto(`${url}?program=gen_normal`);
+  await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 20000 });
+  firstPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
+  await fresh.close();
+}
+firstPrompt.sort((a, b) => a - b);
+
+const pageRuns = [];
+for (let i = 0; i < 5; ++i) {
+  const runs = (await state()).runs;
+  const t0 = Date.now();
+  await page.click('button[data-program=gen_normal]');
+  await waitFor(() => window.samplesPage.running === 'gen_normal');
+  await page.keyboard.type('0\r500\r10\r2\r\r');  // typed ahead, as a fast typist would
+  await waitFor((n) => window.samplesPage.runs > n, runs);
+  pageRuns.push(Date.now() - t0);
+}
+pageRuns.sort((a, b) => a - b);
+const nativeRuns = [];
+for (let i = 0; i < 5; ++i) {
+  const t0 = process.hrtime.bigint();
+  native('gen_normal', '0\n500\n10\n2\n\n');
+  nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
+}
+nativeRuns.sort((a, b) => a - b);
+
+console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
+console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
+
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+if (failures.length > 0) {
+  console.log(`browser test: ${failures.length} failed: ${failures.join('; ')}`);
+  process.exit(1);
+}
+console.log('browser test passed');
