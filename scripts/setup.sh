@@ -6,6 +6,11 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev
           clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
           e2fsprogs)
+# The browser build and its test: emscripten (its optimiser needs node-acorn), Chromium;
+# Node.js and npm only where no other installation provides them.
+packages+=(emscripten node-acorn chromium fonts-dejavu-core)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

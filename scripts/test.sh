@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the normal build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, and the fuzz harnesses for a bounded time.
+# software Extended, and the fuzz harnesses for a bounded time; the browser build and its
+# tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -23,6 +24,17 @@ build_and_test native
 build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
 build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
 build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAMPLES_BENCHMARKS=OFF
+
+# The browser build: the end-to-end tests again, against the WebAssembly programs through
+# the command-line runner, then the road of one sample in headless Chromium. Left out
+# here: the shell-wrapped runs (`exec "$0"` takes one word, not the launcher's) and a
+# sample file that is a link to a device outside the current directory.
+echo "=== build-web"
+WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
+SAMPLES_PROGRAM_LAUNCHER="node $PWD/build-web/site/run.mjs" build-native/bin/e2e_test \
+  --gtest_brief=1 --gtest_filter=-FaultConsole.StandardOutputRedirectedToWhatCannotTakeIt:FaultConsole.CtrlCEndsARunThatInheritedItIgnored:FaultFiles.FullMediumMutesTheListingAndSaysWhy
+node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
+
 if [[ -x tests/fuzz/run.sh ]]; then
   bash tests/fuzz/run.sh
 fi
