@@ -7,17 +7,19 @@
 #include "lib/framebuffer.h"
 #include "lib/screen.h"
 
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(int, samplesHostHasScreen, (), { return Module.samplesHost.hasScreen() ? 1 : 0; });
 
-EM_JS(int, samplesHostOpenScreen, (int width, int height), {
-  return Module.samplesHost.openScreen(width, height) ? 1 : 0;
-});
+EM_JS(int, samplesHostOpenScreen, (int width, int height),
+      { return Module.samplesHost.openScreen(width, height) ? 1 : 0; });
 
 // The pixels as 32-bit ARGB values, row by row from the top-left one.
 EM_JS(void, samplesHostPresent, (const std::uint32_t* pixels, int width, int height), {
   Module.samplesHost.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width,
                              height);
 });
+// clang-format on
 
 namespace samples {
 

@@ -8,7 +8,6 @@
 // the next console operation, as in the native build.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +43,8 @@ int errnoOfHost(int code) {
 
 }  // namespace samples
 
+// The bodies are JavaScript.
+// clang-format off
 // Up to max bytes of input: the count, 0 at the end of the input, a negative host code.
 // The host has one input and one output: fd is always 0 or 1.
 EM_ASYNC_JS(int, samplesHostRead, (int fd, std::uint8_t* buf, int max), {
@@ -63,6 +64,7 @@ EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ?
 EM_JS(int, samplesHostBreakTyped, (), { return Module.samplesHost.breakTyped() ? 1 : 0; });
 
 EM_JS(void, samplesHostExit, (int code), { Module.samplesHost.exit(code); });
+// clang-format on
 
 namespace samples {
 

@@ -33,7 +33,7 @@ std::vector<std::string> launcherWords() {
   std::vector<std::string> words;
   const char* launcher = std::getenv("SAMPLES_PROGRAM_LAUNCHER");
   std::string word;
-  for (const char* p = launcher != nullptr ? launcher : ""; ; ++p) {
+  for (const char* p = launcher != nullptr ? launcher : "";; ++p) {
     if (*p == ' ' || *p == '\0') {
       if (!word.empty()) words.push_back(word);
       word.clear();
@@ -320,8 +320,7 @@ RunResult runProgram(const std::string& program, std::string_view stdinBytes,
   return result;
 }
 
-RunResult runInPty(const std::string& program, std::string_view typed,
-                   const RunOptions& options) {
+RunResult runInPty(const std::string& program, std::string_view typed, const RunOptions& options) {
   ignoreSigpipeHere();
   ChildPlan plan = makePlan(program, options);
   int master = -1;
