@@ -49,6 +49,26 @@ const [frameWidth, frameHeight] = [Number(frameHeader[1]), Number(frameHeader[2]
 const framePixels = frame.subarray(frameHeader[0].length);
 for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expected[step].code, 0, step);
 
+const failures = [];
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    failures.push(name);
+    console.log(`FAIL ${name}\n${e.stack ?? e}`);
+  }
+}
+
+await step('run.mjs: hist_h3 gives the native bytes and framebuffer', async () => {
+  const frameFile = path.join(work, 'runner.pgm');
+  const r = spawnSync('node', [path.join(site, 'run.mjs'), 'hist_h3'], {
+    cwd: work, input: Road.hist_h3, env: { PATH: process.env.PATH, SAMPLES_FRAME_FILE: frameFile } });
+  assert.equal(r.status, 0, r.stderr.toString());
+  assert.deepEqual(r.stdout, expected.hist_h3.out);
+  assert.ok(fs.readFileSync(frameFile).equals(frame), 'the frame differs from the native one');
+});
+
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const dir of (process.env.PATH ?? '').split(':')) {
@@ -69,17 +89,6 @@ const browser = await puppeteer.launch({
   executablePath: chromiumPath(), headless: true, args,
   userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
 });
-
-const failures = [];
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${e.stack ?? e}`);
-  }
-}
 
 const page = await browser.newPage();
 await page.setViewport({ width: 1360, height: 1080 });
@@ -122,14 +131,16 @@ await page.goto(url);
 await page.waitForSelector('button[data-program=gen_normal]');
 
 await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
-  // Four prompts, each on a line of its own, then the listing and its line end.
-  const code = await runInPage('gen_normal', ['0', '200', '10', '2', ''], [1, 2, 3, 4, 5]);
+  // Four prompts, each on a line of its own, then the listing and its line end. The size
+  // is corrected before Enter, as the terminal's line editing allows.
+  const code = await runInPage('gen_normal', ['0', '209\b\b00', '10', '2', ''], [1, 2, 3, 4, 5]);
   assert.equal(code, 0);
   assert.deepEqual(await output(), expected.gen_normal.out);
   assert.equal(await records('h3'), '200');
   // Code page 866 shown as Cyrillic: the prompts' own letters.
   const shown = await page.evaluate(() => window.samplesPage.screenText());
-  assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=/);
+  assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
+  assert.match(shown, /V1=\n200\n/);
 });
 
 await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
@@ -185,6 +196,19 @@ await step('a reload keeps "h3"', async () => {
   assert.equal(await records('h3'), '200');
   const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
   assert.equal(stored, String(expected.h3.length));
+});
+
+await step('download "h3", upload it as "h1"', async () => {
+  const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
+    [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+  assert.deepEqual(Buffer.from(downloaded), expected.h3);
+  assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
+  const file = path.join(work, 'sample-from-elsewhere');
+  fs.writeFileSync(file, expected.h3);
+  await page.select('#upload-name', 'h1');
+  await (await page.$('#upload')).uploadFile(file);
+  await page.waitForSelector('#files tr[data-file="h1"]');
+  assert.equal(await records('h1'), '200');
 });
 
 await step('Ctrl-C at a prompt ends the run with 255', async () => {
