@@ -227,6 +227,19 @@ await step('Ctrl-C at a prompt ends the run with 255', async () => {
   assert.equal(await records('h'), null, 'no sample file at a break before the size');
 });
 
+await step('Ctrl-Z and Enter: the end-of-input mark, every later answer 0', async () => {
+  const runs = (await state()).runs;
+  await page.click('button[data-program=gen_uniform01]');
+  await outputHas('SEED=');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Enter');
+  await waitFor((n) => window.samplesPage.runs > n, runs);
+  assert.equal((await state()).lastExit.code, 0);
+  assert.equal(await records('h'), '0', 'a size of 0 gives an empty sample file');
+});
+
 // --- Figures.
 function gzipSize(dir) {
   let total = 0;
