@@ -5,6 +5,7 @@
 #include "lib/console.h"
 #include "lib/screen.h"
 #include "lib/stop.h"
+#include "lib/system_console.h"
 
 namespace samples {
 

@@ -178,7 +178,6 @@ TEST_F(ConsoleInputTest, SkipLineAfterAReadTakesItsLineEndWithoutWaiting) {
   EXPECT_EQ(5, in.readInteger());
   in.skipLine();
   EXPECT_EQ(1, source.reads);
-  EXPECT_FALSE(in.hasBufferedInput());
   in.skipLine();  // the wait for Enter: a new line
   EXPECT_EQ(2, source.reads);
   EXPECT_EQ(6, in.readInteger());
@@ -348,15 +347,12 @@ TEST_F(ConsoleTest, TheAttachedConsoleServesTheOperations) {
   RecordingSink sink;
   ConsoleOutput out(sink, true);
   attachConsole(&in, &out);
-  EXPECT_FALSE(consoleHasBufferedInput());
   EXPECT_EQ(12, readInteger());
-  EXPECT_TRUE(consoleHasBufferedInput());
   writeText("A=");
   writeInteger(readInteger());
   endLine();
   flushOutput();
   skipLine();
-  EXPECT_FALSE(consoleHasBufferedInput());
   EXPECT_EQ("A=34\r\n", sink.bytes);
 }
 

@@ -10,6 +10,7 @@
 
 #include "lib/console.h"
 #include "lib/io_error.h"
+#include "lib/run_end.h"
 
 #if __has_include(<fpu_control.h>) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lib/framebuffer.h"
-#include "lib/program_start.h"
+#include "lib/run_end.h"
 #include "lib/screen.h"
 
 namespace samples {
