@@ -1,11 +1,11 @@
 #include "histogram/chart.h"
 
 #include "histogram/chart_layout.h"
-#include "histogram/screen_canvas.h"
 #include "lib/console.h"
-#include "lib/screen.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/system_console.h"
+#include "screen/screen.h"
 
 namespace samples {
 
@@ -22,7 +22,7 @@ void showChart(const ChartInput& input) {
   const ChartLabels labels = buildChartLabels(input);
 
   // 2. The screen.
-  openScreen(detectScreen());
+  openScreen(detectScreen(), programName());
   const std::int16_t code = screenResult();
   if (code != 0) {
     writeText("Graphics error");
@@ -38,8 +38,7 @@ void showChart(const ChartInput& input) {
   // 3, 4. The layout and the twelve items.
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
   const ChartDrawing drawing = chartDrawing(input, layout, labels);
-  ScreenCanvas canvas;
-  drawChart(drawing, canvas);
+  drawChart(drawing, screenFrame());
   presentScreen();
 
   // 5, 6. Wait for Enter with the chart shown, and end; the screen stays open.

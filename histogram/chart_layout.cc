@@ -117,4 +117,21 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   return d;
 }
 
+void drawChart(const ChartDrawing& drawing, Framebuffer& frame) {
+  for (int n = 0; n < drawing.count; ++n) {
+    const ChartItem& item = drawing.items[n];
+    switch (item.kind) {
+      case ChartItemKind::Rectangle:
+        frame.rectangle(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Line:
+        frame.line(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Text:
+        frame.text(item.x1, item.y1, item.text);
+        break;
+    }
+  }
+}
+
 }  // namespace samples

@@ -15,6 +15,7 @@
 
 #include "histogram/chart.h"
 #include "lib/real6.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
 
@@ -62,25 +63,8 @@ struct ChartDrawing {
 ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& layout,
                           const ChartLabels& labels);
 
-// Any target with line, rectangle and text of 16-bit coordinates: the screen, or a
-// Framebuffer in tests.
-template <class Canvas>
-void drawChart(const ChartDrawing& drawing, Canvas& canvas) {
-  for (int n = 0; n < drawing.count; ++n) {
-    const ChartItem& item = drawing.items[n];
-    switch (item.kind) {
-      case ChartItemKind::Rectangle:
-        canvas.rectangle(item.x1, item.y1, item.x2, item.y2);
-        break;
-      case ChartItemKind::Line:
-        canvas.line(item.x1, item.y1, item.x2, item.y2);
-        break;
-      case ChartItemKind::Text:
-        canvas.text(item.x1, item.y1, item.text);
-        break;
-    }
-  }
-}
+// The items into the framebuffer, in their order: the screen's, or one of a test.
+void drawChart(const ChartDrawing& drawing, Framebuffer& frame);
 
 }  // namespace samples
 
