@@ -4,22 +4,9 @@
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
-#include <cstdint>
-
-#include "lib/real6.h"
-#include "lib/sample_summary.h"
+#include "histogram/chart_layout.h"
 
 namespace samples {
-
-enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
-
-struct ChartInput {
-  std::int16_t K;           // 1..39
-  const Real6* RelFreq;     // RelFreq[1..K]; [0] unused
-  Real6 MaxRelFreq;
-  SampleSummary summary;
-  VerticalScale scale;
-};
 
 // Draws the chart and waits for Enter, then halt(0); with no graphics screen, the
 // failure line, the wait and halt(1).

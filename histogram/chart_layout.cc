@@ -82,7 +82,7 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   const Extended vScale = real6ToExtended(l.VScale);
 
   // 1. The bars, in slots 1..K of width BarWidth from BarOrigin.
-  const int bars = input.K < ChartMaxBins ? input.K : ChartMaxBins;
+  const int bars = input.K < MaxBinCount ? input.K : MaxBinCount;
   for (int i = 1; i <= bars; ++i) {
     const std::int16_t x1 = wrap16(l.BarOrigin + i * l.BarWidth);
     const std::int16_t y1 =

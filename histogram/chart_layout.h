@@ -13,13 +13,24 @@
 #include <string>
 #include <string_view>
 
-#include "histogram/chart.h"
 #include "lib/real6.h"
+#include "lib/sample_summary.h"
 #include "screen/framebuffer.h"
 
 namespace samples {
 
-constexpr int ChartMaxBins = 39;
+// The most bins a histogram has: the chart has room for 39 bars.
+inline constexpr std::int16_t MaxBinCount = 39;
+
+enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
+
+struct ChartInput {
+  std::int16_t K;           // 1..MaxBinCount
+  const Real6* RelFreq;     // RelFreq[1..K]; [0] unused
+  Real6 MaxRelFreq;
+  SampleSummary summary;
+  VerticalScale scale;
+};
 
 // The texts of the chart, each at most 255 bytes.
 struct ChartLabels {
@@ -53,9 +64,9 @@ struct ChartItem {
 };
 
 // The items in drawing order: the K bars, then the axes, the frame and the texts.
-// REQUIRES: 1 <= input.K && input.K <= ChartMaxBins (a larger K draws the first 39 bars)
+// REQUIRES: 1 <= input.K && input.K <= MaxBinCount (a larger K draws the first 39 bars)
 struct ChartDrawing {
-  std::array<ChartItem, ChartMaxBins + 11> items;
+  std::array<ChartItem, MaxBinCount + 11> items;
   int count = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "histogram/binning.h"
 #include "histogram/chart.h"
 #include "histogram/dialogue.h"
+#include "histogram/histogram_texts.h"
 #include "histogram/frequency_table.h"
 #include "lib/console.h"
 #include "lib/program_start.h"
