@@ -18,10 +18,10 @@ bool pumpWindow(void*) { return pumpScreenEvents(); }
 }  // namespace
 
 void showChart(const ChartInput& input) {
-  // 1. The labels, before the screen is opened.
+  // 1.
   const ChartLabels labels = buildChartLabels(input);
 
-  // 2. The screen.
+  // 2.
   openScreen(detectScreen(), programName());
   const std::int16_t code = screenResult();
   if (code != 0) {
@@ -35,13 +35,13 @@ void showChart(const ChartInput& input) {
     halt(1);
   }
 
-  // 3, 4. The layout and the twelve items.
+  // 3, 4.
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
   const ChartDrawing drawing = chartDrawing(input, layout, labels);
   drawChart(drawing, screenFrame());
   presentScreen();
 
-  // 5, 6. Wait for Enter with the chart shown, and end; the screen stays open.
+  // 5, 6.
   setInputIdleHook(pumpWindow, nullptr);
   skipLine();
   halt(0);

@@ -25,8 +25,8 @@ inline constexpr std::int16_t MaxBinCount = 39;
 enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
 
 struct ChartInput {
-  std::int16_t K;           // 1..MaxBinCount
-  const Real6* RelFreq;     // RelFreq[1..K]; [0] unused
+  std::int16_t K;        // 1..MaxBinCount
+  const Real6* RelFreq;  // RelFreq[1..K]; [0] unused
   Real6 MaxRelFreq;
   SampleSummary summary;
   VerticalScale scale;
@@ -63,7 +63,17 @@ struct ChartItem {
   std::string_view text;        // into the labels or a constant
 };
 
-// The items in drawing order: the K bars, then the axes, the frame and the texts.
+// The twelve items in drawing order, each position a fraction of MaxX or MaxY:
+//   1. The bars (one rectangle each), in slots 1..K of width BarWidth from BarOrigin.
+//   2. The horizontal axis.
+//   3. The vertical axis.
+//   4. The frame of the statistics box.
+//   5, 6. The mean and the standard deviation labels in the box.
+//   7. The caption of the vertical axis.
+//   8, 9. The maximum and half-maximum frequency marks, from the left edge.
+//   10. The caption of the horizontal axis.
+//   11. The sample minimum, under the first bar.
+//   12. The sample maximum, after the last bar.
 // REQUIRES: 1 <= input.K && input.K <= MaxBinCount (a larger K draws the first 39 bars)
 struct ChartDrawing {
   std::array<ChartItem, MaxBinCount + 11> items;

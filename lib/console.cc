@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lib/io_error.h"
-#include "lib/number_text.h"
 #include "lib/keyboard_break.h"
+#include "lib/number_text.h"
 #include "lib/run_end.h"
 
 namespace samples {

@@ -100,8 +100,8 @@ TEST(ExtendedRoundToIntegral, NearestTiesToEven) {
       {"2^63 + 1, no fraction", {One + 63, Top | 1}, {One + 63, Top | 1}},
   };
   for (const Case& c : Cases)
-    EXPECT_EQ(c.expected, bitsOf(Extended::fromBits(c.value.signExp, c.value.significand)
-                                     .roundToIntegral()))
+    EXPECT_EQ(c.expected,
+              bitsOf(Extended::fromBits(c.value.signExp, c.value.significand).roundToIntegral()))
         << c.name;
 }
 

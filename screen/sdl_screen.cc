@@ -86,9 +86,8 @@ ScreenError detectDisplay() {
 ScreenError openDisplay(const char* title, int width, int height) {
   SigintBlocked blocked;
   const int scale = windowScale(width, height);
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width * scale, height * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                            height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) return ScreenError::NoWindow;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // No PRESENTVSYNC: some drivers then offer no renderer at all.
