@@ -18,13 +18,13 @@
 namespace samples {
 namespace {
 
-Real6 real6(std::int32_t v) { return extendedToReal6(Extended(v)); }
+using samples_test::r6;
 
 // X[j] = value(j) for j = 1..200, each an exact integer.
 template <typename Value>
 ChiSquareSample sampleOf(Value value) {
   ChiSquareSample X;
-  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) X[j] = real6(value(j));
+  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) X[j] = r6(value(j));
   return X;
 }
 
@@ -105,7 +105,7 @@ TEST(NormalIntervals, TenInEveryInterval) {
 // below G[1] and none lies in [G[i-1], G[i]).
 TEST(NormalIntervals, EqualValuesAreInNoInterval) {
   const NormalIntervals t = buildNormalIntervals(sampleOf([](int) { return 123456; }));
-  EXPECT_EQ(real6(123456), t.Mean);
+  EXPECT_EQ(r6(123456), t.Mean);
   EXPECT_EQ(Real6{}, t.StdDev);
   for (std::int16_t i = 1; i <= t.K; ++i) EXPECT_EQ(t.Mean, t.G[i]) << "G[" << i << "]";
   EXPECT_EQ(std::vector<int>(20, 0), countsOf(t));
@@ -124,9 +124,9 @@ TEST(CountIntervals, BoundaryBelongsToTheIntervalAbove) {
     NormalIntervals t;
     t.N = 1;  // only X[1] is counted
     t.K = IntervalCount;
-    for (std::int16_t i = 1; i <= t.K; ++i) t.G[i] = real6(10 * i);
+    for (std::int16_t i = 1; i <= t.K; ++i) t.G[i] = r6(10 * i);
     ChiSquareSample X;
-    X[1] = real6(c.value);
+    X[1] = r6(c.value);
     countIntervals(X, t);
     std::vector<int> expected(20, 0);
     if (c.interval != 0) expected[c.interval - 1] = 1;
@@ -274,7 +274,7 @@ class SampleReading : public testing::Test {
   void writeRecords(int n) {
     std::string bytes;
     for (int v = 1; v <= n; ++v)
-      for (std::uint8_t b : real6(v).bytes) bytes += static_cast<char>(b);
+      for (std::uint8_t b : r6(v).bytes) bytes += static_cast<char>(b);
     ASSERT_TRUE(dir_.writeFile("h3", bytes));
   }
 
@@ -296,13 +296,13 @@ TEST_F(SampleReading, ShortFileRepeatsTheLastRecord) {
   ChiSquareSample X;
   readChiSquareSample(X);
   for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j)
-    EXPECT_EQ(real6(j <= 150 ? j : 150), X[j]) << "X[" << j << "]";
+    EXPECT_EQ(r6(j <= 150 ? j : 150), X[j]) << "X[" << j << "]";
   EXPECT_EQ(IoReadPastEnd, ioErrorCode);
 }
 
 TEST_F(SampleReading, MissingFileGivesZeros) {
   ChiSquareSample X;
-  X[5] = real6(3);  // every value is overwritten by the untouched zero buffer
+  X[5] = r6(3);  // every value is overwritten by the untouched zero buffer
   readChiSquareSample(X);
   EXPECT_EQ(ChiSquareSample{}, X);
   EXPECT_EQ(IoFileNotFound, firstIoError());
