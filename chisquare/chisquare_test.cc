@@ -13,6 +13,7 @@
 #include "lib/number_text.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
+#include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples {
@@ -196,20 +197,6 @@ TEST(ReportRow, WideBoundaryIsNotCut) {
   }
 }
 
-class StringSink : public ByteSink {
- public:
-  long write(const std::uint8_t* buf, std::size_t n, int*) override {
-    bytes.append(reinterpret_cast<const char*>(buf), n);
-    return static_cast<long>(n);
-  }
-  std::string bytes;
-};
-
-class NoInput : public ByteSource {
- public:
-  long read(std::uint8_t*, std::size_t, int*) override { return 0; }
-};
-
 class ChiSquareReport : public testing::Test {
  protected:
   void SetUp() override {
@@ -226,8 +213,8 @@ class ChiSquareReport : public testing::Test {
   }
 
  private:
-  NoInput source_;
-  StringSink sink_;
+  samples_test::ChunkSource source_;  // no input
+  samples_test::RecordingSink sink_;
   ConsoleInput input_{source_};
   ConsoleOutput output_{sink_, false};
 };
@@ -259,17 +246,8 @@ TEST_F(ChiSquareReport, MutedConsoleWritesNothing) {
 }
 
 // readChiSquareSample works on "h3" in the current directory.
-class SampleReading : public testing::Test {
+class SampleReading : public samples_test::InTempDirTest {
  protected:
-  void SetUp() override {
-    resetIoError();
-    ASSERT_NE(nullptr, ::getcwd(previous_, sizeof previous_));
-    ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, ::chdir(previous_));
-    resetIoError();
-  }
   // Records of the values 1..n.
   void writeRecords(int n) {
     std::string bytes;
@@ -277,10 +255,6 @@ class SampleReading : public testing::Test {
       for (std::uint8_t b : r6(v).bytes) bytes += static_cast<char>(b);
     ASSERT_TRUE(dir_.writeFile("h3", bytes));
   }
-
- private:
-  samples_test::TempDir dir_;
-  char previous_[4096] = {};
 };
 
 TEST_F(SampleReading, TakesTheFirstTwoHundredRecords) {
