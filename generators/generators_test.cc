@@ -23,7 +23,8 @@ TEST(UniformSource, StatesAndValuesForSeedZero) {
   UniformSource source(0);
   const std::uint32_t states[] = {1u, 69070u, 475628535u, 3277404108u};
   const Real6 values[] = {real6Bytes(0x61, 0, 0, 0, 0, 0), real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06),
-                          real6Bytes(0x7D, 0, 0, 0x1F, 0xCC, 0x62), real6Bytes(0x80, 0, 0, 0x37, 0x59, 0x43)};
+                          real6Bytes(0x7D, 0, 0, 0x1F, 0xCC, 0x62),
+                          real6Bytes(0x80, 0, 0, 0x37, 0x59, 0x43)};
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(values[k], source.next()) << k;
     EXPECT_EQ(states[k], source.state()) << k;
@@ -65,9 +66,9 @@ TEST(UniformSource, StateZeroNeitherLoopsNorStops) {
   UniformSource source(0x5A1D58FB);
   source.next();
   EXPECT_EQ(0u, source.state());
-  EXPECT_EQ(real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06), (source.next(), source.next()));  // 1, then 69070
+  EXPECT_EQ(real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06),
+            (source.next(), source.next()));  // 1, then 69070
 }
-
 
 TEST(Draws, FirstValuesForSeedZero) {
   struct Case {
@@ -81,21 +82,27 @@ TEST(Draws, FirstValuesForSeedZero) {
         real6Bytes(0x81, 0, 0xE0, 0x83, 0x59, 0x1C), real6Bytes(0x82, 0, 0x80, 0x9B, 0xAC, 0x21)},
        [](UniformSource& s) { return drawUniform(s, r6(1), r6(3)); }},
       {"exponential 1",
-       {real6Bytes(0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31), real6Bytes(0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
-        real6Bytes(0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C), real6Bytes(0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       {real6Bytes(0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31),
+        real6Bytes(0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        real6Bytes(0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C),
+        real6Bytes(0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
        [](UniformSource& s) { return drawExponential(s, r6(1)); }},
       {"exponential 2",
-       {real6Bytes(0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31), real6Bytes(0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
-        real6Bytes(0x83, 0x06, 0x73, 0x02, 0xD6, 0x0C), real6Bytes(0x80, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       {real6Bytes(0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31),
+        real6Bytes(0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        real6Bytes(0x83, 0x06, 0x73, 0x02, 0xD6, 0x0C),
+        real6Bytes(0x80, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
        [](UniformSource& s) { return drawExponential(s, r6(2)); }},
       {"normal 0, 1",
        {real6Bytes(0x80, 0, 0x11, 0xFB, 0x6F, 0x95), real6Bytes(0x80, 0, 0x40, 0x11, 0x76, 0xE9),
         real6Bytes(0x81, 0, 0x18, 0x23, 0x15, 0x8E), real6Bytes(0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6)},
        [](UniformSource& s) { return drawNormal(s, r6(0), r6(1)); }},
       {"normal 10, 2",
-       {real6Bytes(0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D), real6Bytes(0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02)},
+       {real6Bytes(0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D),
+        real6Bytes(0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02)},
        [](UniformSource& s) { return drawNormal(s, r6(10), r6(2)); }},
-      {"uniform 5..5", {r6(5), r6(5), r6(5)},
+      {"uniform 5..5",
+       {r6(5), r6(5), r6(5)},
        [](UniformSource& s) { return drawUniform(s, r6(5), r6(5)); }},
   };
   for (const Case& c : cases) {
@@ -154,9 +161,9 @@ TEST(Draws, DiscreteThresholdsInOrder) {
 
 TEST(Draws, ExponentialTooLargeStopsWith205) {
   // LawMean 1E37: the first value, 22.18 x 1E37, is beyond the Real6 range.
-  const Real6 mean = extendedToReal6(Extended::fromInt64(1000000000000000000LL) *
-                                     Extended::fromInt64(1000000000000000000LL) *
-                                     Extended(10));  // 1E37
+  const Real6 mean =
+      extendedToReal6(Extended::fromInt64(1000000000000000000LL) *
+                      Extended::fromInt64(1000000000000000000LL) * Extended(10));  // 1E37
   UniformSource source(0);
   EXPECT_EXIT(drawExponential(source, mean), testing::ExitedWithCode(205), "");
 }

@@ -53,8 +53,7 @@ TEST(ScaleByPowerOfTen, ConstantsAreTheNearestExtendedToTheirPowers) {
 TEST(ScaleByPowerOfTen, SmallPowersAreExact) {
   // 10^k is exact in Extended up to 10^27; so is every product on the way.
   for (int k = 0; k <= 27; ++k) {
-    EXPECT_EQ(bitsOf(nearestPowerOfTen(k)), bitsOf(scaleByPowerOfTen(Extended(1), k).value))
-        << k;
+    EXPECT_EQ(bitsOf(nearestPowerOfTen(k)), bitsOf(scaleByPowerOfTen(Extended(1), k).value)) << k;
   }
 }
 

@@ -18,6 +18,8 @@ void PrintTo(const Real6& r, std::ostream* os);
 
 namespace samples_test {
 
+inline const std::string CRLF = "\r\n";
+
 // The nearest Real6 to v, as the programs store it: exact for integers below 2^39.
 samples::Real6 r6(std::int64_t v);
 samples::Real6 r6(samples::Extended v);
