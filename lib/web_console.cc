@@ -1,7 +1,7 @@
 // The console's system side in the browser build. Standard input and output belong to
 // the host of the module (the page's terminal, or the command-line runner's process):
 // the host object `Module.samplesHost` reads a line typed or piped in, takes the bytes
-// written, says whether output goes to a terminal and whether Ctrl-C was typed.
+// written, says whether output goes to a terminal and is told how the run ended.
 //
 // A read waits for the host without blocking the page: the module is built with Asyncify
 // and the read suspends it until the host's promise settles. A break is acted upon at
@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include "lib/keyboard_break.h"
 #include "lib/stop.h"
 #include "lib/system_console.h"
 
@@ -60,8 +61,6 @@ EM_JS(int, samplesHostWrite, (int fd, const std::uint8_t* buf, int n), {
 });
 
 EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ? 1 : 0; });
-
-EM_JS(int, samplesHostBreakTyped, (), { return Module.samplesHost.breakTyped() ? 1 : 0; });
 
 EM_JS(void, samplesHostExit, (int code), { Module.samplesHost.exit(code); });
 // clang-format on
@@ -123,12 +122,5 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
 }
 
 bool isCharacterDevice(int fd) { return fd == 1 && samplesHostIsTerminal() != 0; }
-
-// The host notes Ctrl-C itself; nothing to install.
-void installKeyboardBreak() {}
-
-void checkKeyboardBreak() {
-  if (samplesHostBreakTyped() != 0) keyboardBreak();
-}
 
 }  // namespace samples

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, and the fuzz harnesses for a bounded time; the browser build and its
-# tests.
+# Builds the suite and runs every test, in four builds and a fuzz run: build-native
+# (gcc, the x87 Extended), build-sanitize (AddressSanitizer and
+# UndefinedBehaviorSanitizer, no recovery), build-soft (the software Extended),
+# build-clang (clang), build-web (the browser build: the end-to-end tests against it and
+# a headless browser test), then build-fuzz: the fuzz harnesses for a bounded time
+# (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

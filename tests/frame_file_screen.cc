@@ -1,34 +1,19 @@
-// A graphics screen for tests: always found, and each presented frame is written to the
-// file that SAMPLES_FRAME_FILE names, as a PGM image (P5, 640 x 480, 0 black, 255 white),
-// the form in which the browser build's runner keeps its frames. hist_h3_frame links it,
-// so that the browser build's chart can be compared with the native one pixel by pixel.
+// A display backend for tests: always found, and each presented frame is written to the
+// file that SAMPLES_FRAME_FILE names as a PGM image (P5, 0 black, 255 white), the form in
+// which the browser build's runner keeps its frames. hist_h3_frame links it, so that the
+// browser build's chart can be compared with the native one pixel by pixel.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "lib/framebuffer.h"
-#include "lib/screen.h"
+#include "screen/screen_backend.h"
 
 namespace samples {
 
-namespace {
-Framebuffer frame;
-}  // namespace
+ScreenError detectDisplay() { return ScreenError::Ok; }
+ScreenError openDisplay(const char*, int, int) { return ScreenError::Ok; }
 
-ScreenMode detectScreen() { return ScreenMode{1, 1}; }
-void openScreen(ScreenMode) { frame.clear(); }
-std::int16_t screenResult() { return 0; }
-std::int16_t screenMaxX() { return frame.maxX(); }
-std::int16_t screenMaxY() { return frame.maxY(); }
-void screenLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.line(x1, y1, x2, y2);
-}
-void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.rectangle(x1, y1, x2, y2);
-}
-void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
-
-void presentScreen() {
+void presentFrame(const Framebuffer& frame) {
   const char* path = std::getenv("SAMPLES_FRAME_FILE");
   if (path == nullptr) return;
   std::vector<unsigned char> gray(Framebuffer::Width * Framebuffer::Height);
@@ -40,6 +25,6 @@ void presentScreen() {
   }
 }
 
-bool pumpScreenEvents() { return false; }
+DisplayEvents pumpDisplayEvents() { return {}; }
 
 }  // namespace samples

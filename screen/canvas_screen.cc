@@ -1,0 +1,44 @@
+// The display backend of the browser build: the module's host shows the framebuffer (a
+// canvas on the page; the command-line runner keeps each frame in a file when asked to).
+// The host says whether it can show a screen at all: the page can unless the canvas
+// cannot be made.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include "screen/screen_backend.h"
+
+// The bodies are JavaScript.
+// clang-format off
+EM_JS(int, samplesHostHasScreen, (), { return Module.samplesHost.hasScreen() ? 1 : 0; });
+
+// width x height pixels, each shown `rows` times as tall as wide.
+EM_JS(int, samplesHostOpenScreen, (int width, int height, int rows), {
+  return Module.samplesHost.openScreen(width, height, rows) ? 1 : 0;
+});
+
+// The pixels as 32-bit ARGB values, row by row from the top-left one.
+EM_JS(void, samplesHostPresent, (const std::uint32_t* pixels, int width, int height), {
+  Module.samplesHost.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height),
+                             width, height);
+});
+// clang-format on
+
+namespace samples {
+
+ScreenError detectDisplay() {
+  return samplesHostHasScreen() != 0 ? ScreenError::Ok : ScreenError::NoDisplay;
+}
+
+// The page names the running program itself.
+ScreenError openDisplay(const char*, int width, int height) {
+  return samplesHostOpenScreen(width, height, 1) != 0 ? ScreenError::Ok : ScreenError::NoWindow;
+}
+
+void presentFrame(const Framebuffer& frame) {
+  samplesHostPresent(frame.pixels(), Framebuffer::Width, Framebuffer::Height);
+}
+
+// Enter in the terminal and a click on the canvas reach the program as a typed line end.
+DisplayEvents pumpDisplayEvents() { return {}; }
+
+}  // namespace samples
