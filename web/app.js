@@ -137,7 +137,7 @@ canvas.addEventListener('keydown', (e) => {
   if (e.key === 'Enter') endChartWait();
 });
 
-function makeHost(name) {
+function makeHost() {
   const errorText = new TextDecoder();
   return {
     read(max) {
@@ -164,7 +164,8 @@ function makeHost(name) {
     isTerminal: () => true,
     breakTyped: () => run.breakTyped,
     hasScreen: () => context !== null,
-    openScreen(width, height, aspect = 1) {
+    // Each pixel of the mode is `rows` times as tall as wide.
+    openScreen(width, height, rows = 1) {
       canvas.width = width;
       canvas.height = height;
       chartArea.hidden = false;
@@ -173,7 +174,7 @@ function makeHost(name) {
       const room = Math.max(chartArea.clientWidth, width);
       const scale = Math.max(1, Math.floor(room / width));
       canvas.style.width = `${width * scale}px`;
-      canvas.style.height = `${Math.round(height * scale * aspect)}px`;
+      canvas.style.height = `${height * scale * rows}px`;
       run.chartShown = true;
       canvas.focus();
       return true;
@@ -236,7 +237,7 @@ async function runProgram(name) {
   });
   term.focus();
   page.running = name;  // from here on, typing reaches the program
-  createProgram(makeModuleOptions(makeHost(name), {
+  createProgram(makeModuleOptions(makeHost(), {
     thisProgram: name,
     locateFile: (file) => `programs/${file}`,
     mountFiles(FS) {

@@ -4,8 +4,9 @@
 // A host is the module's console and screen: read(max) gives a promise of the next bytes
 // of input (an empty array at the end of the input, a negative number on failure),
 // write(bytes) and writeError(bytes) take output, isTerminal() decides the console's
-// flushing, breakTyped() says whether Ctrl-C was typed, hasScreen(), openScreen(w, h) and
-// present(pixels, w, h) show the chart, exit(code) is told how the run ended.
+// flushing, breakTyped() says whether Ctrl-C was typed, hasScreen(), openScreen(w, h, rows)
+// (each pixel `rows` times as tall as wide) and present(pixels, w, h) show the chart,
+// exit(code) is told how the run ended.
 
 export const Programs = [
   { name: 'gen_uniform01', file: 'h', text: 'draws up to 500 values uniform on (0, 1) into "h"' },
