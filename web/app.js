@@ -84,6 +84,7 @@ const canvas = document.getElementById('chart');
 const context = canvas.getContext('2d');
 
 let run = null;
+let busy = false;  // from the choice of a program to the end of its run
 
 // --- The console of a run: a terminal's line discipline in front of the program.
 function feed(bytes) {
@@ -279,6 +280,7 @@ for (const p of Programs) {
 
 const upload = document.getElementById('upload');
 function setIdle(idle) {
+  busy = !idle;
   for (const b of list.querySelectorAll('button')) b.disabled = !idle;
   for (const b of document.querySelectorAll('#files button')) b.disabled = !idle;
   upload.disabled = !idle;
@@ -305,6 +307,7 @@ async function showFiles() {
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const remove = document.createElement('button');
     remove.textContent = 'delete';
+    remove.disabled = busy;  // a run stores its files when it ends
     remove.addEventListener('click', async () => {
       await deleteFile(name);
       await showFiles();
@@ -324,7 +327,7 @@ upload.addEventListener('change', async () => {
   await showFiles();
 });
 
-await showFiles();
 // index.html?program=gen_normal starts that program at once.
 const asked = new URLSearchParams(location.search).get('program');
 if (Programs.some((p) => p.name === asked)) runProgram(asked);
+showFiles();
