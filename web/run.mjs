@@ -35,15 +35,23 @@ process.on('SIGINT', () => {
   wakeReader?.();
 });
 
-function writeAll(fd, bytes) {
-  let done = 0;
-  while (done < bytes.length) {
+// One write: its count as the system gives it, or a negative host code.
+function writeOnce(fd, bytes, from = 0) {
+  for (;;) {
     try {
-      done += fs.writeSync(fd, bytes, done, bytes.length - done);
+      return fs.writeSync(fd, bytes, from, bytes.length - from);
     } catch (e) {
       if (e.code === 'EAGAIN') continue;
       return e.code === 'EPIPE' ? -2 : e.code === 'ENOSPC' || e.code === 'EFBIG' ? -3 : e.code === 'EBADF' ? -4 : -1;
     }
+  }
+}
+
+function writeAll(fd, bytes) {
+  for (let done = 0; done < bytes.length;) {
+    const w = writeOnce(fd, bytes, done);
+    if (w < 0) return w;
+    done += w;
   }
   return bytes.length;
 }
@@ -96,7 +104,7 @@ const host = {
     });
   },
   write(bytes) {
-    if (!shownAsText) return writeAll(1, bytes);
+    if (!shownAsText) return writeOnce(1, bytes);
     const w = writeAll(1, Buffer.from(cp866.decode(bytes), 'utf8'));
     return w < 0 ? w : bytes.length;
   },
