@@ -165,13 +165,16 @@ await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async 
       if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
     }
     return { width: c.width, height: c.height, gray, colourful,
-             css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth };
+             css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth,
+             shownHeight: c.clientHeight };
   });
   assert.equal(canvas.width, frameWidth);
   assert.equal(canvas.height, frameHeight);
   assert.equal(canvas.colourful, 0);
   assert.equal(canvas.css, 'pixelated');
   assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
+  // Tall pixels of the mode stay whole rows at that scale.
+  assert.equal(canvas.shownHeight % (frameHeight * (canvas.shownWidth / frameWidth)), 0);
   let differing = 0;
   for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
   assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
