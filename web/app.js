@@ -78,6 +78,7 @@ page.screenText = () => {
 const term = new Terminal({ cols: 80, rows: 25, scrollback: 2000, cursorBlink: true,
                             fontFamily: 'DejaVu Sans Mono, monospace', fontSize: 15 });
 term.open(document.getElementById('terminal'));
+term.write('\x1b[2m[Choose a program on the left.]\x1b[0m\r\n');
 const status = document.getElementById('status');
 const chartArea = document.getElementById('chart-area');
 const canvas = document.getElementById('chart');
@@ -256,7 +257,9 @@ async function runProgram(name) {
   page.running = null;
   page.lastExit = { program: name, code: outcome.code };
   ++page.runs;
-  term.write('\r\n');
+  const how = outcome.code === null ? `did not run: ${outcome.error}`
+    : `ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}`;
+  term.write(`\r\n\x1b[2m[${name} ${how}]\x1b[0m\r\n`);
   status.textContent = outcome.code === null
     ? `${name} failed to run: ${outcome.error}`
     : `${name} ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}. Choose the next program.`;
