@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the normal build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, and the fuzz harnesses for a bounded time.
+# software Extended, a clang build, a cross build for aarch64 run under emulation, and
+# the fuzz harnesses for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,9 +21,13 @@ build_and_test() {  # name, cmake options...
 }
 
 build_and_test native
-build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
+build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF -DSAMPLES_LN_CHECK_COUNT=1000000
 build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
 build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAMPLES_BENCHMARKS=OFF
+# 64-bit ARM, cross-built and run under qemu-aarch64: the software Extended, the same
+# expected bytes. No arm64 SDL2 here, so the chart takes the no-display path.
+build_and_test aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DSAMPLES_GRAPHICS=OFF -DSAMPLES_BENCHMARKS=OFF -DSAMPLES_LN_CHECK_COUNT=1000000
 if [[ -x tests/fuzz/run.sh ]]; then
   bash tests/fuzz/run.sh
 fi

@@ -65,7 +65,7 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   {
     TempDir dir;
     const RunResult r = runBehind(
-        {"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" >out", programPath("gen_uniform01")},
+        withProgram({"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" \"$@\" >out"}, "gen_uniform01"),
         typed, {.cwd = dir.path()});
     EXPECT_EQ(101, r.exitCode);
     EXPECT_EQ(mutedLine("gen_uniform01", "standard output: only 8 of 128 bytes written", 101),
@@ -76,7 +76,7 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   {
     TempDir dir;
     const RunResult r =
-        runBehind({"sh", "-c", "exec \"$0\" >/dev/full", programPath("gen_uniform01")}, typed,
+        runBehind(withProgram({"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"}, "gen_uniform01"), typed,
                   {.cwd = dir.path()});
     EXPECT_EQ(101, r.exitCode);
     EXPECT_EQ(
@@ -269,7 +269,7 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
 TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
   TempDir dir;
   const RunResult r =
-      runBehind({"sh", "-c", "trap '' INT; exec \"$0\"", programPath("gen_uniform01")}, "0\n",
+      runBehind(withProgram({"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, "gen_uniform01"), "0\n",
                 {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
   EXPECT_EQ(uniform01Dialogue(), r.out);
   EXPECT_EQ(255, r.exitCode);
