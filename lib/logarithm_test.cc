@@ -202,6 +202,15 @@ class Failures {
     if (++count_ <= 10) ADD_FAILURE() << what_ << ": " << text;
   }
   std::uint64_t runs() const { return runs_; }
+  // A verdict on y = ln x.
+  void record(Verdict v, Float80Bits x, Float80Bits y) {
+    if (v == Verdict::Correct)
+      pass();
+    else if (v == Verdict::Wrong)
+      fail("ln " + hex(x) + " gave " + hex(y));
+    else
+      fail("the reference cannot decide ln " + hex(x));
+  }
 
  private:
   const char* what_;
@@ -239,17 +248,7 @@ TEST(Logarithm, IsCorrectlyRoundedForTheValuesOfTheUniformSource) {
         const Big exact = distance(Ln2 * static_cast<std::uint64_t>(32 - s), lnJ);
         const std::uint64_t exactError = error + Ln2Error * static_cast<std::uint64_t>(32 - s);
         const Float80Bits y = lnOf(x);
-        switch (judge(y, true, exact, exactError)) {
-          case Verdict::Correct:
-            rounding.pass();
-            break;
-          case Verdict::Wrong:
-            rounding.fail("ln " + hex(x) + " gave " + hex(y));
-            break;
-          case Verdict::Undecided:
-            rounding.fail("the reference cannot decide ln " + hex(x));
-            break;
-        }
+        rounding.record(judge(y, true, exact, exactError), x, y);
         // The fast estimate within its claimed bound of the exact value.
         const LnEstimate e = lnEstimate(x);
         const int shift = e.exp - Bias - 127 + FractionBits;  // of the estimate's last bit
@@ -349,31 +348,27 @@ Float80Bits randomOperand(Random& r) {
   }
 }
 
+// ln x by the exp reference: Correct when exp of the halfway point below y is below x
+// and exp of the one above is above.
+Verdict judgeByExp(Float80Bits x, Float80Bits y) {
+  if (x.signExp == Bias && x.significand == IntegerBit)
+    return y.signExp == 0 && y.significand == 0 ? Verdict::Correct : Verdict::Wrong;
+  const Bracket b = bracketOf(y);
+  const bool negative = (y.signExp & 0x8000) != 0;
+  const Signed lower = negative ? Signed{true, b.awayFromZero} : Signed{false, b.towardZero};
+  const Signed upper = negative ? Signed{true, b.towardZero} : Signed{false, b.awayFromZero};
+  const int below = expMinus(lower, x), above = expMinus(upper, x);
+  if (below < 0 && above > 0) return Verdict::Correct;
+  return below == 0 || above == 0 ? Verdict::Undecided : Verdict::Wrong;
+}
+
 TEST(Logarithm, IsCorrectlyRoundedForRandomOperands) {
   Failures rounding("ln of random operands");
   Failures slow("slow path agrees");
   Random r(0x1061);
   auto check = [&](Float80Bits x) {
     const Float80Bits y = lnOf(x);
-    if (x.signExp == Bias && x.significand == IntegerBit) {
-      if (y.signExp == 0 && y.significand == 0)
-        rounding.pass();
-      else
-        rounding.fail("ln 1 gave " + hex(y));
-      return;
-    }
-    const Bracket b = bracketOf(y);
-    const bool negative = (y.signExp & 0x8000) != 0;
-    // The halfway points below and above y.
-    const Signed lower = negative ? Signed{true, b.awayFromZero} : Signed{false, b.towardZero};
-    const Signed upper = negative ? Signed{true, b.towardZero} : Signed{false, b.awayFromZero};
-    const int below = expMinus(lower, x), above = expMinus(upper, x);
-    if (below < 0 && above > 0)
-      rounding.pass();
-    else if (below == 0 || above == 0)
-      rounding.fail("the reference cannot decide ln " + hex(x));
-    else
-      rounding.fail("ln " + hex(x) + " gave " + hex(y));
+    rounding.record(judgeByExp(x, y), x, y);
     const Float80Bits z = lnBySlowPath(x);
     if (z.signExp == y.signExp && z.significand == y.significand)
       slow.pass();
@@ -386,6 +381,23 @@ TEST(Logarithm, IsCorrectlyRoundedForRandomOperands) {
   check({Bias - 1, ~std::uint64_t{0}});  // 1 − 2^-64
   check({Bias, IntegerBit + 1});        // 1 + 2^-63
   for (int k = 0; k < SAMPLES_LN_CHECK_COUNT / 50; ++k) check(randomOperand(r));
+}
+
+// Operands whose fast estimate lies within its error bound of a halfway point (found
+// by a search over some 10^10 operands): the rounding test must send them to the slow
+// evaluation, which must round them correctly.
+TEST(Logarithm, HardCasesGoToTheSlowPathAndRoundCorrectly) {
+  const Float80Bits hard[] = {{0x3FE8, 0xC4309B0000000000u}, {0x3FD1, 0xC261898C8065F479u},
+                              {0x3FE9, 0xFDD9601356C3E6F3u}, {0x4002, 0xFF7ABF9839DF9370u},
+                              {0x4051, 0xAD786CC0C6F968D6u}};
+  for (Float80Bits x : hard) {
+    const LnEstimate e = lnEstimate(x);
+    const std::uint64_t low = static_cast<std::uint64_t>(e.sig);
+    const std::uint64_t fromHalf = low >= IntegerBit ? low - IntegerBit : IntegerBit - low;
+    EXPECT_LE(fromHalf, e.errorBound) << hex(x);
+    const Float80Bits y = lnOf(x);
+    EXPECT_EQ(Verdict::Correct, judgeByExp(x, y)) << "ln " << hex(x) << " gave " << hex(y);
+  }
 }
 
 }  // namespace

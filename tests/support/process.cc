@@ -39,6 +39,7 @@ struct ChildPlan {
 ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   ChildPlan plan;
   plan.argvStrings = programCommand(program);
+  for (const std::string& arg : options.args) plan.argvStrings.push_back(arg);
   for (std::string& s : plan.argvStrings) plan.argv.push_back(s.data());
   plan.argv.push_back(nullptr);
   plan.cwd = options.cwd;
