@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/float80_native.h"
 #include "lib/extended.h"
-#include "tests/support/random.h"
+#include "lib/float80_native.h"
 #include "lib/float80_soft.h"
+#include "tests/support/random.h"
 
 namespace samples {
 namespace {
@@ -228,6 +228,47 @@ TEST(SoftFloat80, BinaryOperationsOnRandomPairsMatchTheX87) {
   }
 }
 
+// Every binade's two ends against a few partners, and results exactly halfway between
+// two neighbours (ties to even): sums with half an ulp of the larger operand, products
+// of a 33-bit and a 32-bit odd significand, whose 65-bit product ends in a lone 1.
+TEST(SoftFloat80, BinadeEndsAndHalfwayCasesMatchTheX87) {
+  const std::uint64_t ends[] = {IntegerBit, ~std::uint64_t{0}};
+  const Bits partners[] = {{0x3FFF, IntegerBit},        {0x3FFF, 0xC000000000000000u},
+                           {0x3FFE, ~std::uint64_t{0}}, {0xBFFF, IntegerBit | 1},
+                           {0x4000, IntegerBit},        {0x3FC0, IntegerBit}};
+  for (const BinaryOp& op : BinaryOps) {
+    Mismatches m(op.name);
+    for (int field = 1; field <= 0x7FFE; ++field) {
+      for (std::uint64_t end : ends) {
+        const Bits a{static_cast<std::uint16_t>(field), end};
+        for (Bits b : partners) {
+          checkBinary(op, m, a, b);
+          checkBinary(op, m, b, a);
+        }
+        checkBinary(op, m, a,
+                    {static_cast<std::uint16_t>(field),
+                     end == IntegerBit ? ~std::uint64_t{0} : IntegerBit});
+      }
+    }
+  }
+  Random r(0x7135);
+  Mismatches sums("add halfway");
+  Mismatches products("mul halfway");
+  for (int k = 0; k < count(500'000); ++k) {
+    const int field = 70 + static_cast<int>(r.below(0x7FFE - 140));
+    const Bits a{static_cast<std::uint16_t>(field), r.next() | IntegerBit};
+    const std::uint16_t sign = (k & 1) != 0 ? 0x8000 : 0;
+    // Half an ulp of a, and that with the lowest bit of the next word set or not.
+    for (std::uint64_t tail : {IntegerBit, IntegerBit | 1, ~std::uint64_t{0}})
+      checkBinary(BinaryOps[0], sums, a, {static_cast<std::uint16_t>(sign | (field - 64)), tail});
+    const std::uint64_t x = (std::uint64_t{1} << 32) | r.next() >> 32 | 1;
+    const std::uint64_t y = (std::uint64_t{1} << 31) | (r.next() >> 33) | 1;
+    const int ex = 0x3FFF + static_cast<int>(r.below(64)) - 32;
+    checkBinary(BinaryOps[2], products, {static_cast<std::uint16_t>(ex), x << 31},
+                {static_cast<std::uint16_t>(sign | 0x3FFF), y << 32});
+  }
+}
+
 void checkSqrt(Mismatches& m, Bits a) {
   const Bits soft = bitsOf(SoftFloat80::sqrt(SoftFloat80::fromBits(a.signExp, a.significand)));
   const Bits native =
@@ -299,10 +340,10 @@ std::vector<Bits> integralOperands() {
   std::vector<Bits> v;
   for (Bits a : boundaryOperands())
     if (isFiniteOperand(a)) v.push_back(a);
-  for (std::int64_t k : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3},
-                         std::int64_t{INT32_MAX} - 1, std::int64_t{INT32_MAX},
-                         std::int64_t{INT32_MAX} + 1, std::int64_t{1} << 40,
-                         (std::int64_t{1} << 62) + 1}) {
+  for (std::int64_t k :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3},
+        std::int64_t{INT32_MAX} - 1, std::int64_t{INT32_MAX}, std::int64_t{INT32_MAX} + 1,
+        std::int64_t{1} << 40, (std::int64_t{1} << 62) + 1}) {
     for (std::int64_t sign : {1, -1}) {
       const NativeFloat80 whole = NativeFloat80::fromInt64(sign * k);
       const NativeFloat80 half = NativeFloat80::fromNative(whole.native() + sign * 0.5L);

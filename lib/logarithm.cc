@@ -315,9 +315,8 @@ bool lnAtPrecision(Operand x, Float80Bits& out) {
   }
   // Each term is below its exact value by less than 3 units, 2 ulps more each for the
   // doubling and the ratio; ln 2 the same, times |k|.
-  const std::uint64_t bound =
-      6 * (static_cast<std::uint64_t>(terms) + 1) + 6 * (static_cast<std::uint64_t>(ln2Terms) + 1) *
-                                                        (absK + 1);
+  const std::uint64_t bound = 6 * (static_cast<std::uint64_t>(terms) + 1) +
+                              6 * (static_cast<std::uint64_t>(ln2Terms) + 1) * (absK + 1);
   if (magnitude.isZero()) return false;
   const int top = magnitude.topBit();
   if (top < 64 + 64) return false;  // too few bits below the result's last one
@@ -353,7 +352,7 @@ Float80Bits slowPath(Operand x) {
 
 LnEstimate lnEstimate(Float80Bits x) {
   const Operand u = normalize(x);
-  constexpr std::uint64_t NearOne = std::uint64_t{1} << 55;     // 2^-8 of the significand
+  constexpr std::uint64_t NearOne = std::uint64_t{1} << 55;   // 2^-8 of the significand
   if (u.exp == Bias && u.significand < IntegerBit + NearOne)  // (1, 1 + 2^-8)
     return lnNearOne(false, u.significand - IntegerBit, 63);
   if (u.exp == Bias - 1 && u.significand > 0 - (NearOne << 1))  // (1 − 2^-8, 1)

@@ -169,8 +169,7 @@ Bracket bracketOf(Float80Bits y) {
   const Big value = bigShifted(y.significand, shift);
   const Big half = bigShifted(1, shift - 1);
   const Big quarter = bigShifted(1, shift - 2);
-  return {value, value + half,
-          distance(value, y.significand == IntegerBit ? quarter : half)};
+  return {value, value + half, distance(value, y.significand == IntegerBit ? quarter : half)};
 }
 
 // How a reference that is within `error` of the exact |ln x| judges y.
@@ -289,7 +288,6 @@ TEST(Logarithm, IsCorrectlyRoundedForTheValuesOfTheUniformSource) {
   RecordProperty("values", std::to_string(rounding.runs()));
 }
 
-
 // exp(z) − x for |z| < 12000 and a positive x: z = n ln 2 + r, exp(z) = 2^n exp(r), and
 // exp(r) by its Taylor series. Only the sign counts; 0 when the error bound does not
 // decide it.
@@ -304,7 +302,8 @@ int expMinus(const Signed& z, Float80Bits x) {
   Big positive, negative, term = bigInteger(1);
   for (std::uint64_t i = 0; !isZero(term); ++i) {
     if (i > 0) term = term * r.magnitude / i;
-    (r.negative && i % 2 == 1 ? negative : positive) = (r.negative && i % 2 == 1 ? negative : positive) + term;
+    (r.negative && i % 2 == 1 ? negative : positive) =
+        (r.negative && i % 2 == 1 ? negative : positive) + term;
   }
   const Big e = distance(positive, negative);  // exp(r), in (0.7, 1.5)
   const std::uint64_t error = 4 * (absN * Ln2Error + 2) + 1000;
@@ -335,7 +334,8 @@ Float80Bits randomOperand(Random& r) {
     case 2:
       return {Bias - 1, 0 - std::max<std::uint64_t>(1, r.next() >> (1 + r.below(63)))};
     case 3:
-      return {field(Bias - 32, Bias - 1), (r.next() | IntegerBit) & ~((std::uint64_t{1} << 40) - 1)};
+      return {field(Bias - 32, Bias - 1),
+              (r.next() | IntegerBit) & ~((std::uint64_t{1} << 40) - 1)};
     case 4:
       return {0, std::max<std::uint64_t>(1, r.next() >> (1 + r.below(63)))};
     case 5: {
@@ -376,10 +376,10 @@ TEST(Logarithm, IsCorrectlyRoundedForRandomOperands) {
       slow.fail("ln " + hex(x) + ": slow " + hex(z) + ", result " + hex(y));
   };
   check({Bias, IntegerBit});
-  check({0, 1});                        // the smallest denormal
-  check({0x7FFE, ~std::uint64_t{0}});   // the largest finite value
+  check({0, 1});                         // the smallest denormal
+  check({0x7FFE, ~std::uint64_t{0}});    // the largest finite value
   check({Bias - 1, ~std::uint64_t{0}});  // 1 − 2^-64
-  check({Bias, IntegerBit + 1});        // 1 + 2^-63
+  check({Bias, IntegerBit + 1});         // 1 + 2^-63
   for (int k = 0; k < SAMPLES_LN_CHECK_COUNT / 50; ++k) check(randomOperand(r));
 }
 
@@ -387,8 +387,10 @@ TEST(Logarithm, IsCorrectlyRoundedForRandomOperands) {
 // by a search over some 10^10 operands): the rounding test must send them to the slow
 // evaluation, which must round them correctly.
 TEST(Logarithm, HardCasesGoToTheSlowPathAndRoundCorrectly) {
-  const Float80Bits hard[] = {{0x3FE8, 0xC4309B0000000000u}, {0x3FD1, 0xC261898C8065F479u},
-                              {0x3FE9, 0xFDD9601356C3E6F3u}, {0x4002, 0xFF7ABF9839DF9370u},
+  const Float80Bits hard[] = {{0x3FE8, 0xC4309B0000000000u},
+                              {0x3FD1, 0xC261898C8065F479u},
+                              {0x3FE9, 0xFDD9601356C3E6F3u},
+                              {0x4002, 0xFF7ABF9839DF9370u},
                               {0x4051, 0xAD786CC0C6F968D6u}};
   for (Float80Bits x : hard) {
     const LnEstimate e = lnEstimate(x);

@@ -1,5 +1,6 @@
 // ns per operation of the software Extended against the x87: add, mul, div and sqrt,
-// and the suite's logarithm against the x87's, on operands of the kind the programs use (widened Real6 values, uniform values).
+// and the suite's logarithm against the x87's, on operands of the kind the programs use (widened
+// Real6 values, uniform values).
 #include <benchmark/benchmark.h>
 
 #include <array>

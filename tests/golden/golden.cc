@@ -58,32 +58,34 @@ std::string hexDump(const std::string& name, const std::string& bytes) {
 void addGenerators(std::vector<Case>& v) {
   // gen_uniform01: SEED, V1.
   const std::pair<const char*, const char*> uniform01[] = {
-      {"0", "3"},      {"1", "3"},         {"-1", "5"},       {"1511872763", "4"},
-      {"123456789", "500"}, {"$7FFFFFFF", "10"}, {"0", "0"},   {"0", "-3"},
-      {"0", "600\n3"}, {"0", "65537\n2"}, {"0", "-40000"},   {"7", "501\n500"}};
+      {"0", "3"},           {"1", "3"},          {"-1", "5"},     {"1511872763", "4"},
+      {"123456789", "500"}, {"$7FFFFFFF", "10"}, {"0", "0"},      {"0", "-3"},
+      {"0", "600\n3"},      {"0", "65537\n2"},   {"0", "-40000"}, {"7", "501\n500"}};
   int n = 0;
   for (const auto& [seed, size] : uniform01)
-    v.push_back({"uniform01-" + std::to_string(++n), {},
+    v.push_back({"uniform01-" + std::to_string(++n),
+                 {},
                  {run("gen_uniform01", std::string(seed) + "\n" + size + "\n\n")}});
   // gen_uniform: SEED, V1, LowLimit, HighLimit.
-  const char* uniform[] = {"0\n4\n1\n3\n\n",       "5\n10\n5\n5\n\n",     "7\n10\n3\n1\n\n",
-                           "9\n500\n-1e3\n1E+03\n\n", "3\n6\n-.5\n.5\n\n",  "0\n3\n1E38\n1.7E38\n\n",
-                           "0\n3\n1E4096\n2\n\n",  "0\n3\n1E-4096\n1\n\n", "0\n3\n1\nten\n\n",
-                           "11\n40\n20000\n30000\n\n", "12\n40\n-30000\n-20000\n\n"};
+  const char* uniform[] = {
+      "0\n4\n1\n3\n\n",           "5\n10\n5\n5\n\n",           "7\n10\n3\n1\n\n",
+      "9\n500\n-1e3\n1E+03\n\n",  "3\n6\n-.5\n.5\n\n",         "0\n3\n1E38\n1.7E38\n\n",
+      "0\n3\n1E4096\n2\n\n",      "0\n3\n1E-4096\n1\n\n",      "0\n3\n1\nten\n\n",
+      "11\n40\n20000\n30000\n\n", "12\n40\n-30000\n-20000\n\n"};
   n = 0;
   for (const char* input : uniform)
     v.push_back({"uniform-" + std::to_string(++n), {}, {run("gen_uniform", input)}});
   // gen_exponential: SEED, V1, LawMean.
-  const char* exponential[] = {"0\n4\n1\n\n",   "0\n4\n2\n\n",        "7\n100\n2\n\n",
+  const char* exponential[] = {"0\n4\n1\n\n",          "0\n4\n2\n\n",   "7\n100\n2\n\n",
                                "1511872763\n5\n1\n\n", "3\n500\n1\n\n", "0\n500\n1E37\n\n",
-                               "0\n5\n0\n\n",   "0\n5\n-3\n\n",       "0\n5\nmean\n\n",
+                               "0\n5\n0\n\n",          "0\n5\n-3\n\n",  "0\n5\nmean\n\n",
                                "0\n8\n1E-30\n\n"};
   n = 0;
   for (const char* input : exponential)
     v.push_back({"exponential-" + std::to_string(++n), {}, {run("gen_exponential", input)}});
   // gen_normal: SEED, V1, LawMean, LawStdDev.
-  const char* normal[] = {"0\n4\n10\n2\n\n", "0\n4\n0\n1\n\n",    "0\n200\n10\n2\n\n",
-                          "5\n500\n0\n1\n\n", "0\n5\n7\n0\n\n",    "0\n5\n0\n-1\n\n",
+  const char* normal[] = {"0\n4\n10\n2\n\n",  "0\n4\n0\n1\n\n",       "0\n200\n10\n2\n\n",
+                          "5\n500\n0\n1\n\n", "0\n5\n7\n0\n\n",       "0\n5\n0\n-1\n\n",
                           "0\n5\n3\nx\n\n",   "0\n5\n1E38\n1E38\n\n", "0\n2\n1\n1\n\n"};
   n = 0;
   for (const char* input : normal)
@@ -139,17 +141,18 @@ void addHistograms(std::vector<Case>& v) {
       {"refusals", "600 200\n40\n5\n\n\n"},  // too large, then 200 on the same line; K 40
       {"negative", "-5\n200\n-1\n3\n\n\n"},  // asked again without a message
       {"size65537", "65537\n10\n4\n\n\n"},
-      {"zero-bins", "200\n0\n\n\n"},     // K = 0 stops in the bin width
-      {"zero-size", "0\n5\n\n\n"},       // V1 = 0
-      {"word-size", "many\n5\n\n\n"},    // muted: the read gives 0
+      {"zero-bins", "200\n0\n\n\n"},   // K = 0 stops in the bin width
+      {"zero-size", "0\n5\n\n\n"},     // V1 = 0
+      {"word-size", "many\n5\n\n\n"},  // muted: the read gives 0
       {"word-bins", "200\nfew\n\n\n"},
-      {"end-of-input", "200\n"},         // input ends before K
+      {"end-of-input", "200\n"},  // input ends before K
       {"ctrl-z", "200\n\x1a"},
       {"crlf", "200\r\n7\r\n\r\n\r\n"},
       {"hex", "$C8\n$A\n\n\n"},
   };
   for (const auto& [name, typed] : dialogues)
-    v.push_back({std::string("hist-dialogue-") + name, {},
+    v.push_back({std::string("hist-dialogue-") + name,
+                 {},
                  {run("gen_normal", "0\n200\n10\n2\n\n"), run("hist_h3", typed)}});
   // Sample files the generators did not write.
   const std::pair<const char*, std::string> files[] = {
@@ -166,12 +169,14 @@ void addHistograms(std::vector<Case>& v) {
 }
 
 void addChiSquare(std::vector<Case>& v) {
-  const std::pair<const char*, const char*> samples[] = {
-      {"demo", "0\n200\n10\n2\n\n"},   {"standard", "5\n500\n0\n1\n\n"},
-      {"constant", "0\n200\n7\n0\n\n"}, {"short", "0\n100\n10\n2\n\n"},
-      {"mirrored", "0\n200\n10\n-2\n\n"}};
+  const std::pair<const char*, const char*> samples[] = {{"demo", "0\n200\n10\n2\n\n"},
+                                                         {"standard", "5\n500\n0\n1\n\n"},
+                                                         {"constant", "0\n200\n7\n0\n\n"},
+                                                         {"short", "0\n100\n10\n2\n\n"},
+                                                         {"mirrored", "0\n200\n10\n-2\n\n"}};
   for (const auto& [name, answers] : samples)
-    v.push_back({std::string("chisq-") + name, {},
+    v.push_back({std::string("chisq-") + name,
+                 {},
                  {run("gen_normal", answers), run("chisq_normal", "\n")}});
   v.push_back({"chisq-missing", {}, {run("chisq_normal", "\n")}});
 }
@@ -211,7 +216,8 @@ Outcome runCase(const Case& c) {
     const std::string k = std::to_string(++n);
     outcome[k + ".out"] = r.out;
     outcome[k + ".err"] = r.err;
-    outcome[k + ".code"] = (r.timedOut ? std::string("timed out") : std::to_string(r.exitCode)) + "\n";
+    outcome[k + ".code"] =
+        (r.timedOut ? std::string("timed out") : std::to_string(r.exitCode)) + "\n";
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

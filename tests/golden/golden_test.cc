@@ -1,5 +1,7 @@
 // Every golden run against the bytes recorded in tests/golden/expected: any digit that
 // changes anywhere, in any build, fails its run here.
+#include "tests/golden/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/golden/golden.h"
 #include "tests/support/bytes.h"
 
 #ifndef SAMPLES_GOLDEN_DIR
@@ -45,8 +46,8 @@ TEST_P(GoldenRun, LeavesTheRecordedBytes) {
       continue;
     }
     // Text files show as text; the bytes of the console output as hexadecimal too.
-    EXPECT_EQ(bytes, found->second) << c.name << "/" << file << "\nrecorded: "
-                                    << hexBytes(bytes) << "\nmade:     " << hexBytes(found->second);
+    EXPECT_EQ(bytes, found->second) << c.name << "/" << file << "\nrecorded: " << hexBytes(bytes)
+                                    << "\nmade:     " << hexBytes(found->second);
   }
   for (const auto& [file, bytes] : actual)
     EXPECT_TRUE(expected.count(file) != 0) << c.name << "/" << file << " made but not recorded";

@@ -33,13 +33,13 @@ struct RunOptions {
   std::string cwd;  // "" keeps the test's own directory
   std::vector<std::pair<std::string, std::string>> env;
   double timeoutSeconds = 10;
-  bool closeStdout = false;       // descriptor 1 closed in the child
-  bool brokenStdout = false;      // standard output a pipe whose reader is gone
-  std::string stdinPath;          // opened as standard input (a file or a FIFO), not a pipe
-  bool keepStdinOpen = false;     // the stdin pipe stays open after the bytes: reads block
-  double sigintAfterSeconds = -1; // SIGINT to the child this long after its start (>= 0)
-  std::vector<TypingStep> steps;  // runInPty only
-  std::vector<std::string> args;  // after the program's path (the suite's programs take none)
+  bool closeStdout = false;        // descriptor 1 closed in the child
+  bool brokenStdout = false;       // standard output a pipe whose reader is gone
+  std::string stdinPath;           // opened as standard input (a file or a FIFO), not a pipe
+  bool keepStdinOpen = false;      // the stdin pipe stays open after the bytes: reads block
+  double sigintAfterSeconds = -1;  // SIGINT to the child this long after its start (>= 0)
+  std::vector<TypingStep> steps;   // runInPty only
+  std::vector<std::string> args;   // after the program's path (the suite's programs take none)
 };
 
 // The path of a built program: SAMPLES_BIN_DIR "/" name.
