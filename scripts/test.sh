@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, a clang build, a cross build for aarch64 run under emulation, and
-# the fuzz harnesses for a bounded time.
+# Builds the suite and runs every test, in five builds and a fuzz run: build-native
+# (gcc, the x87 Extended), build-sanitize (AddressSanitizer and
+# UndefinedBehaviorSanitizer, no recovery), build-soft (the software Extended),
+# build-clang (clang), build-aarch64 (cross-built for 64-bit ARM, every test run under
+# qemu-aarch64), then build-fuzz: the fuzz harnesses for a bounded time
+# (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

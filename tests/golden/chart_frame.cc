@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "histogram/binning.h"
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
 #include "histogram/frequency_table.h"
-#include "lib/framebuffer.h"
+#include "screen/framebuffer.h"
 #include "lib/sample_file.h"
 #include "lib/sample_summary.h"
 
@@ -33,9 +34,16 @@ const char* kindName(ChartItemKind k) {
   return "?";
 }
 
+// The four builds by their file (buildForFile is for the compiler only).
+const HistogramBuild* buildFor(std::string_view file) {
+  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
+    if (file == b->fileName) return b;
+  return nullptr;
+}
+
 int run(const char* fileName, std::int16_t V1, std::int16_t K) {
-  const HistogramBuild* build = buildForFile(fileName);
-  if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > ChartMaxBins) {
+  const HistogramBuild* build = buildFor(fileName);
+  if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > MaxBinCount) {
     std::fputs("chart_frame FILE V1 K: FILE one of h3 h h1 h2, 1 <= V1 <= 500, 1 <= K <= 39\n",
                stderr);
     return 2;

@@ -10,8 +10,7 @@ build=${1:-build-native}
 if [[ ! -x $build/bin/golden_write ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j4 --target golden_write chart_frame gen_uniform01 gen_uniform \
-  gen_exponential gen_normal gen_discrete hist_h3 hist_h hist_h1 hist_h2 chisq_normal >/dev/null
+cmake --build "$build" -j4 --target golden_write >/dev/null
 # No display: the chart takes its failure path, and chart_frame records the picture.
 env -u DISPLAY -u WAYLAND_DISPLAY "$build/bin/golden_write" tests/golden/expected
 git add -N tests/golden/expected
