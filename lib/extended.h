@@ -12,9 +12,10 @@
 // or a software implementation (SAMPLES_SOFT_EXTENDED) that gives the same bits. +, -,
 // *, / and sqrt are the IEEE operations, correctly rounded, on both. ln is not the
 // x87's fyl2x (off by an ulp for about 2 % of operands) but one routine for every
-// backend (logarithm.h), correctly rounded too. The conversions, comparisons,
-// truncation and rounding to integral are exact integer code here. So every operation
-// gives the same bits on every machine.
+// backend (logarithm.h), correctly rounded too. The integer conversions are exact (and
+// ratio one correctly rounded division); comparisons, truncation and rounding to
+// integral are exact integer code here. So every operation gives the same bits on
+// every machine.
 #ifndef LIB_EXTENDED_H_
 #define LIB_EXTENDED_H_
 
