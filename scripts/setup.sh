@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev
           clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
-          e2fsprogs)
+          e2fsprogs
+          g++-aarch64-linux-gnu qemu-user googletest)
 # The browser build and its test: emscripten (its optimiser needs node-acorn), Chromium;
 # Node.js and npm only where no other installation provides them.
 packages+=(emscripten node-acorn chromium fonts-dejavu-core)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test, in four builds and a fuzz run: build-native
+# Builds the suite and runs every test, in five builds and a fuzz run: build-native
 # (gcc, the x87 Extended), build-sanitize (AddressSanitizer and
 # UndefinedBehaviorSanitizer, no recovery), build-soft (the software Extended),
-# build-clang (clang), build-web (the browser build: the end-to-end tests against it and
-# a headless browser test), then build-fuzz: the fuzz harnesses for a bounded time
+# build-clang (clang), build-aarch64 (cross-built for 64-bit ARM, every test run under
+# qemu-aarch64), build-web (the browser build: the end-to-end tests against it and a
+# headless browser test), then build-fuzz: the fuzz harnesses for a bounded time
 # (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,18 +24,24 @@ build_and_test() {  # name, cmake options...
 }
 
 build_and_test native
-build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
+build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF -DSAMPLES_LN_CHECK_COUNT=1000000
 build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
 build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAMPLES_BENCHMARKS=OFF
+# 64-bit ARM, cross-built and run under qemu-aarch64: the software Extended, the same
+# expected bytes. No arm64 SDL2 here, so the chart takes the no-display path.
+build_and_test aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DSAMPLES_GRAPHICS=OFF -DSAMPLES_BENCHMARKS=OFF -DSAMPLES_LN_CHECK_COUNT=1000000
 
 # The browser build: the end-to-end tests again, against the WebAssembly programs through
 # the command-line runner, then the road of one sample in headless Chromium. Left out
-# here: the shell-wrapped runs (`exec "$0"` takes one word, not the launcher's) and a
-# sample file that is a link to a device outside the current directory.
+# here: the chart in an X window (the browser's canvas has the browser test) and a
+# sample file that is a link to a device (the module's file system resolves links
+# within the current directory only).
 echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
-SAMPLES_PROGRAM_LAUNCHER="node $PWD/build-web/site/run.mjs" build-native/bin/e2e_test \
-  --gtest_brief=1 --gtest_filter=-FaultConsole.StandardOutputRedirectedToWhatCannotTakeIt:FaultConsole.CtrlCEndsARunThatInheritedItIgnored:FaultFiles.FullMediumMutesTheListingAndSaysWhy
+SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs" \
+  build-native/bin/e2e_test --gtest_brief=1 \
+  --gtest_filter=-ChartWindow.ShowsTheChartAndEndsWithEnter:ChartWindow.KeyboardBreakWhileTheChartIsShown:FaultFiles.FullMediumMutesTheListingAndSaysWhy
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
 
 if [[ -x tests/fuzz/run.sh ]]; then

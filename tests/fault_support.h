@@ -42,12 +42,17 @@ inline std::vector<HistogramBuildTexts> histogramBuilds() {
           {"hist_h2", "h2", Cyrillic, TooLargeH2}};
 }
 
-// Runs `command` (its last word the program, which the launcher's words precede) through
-// fault_exec.
-inline RunResult runBehind(std::vector<std::string> command, std::string_view input,
+// `command` with a program of the suite after it, started as runProgram would start it
+// (behind the launcher, if one is set).
+inline std::vector<std::string> withProgram(std::vector<std::string> command,
+                                            const std::string& program) {
+  for (std::string& word : programCommand(program)) command.push_back(word);
+  return command;
+}
+
+// Runs `command` (its last words the program) through fault_exec.
+inline RunResult runBehind(const std::vector<std::string>& command, std::string_view input,
                            RunOptions options) {
-  const std::vector<std::string> launcher = launcherWords();
-  command.insert(command.end() - 1, launcher.begin(), launcher.end());
   std::string line;
   for (const std::string& word : command) line += (line.empty() ? "" : "\x1f") + word;
   options.env.emplace_back("FAULT_ARGV", line);

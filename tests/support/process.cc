@@ -27,46 +27,9 @@ double now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-}  // namespace
-
-std::vector<std::string> launcherWords() {
-  std::vector<std::string> words;
-  const char* launcher = std::getenv("SAMPLES_PROGRAM_LAUNCHER");
-  std::string word;
-  for (const char* p = launcher != nullptr ? launcher : "";; ++p) {
-    if (*p == ' ' || *p == '\0') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-      if (*p == '\0') break;
-    } else {
-      word.push_back(*p);
-    }
-  }
-  return words;
-}
-
-namespace {
-
-// A command word without a slash is looked up on this process's PATH, before fork.
-std::string onPath(const std::string& word) {
-  if (word.find('/') != std::string::npos) return word;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + word;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return word;
-}
-
 // Everything the child needs, built before fork: after it only exec-safe calls run.
 struct ChildPlan {
-  std::string path;
-  std::vector<std::string> args;  // the launcher's words, then the program's path
+  std::vector<std::string> argvStrings;  // the launcher's words, then the program's path
   std::vector<char*> argv;
   std::vector<std::string> envStrings;
   std::vector<char*> envp;
@@ -75,12 +38,9 @@ struct ChildPlan {
 
 ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   ChildPlan plan;
-  plan.path = programPath(program);
-  // The test's own helper runs natively; it puts the launcher before the program itself.
-  if (program != "fault_exec") plan.args = launcherWords();
-  plan.args.push_back(plan.path);
-  if (plan.args.size() > 1) plan.path = onPath(plan.args[0]);
-  for (std::string& a : plan.args) plan.argv.push_back(a.data());
+  plan.argvStrings = programCommand(program);
+  for (const std::string& arg : options.args) plan.argvStrings.push_back(arg);
+  for (std::string& s : plan.argvStrings) plan.argv.push_back(s.data());
   plan.argv.push_back(nullptr);
   plan.cwd = options.cwd;
   std::vector<std::pair<std::string, std::string>> env = {
@@ -115,7 +75,8 @@ ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!plan.cwd.empty() && ::chdir(plan.cwd.c_str()) != 0) ::_exit(126);
-  ::execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
+  // A launcher's first word may be a bare command name, looked up on PATH.
+  ::execvpe(plan.argv[0], plan.argv.data(), plan.envp.data());
   ::_exit(127);
 }
 
@@ -265,6 +226,29 @@ std::string programPath(const std::string& program) {
   return std::string(SAMPLES_BIN_DIR) + "/" + program;
 }
 
+std::vector<std::string> programLauncher() {
+  std::vector<std::string> words;
+  const char* launcher = std::getenv("SAMPLES_PROGRAM_LAUNCHER");
+  if (launcher == nullptr) return words;
+  std::string word;
+  for (const char* p = launcher;; ++p) {
+    if (*p == ' ' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
+  return words;
+}
+
+std::vector<std::string> programCommand(const std::string& program) {
+  std::vector<std::string> words = programLauncher();
+  words.push_back(programPath(program));
+  return words;
+}
+
 RunResult runProgram(const std::string& program, std::string_view stdinBytes,
                      const RunOptions& options) {
   ignoreSigpipeHere();
@@ -320,7 +304,8 @@ RunResult runProgram(const std::string& program, std::string_view stdinBytes,
   return result;
 }
 
-RunResult runInPty(const std::string& program, std::string_view typed, const RunOptions& options) {
+RunResult runInPty(const std::string& program, std::string_view typed,
+                   const RunOptions& options) {
   ignoreSigpipeHere();
   ChildPlan plan = makePlan(program, options);
   int master = -1;
