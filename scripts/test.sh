@@ -32,16 +32,18 @@ build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAM
 build_and_test aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DSAMPLES_GRAPHICS=OFF -DSAMPLES_BENCHMARKS=OFF -DSAMPLES_LN_CHECK_COUNT=1000000
 
-# The browser build: the end-to-end tests again, against the WebAssembly programs through
-# the command-line runner, then the road of one sample in headless Chromium. Left out
-# here: the chart in an X window (the browser's canvas has the browser test) and a
-# sample file that is a link to a device (the module's file system resolves links
-# within the current directory only).
+# The browser build: the end-to-end tests and the golden runs again, against the
+# WebAssembly programs through the command-line runner, then the road of one sample in
+# headless Chromium. Left out of the end-to-end tests: the chart in an X window (the
+# browser test checks the canvas) and a sample file that is a link to a device (the
+# module's file system resolves links within its own tree only).
 echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
-SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs" \
-  build-native/bin/e2e_test --gtest_brief=1 \
+export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
+build-native/bin/e2e_test --gtest_brief=1 \
   --gtest_filter=-ChartWindow.ShowsTheChartAndEndsWithEnter:ChartWindow.KeyboardBreakWhileTheChartIsShown:FaultFiles.FullMediumMutesTheListingAndSaysWhy
+build-native/bin/golden_test --gtest_brief=1
+unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
 
 if [[ -x tests/fuzz/run.sh ]]; then

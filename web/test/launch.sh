@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The launcher of the end-to-end tests against the browser build:
+# The launcher of the end-to-end and golden tests against the browser build:
 #   SAMPLES_PROGRAM_LAUNCHER="bash web/test/launch.sh SITE/run.mjs"
-# The suite's programs run through the runner; a test's own helper that puts a wrapper in
-# front of them (fault_exec) runs natively, in place, and the wrapper's command line
-# holds the launcher again. Bash, not sh: dash drops the variable "87" (a name no shell
+# The suite's ten programs run through the runner; the tests' own helpers (fault_exec,
+# which puts a wrapper in front of a program and the launcher again, and chart_frame)
+# run natively, in place. Bash, not sh: dash drops the variable "87" (a name no shell
 # can hold) from the environment it passes on.
 runner=$1
 shift
 case "$(basename "$1")" in
-  fault_exec) exec "$@" ;;
-  *) exec node "$runner" "$@" ;;
+  gen_uniform01 | gen_uniform | gen_exponential | gen_normal | gen_discrete | \
+  hist_h3 | hist_h | hist_h1 | hist_h2 | chisq_normal)
+    exec node "$runner" "$@" ;;
+  *) exec "$@" ;;
 esac
