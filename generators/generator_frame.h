@@ -4,7 +4,8 @@
 //
 // A dialogue that failed (a typed answer that is not a number, a console that cannot
 // be written) leaves the sample file of an earlier run as it was: the file is neither
-// created nor cut, and the run ends with its diagnostic (stop.h).
+// created nor cut, and the run ends with its diagnostic (stop.h). So does an input that
+// ends before the last answer: the dialogue is abandoned at once (InputEndedExitCode).
 #ifndef GENERATORS_GENERATOR_FRAME_H_
 #define GENERATORS_GENERATOR_FRAME_H_
 
@@ -41,6 +42,8 @@ struct GeneratorProfile {
   bool lineEndAfterListing;
   RealDraw drawReal;        // for RecordKind::Real6
   IntegerDraw drawInteger;  // for RecordKind::Int16
+  // The labels of the law parameters, to name the answer that an ended input left out.
+  std::string_view parameterNames[MaxLawParameters];
 };
 
 // Runs the whole program; ends the process (exit code 0 after a normal run).

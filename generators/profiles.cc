@@ -90,17 +90,18 @@ const GeneratorProfile Uniform01Profile = {
 
 const GeneratorProfile UniformProfile = {
     "gen_uniform", SeedPrompt, SizeHead, SizeTail, TooLarge, 2, {LowLimitPrompt, HighLimitPrompt},
-    "h1", RecordKind::Real6, ListingForm::E23, false, false, drawUniformLaw, nullptr};
+    "h1", RecordKind::Real6, ListingForm::E23, false, false, drawUniformLaw, nullptr,
+    {"LowLimit", "HighLimit"}};
 
 const GeneratorProfile ExponentialProfile = {
     "gen_exponential", SeedPromptExponential, SizeHeadExponential, SizeTailExponential,
     TooLargeExponential, 1, {ExponentialMeanPrompt}, "h2", RecordKind::Real6, ListingForm::E23,
-    true, false, drawExponentialLaw, nullptr};
+    true, false, drawExponentialLaw, nullptr, {"LawMean"}};
 
 const GeneratorProfile NormalProfile = {
     "gen_normal", SeedPrompt, SizeHeadBE, SizeTail, TooLarge, 2,
     {NormalMeanPrompt, NormalStdDevPrompt}, "h3", RecordKind::Real6, ListingForm::E23, false,
-    true, drawNormalLaw, nullptr};
+    true, drawNormalLaw, nullptr, {"LawMean", "LawStdDev"}};
 
 const GeneratorProfile DiscreteProfile = {
     "gen_discrete", SeedPromptDiscrete, SizeHeadDiscrete, SizeTail, TooLarge, 0, {}, "b",

@@ -45,7 +45,10 @@ class ConsoleInputAccess {
   static bool nextToken(ConsoleInput& in, std::size_t limit, std::string& token) {
     int c;
     while (isSeparator(c = peek(in))) take(in);
-    if (c == EndOfInput || c == EndOfInputMark) return false;
+    if (c == EndOfInput || c == EndOfInputMark) {
+      if (ioErrorCode == 0) in.endMet_ = true;  // not a failed refill
+      return false;
+    }
     token.clear();
     while (token.size() < limit && (c = peek(in)) > 32) {
       token.push_back(static_cast<char>(c));
@@ -227,5 +230,7 @@ void flushConsoleAtEnd() {
 }
 
 bool consoleHasBufferedInput() { return input != nullptr && input->hasBufferedInput(); }
+
+bool consoleInputEnded() { return input != nullptr && input->endMet(); }
 
 }  // namespace samples

@@ -45,6 +45,8 @@ class ConsoleInput {
   Extended readReal();
   void skipLine();
   bool hasBufferedInput() const { return position_ < end_; }
+  // Whether a number read has found no token because the input ended (or byte 26 came).
+  bool endMet() const { return endMet_; }
 
  private:
   ByteSource& source_;
@@ -52,6 +54,7 @@ class ConsoleInput {
   std::int16_t position_ = 0;
   std::int16_t end_ = 0;
   bool ended_ = false;
+  bool endMet_ = false;
   bool lastRawWasCr_ = false;  // a CR LF split between two refills is one line end
   // (private helpers belong to console.cc)
   friend class ConsoleInputAccess;
@@ -94,6 +97,8 @@ void flushConsoleAtEnd();  // for halt and the stops
 using InputIdleHook = bool (*)(void* context);
 void setInputIdleHook(InputIdleHook hook, void* context);
 bool consoleHasBufferedInput();
+// Whether a number read of this run has met the end of the input instead of an answer.
+bool consoleInputEnded();
 
 }  // namespace samples
 

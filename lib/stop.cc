@@ -72,6 +72,14 @@ void keyboardBreak() {
   finish(255);
 }
 
+void endAtInputEnd(const std::string& what) {
+  flushConsoleAtEnd();
+  const std::string line = std::string(programName()) + ": " + what + " (error " +
+                           std::to_string(InputEndedExitCode) + ")\n";
+  writeAll(2, line.data(), line.size());
+  finish(InputEndedExitCode);
+}
+
 void setExitHook(ExitHook hook) { exitHook = hook; }
 
 }  // namespace samples

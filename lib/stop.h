@@ -21,6 +21,15 @@ enum class StopCode { DivisionByZero = 200, Overflow = 205, InvalidOperation = 2
 // Ctrl-C: the console output given so far is written out, exit code 255, no message.
 [[noreturn]] void keyboardBreak();
 
+// The exit code of a generator whose input ended before its dialogue's last answer: a
+// number that no other outcome of a run uses.
+inline constexpr int InputEndedExitCode = 99;
+
+// A dialogue abandoned because the input ended: the console output given so far is
+// written out, "<program>: <what> (error 99)" goes to standard error, and the run ends
+// with InputEndedExitCode. Nothing else is written or read.
+[[noreturn]] void endAtInputEnd(const std::string& what);
+
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 

@@ -86,28 +86,64 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   }
 }
 
-// The end of the input is no failure: every read after it gives 0 and no wait waits.
-TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
-  {  // LawMean reads 0: every value is 0
+// Input that ends before a generator's last answer abandons the dialogue: the sample file
+// of an earlier run stays as it was, nothing more is listed, one line names the missing
+// answer, and the exit code is 99. Ctrl-D at a terminal ends the input the same way.
+TEST(FaultConsole, InputEndsBeforeTheLastAnswer) {
+  const std::string seedPrompt = cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF;
+  const std::string normalSize = cp866("BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" +
+                                 cp866("  V1=") + CRLF;
+  const std::string normalMean =
+      cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ") + CRLF;
+  const std::string normalStdDev =
+      cp866("BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   ") + CRLF;
+  struct Case {
+    std::string program, file, typed, out, answer;
+  };
+  const Case cases[] = {
+      {"gen_normal", "h3", "", seedPrompt, "SEED"},
+      {"gen_normal", "h3", "42\n200\n10\n", seedPrompt + normalSize + normalMean + normalStdDev,
+       "LawStdDev"},
+      {"gen_normal", "h3", "42\n\x1a\n", seedPrompt + normalSize, "V1"},  // Ctrl-Z
+      {"gen_exponential", "h2", "0\n2",
+       cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
+           cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
+           cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF,
+       "LawMean"},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
-    const RunResult r = runIn(dir, "gen_exponential", "0\n2");
-    EXPECT_EQ(cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-                  cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
-                  cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF + CRLF +
-                  Zero + Zero,
-              r.out);
-    EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ("", r.err);
-    EXPECT_EQ(std::string(12, '\0'), dir.readFile("h2"));
+    ASSERT_TRUE(dir.writeFile(c.file, "earlier sample"));
+    const RunResult r = runIn(dir, c.program, c.typed);
+    EXPECT_EQ(c.out, r.out) << c.program << " " << c.answer;
+    EXPECT_EQ(99, r.exitCode) << c.program << " " << c.answer;
+    EXPECT_EQ(mutedLine(c.program,
+                        "input ended before the answer for " + c.answer + "; \"" + c.file +
+                            "\" was not written",
+                        99),
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile(c.file)) << c.program << " " << c.answer;
   }
-  {  // the bin count reads 0: the refusal loop ends and the width stops with 200
+  {  // Ctrl-D typed at the terminal's SEED prompt
     TempDir dir;
-    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
-    const RunResult r = runIn(dir, "hist_h3", "4\n");
-    EXPECT_EQ(sizePrompt(4) + BinPrompt + stopLine(200), r.out);
-    EXPECT_EQ(200, r.exitCode);
-    EXPECT_EQ("", r.err);
+    ASSERT_TRUE(dir.writeFile("h3", "earlier sample"));
+    const RunResult r =
+        runInPty("gen_normal", "", {.cwd = dir.path(), .steps = {{"SEED=", "\x04"}}});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(99, r.exitCode);
+    EXPECT_EQ("earlier sample", dir.readFile("h3"));
   }
+}
+
+// At the histogram's prompts the end of the input keeps its designed meaning: the bin
+// count reads 0, the refusal loop ends and the width stops with 200.
+TEST(FaultConsole, InputEndsInTheMiddleOfAHistogramDialogue) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  const RunResult r = runIn(dir, "hist_h3", "4\n");
+  EXPECT_EQ(sizePrompt(4) + BinPrompt + stopLine(200), r.out);
+  EXPECT_EQ(200, r.exitCode);
+  EXPECT_EQ("", r.err);
 }
 
 std::string exampleRun() {
