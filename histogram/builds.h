@@ -21,6 +21,7 @@ struct HistogramBuild {
   std::string_view tooLargeText;      // 21 bytes (24 in hist_h2)
   std::string_view boundCaption;      // 12 bytes, four spaces at the end
   std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
+  const char* writtenBy;              // the generator of the file, named when it is missing
 };
 
 namespace histogram_texts {
@@ -53,25 +54,29 @@ inline constexpr HistogramBuild BuildH3 = {"hist_h3",
                                            VerticalScale::Screen,
                                            histogram_texts::TooLarge,
                                            histogram_texts::BoundCaption,
-                                           histogram_texts::FrequencyCaption};
+                                           histogram_texts::FrequencyCaption,
+                                           "gen_normal"};
 inline constexpr HistogramBuild BuildH = {"hist_h",
                                           "h",
                                           VerticalScale::HundredPixels,
                                           histogram_texts::TooLarge,
                                           histogram_texts::BoundCaption,
-                                          histogram_texts::FrequencyCaption};
+                                          histogram_texts::FrequencyCaption,
+                                          "gen_uniform01"};
 inline constexpr HistogramBuild BuildH1 = {"hist_h1",
                                            "h1",
                                            VerticalScale::HundredPixels,
                                            histogram_texts::TooLarge,
                                            histogram_texts::BoundCaption,
-                                           histogram_texts::FrequencyCaption};
+                                           histogram_texts::FrequencyCaption,
+                                           "gen_uniform"};
 inline constexpr HistogramBuild BuildH2 = {"hist_h2",
                                            "h2",
                                            VerticalScale::HundredPixels,
                                            histogram_texts::TooLargeH2,
                                            histogram_texts::BoundCaptionH2,
-                                           histogram_texts::FrequencyCaptionH2};
+                                           histogram_texts::FrequencyCaptionH2,
+                                           "gen_exponential"};
 
 // The build named by its sample file, as the compile definition HISTOGRAM_FILE gives
 // it ("h3", "h", "h1", "h2"); nullptr for any other name.

@@ -26,7 +26,7 @@ void runHistogram(const HistogramBuild& build) {
   std::array<Real6, BinArrayLength> RelFreq{};
 
   SampleFile file;  // step 1: the outcome of the opening is not tested
-  file.bind(build.fileName);
+  file.bind(build.fileName, build.writtenBy);
   file.openForReading(6);
 
   std::int16_t V1 = 0;

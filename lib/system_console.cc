@@ -75,6 +75,28 @@ bool writeWhole(int fd, const char* p, std::size_t n, int* err) {
   return true;
 }
 
+// SIGINT blocked from the last look at the flag until a ppoll lets it in with waitMask(),
+// so that a break typed just before the wait still ends it.
+class BreakWindow {
+ public:
+  BreakWindow() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved_);
+    waitMask_ = saved_;
+    sigdelset(&waitMask_, SIGINT);
+    if (breakTyped != 0) keyboardBreak();
+  }
+  ~BreakWindow() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  BreakWindow(const BreakWindow&) = delete;
+  BreakWindow& operator=(const BreakWindow&) = delete;
+  const sigset_t* waitMask() const { return &waitMask_; }
+
+ private:
+  sigset_t saved_, waitMask_;
+};
+
 }  // namespace
 
 void setInputIdleHook(InputIdleHook hook, void* context) {
@@ -88,20 +110,14 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     return -1;
   }
   for (;;) {
-    // SIGINT is blocked from the last look at the flag until ppoll waits with it
-    // unblocked, so a break typed just before the wait still ends it.
-    sigset_t interrupt, saved;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
-    sigset_t waitMask = saved;
-    sigdelset(&waitMask, SIGINT);
-    if (breakTyped != 0) keyboardBreak();
     pollfd p = {fd_, POLLIN, 0};
     const timespec slice = {0, IdleSliceNanoseconds};
     const InputIdleHook hook = idleHook;
-    const int ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, &waitMask);
-    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    int ready;
+    {
+      BreakWindow window;
+      ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, window.waitMask());
+    }
     if (ready < 0) {
       if (errno == EINTR) continue;  // a break is seen at the top of the loop
       *err = errno;
@@ -185,6 +201,15 @@ void installKeyboardBreak() {
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+void pauseForBreak(long nanoseconds) {
+  {
+    BreakWindow window;
+    const timespec pause = {0, nanoseconds};
+    ::ppoll(nullptr, 0, &pause, window.waitMask());
+  }
+  if (breakTyped != 0) keyboardBreak();
 }
 
 // A flag test, no system call: every console operation makes it.

@@ -62,6 +62,10 @@ void installKeyboardBreak();
 // A break typed since the last look ends the run here (stop.h keyboardBreak).
 void checkKeyboardBreak();
 
+// Waits about `nanoseconds` with the break let in: one typed before or during the pause
+// ends the run. For the waits that no descriptor can wake (a sample file's lock).
+void pauseForBreak(long nanoseconds);
+
 }  // namespace samples
 
 #endif  // LIB_SYSTEM_CONSOLE_H_

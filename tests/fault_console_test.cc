@@ -21,35 +21,48 @@ RunResult runIn(const TempDir& dir, const std::string& program, const std::strin
   return runProgram(program, typed, options);
 }
 
-// Output is held until 128 bytes are buffered or the run ends, so every program meets the
-// failure at a hand-over; the sample file is written all the same and holds no console text.
+// Standard output closed at start is known at once (6): the console is muted from the
+// first prompt, and a generator keeps the sample file of an earlier run. A pipe whose
+// reader is gone shows only when the first 128 bytes are handed over, after the file is
+// written; it is not death by SIGPIPE.
 TEST(FaultConsole, StandardOutputClosedOrBroken) {
-  struct Way {
+  {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
+    const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", {.closeStdout = true});
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(6, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: closed when the program started", 6),
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile("h"));
+  }
+  {
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", {.brokenStdout = true});
+    EXPECT_EQ(162, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: write failed: Broken pipe", 162), r.err);
+    EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h")));
+  }
+  struct Case {
+    std::string program;
     RunOptions options;
     std::string why;
-    int code;
+    int code, exitCode;
   };
-  const Way ways[] = {
-      {{.closeStdout = true}, "write failed: Bad file descriptor", 6},
-      {{.brokenStdout = true}, "write failed: Broken pipe", 162},  // not death by SIGPIPE
+  const Case cases[] = {
+      // muted from the start: V1 reads 0 and the mean stops
+      {"hist_h3", {.closeStdout = true}, "closed when the program started", 6, 207},
+      {"chisq_normal", {.closeStdout = true}, "closed when the program started", 6, 6},
+      {"hist_h3", {.brokenStdout = true}, "write failed: Broken pipe", 162, 162},
+      {"chisq_normal", {.brokenStdout = true}, "write failed: Broken pipe", 162, 162},
   };
-  for (const Way& w : ways) {
-    {
-      TempDir dir;
-      const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", w.options);
-      EXPECT_EQ("", r.out) << w.why;
-      EXPECT_EQ(w.code, r.exitCode) << w.why;
-      EXPECT_EQ(mutedLine("gen_uniform01", "standard output: " + w.why, w.code), r.err);
-      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << w.why;
-    }
-    for (const char* program : {"hist_h3", "chisq_normal"}) {
-      TempDir dir;
-      ASSERT_TRUE(dir.writeFile("h3", counting(200)));
-      const RunResult r = runIn(dir, program, "4\n2\n\n\n", w.options);
-      EXPECT_EQ(w.code, r.exitCode) << program << " " << w.why;
-      EXPECT_EQ(mutedLine(program, "standard output: " + w.why, w.code), r.err);
-      EXPECT_EQ(counting(200), dir.readFile("h3")) << program;
-    }
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(200)));
+    const RunResult r = runIn(dir, c.program, "4\n2\n\n\n", c.options);
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.program << " " << c.why;
+    EXPECT_EQ(mutedLine(c.program, "standard output: " + c.why, c.code), r.err);
+    EXPECT_EQ(counting(200), dir.readFile("h3")) << c.program;
   }
 }
 
@@ -236,7 +249,10 @@ TEST(FaultConsole, TenThousandByteAnswers) {
        TableExit},
       // a token is cut at 32 bytes: only those are judged, and named
       {"digits", ones + "\n2\n\n\n", sizePrompt(4) + stopLine(207),
-       mutedLine("hist_h3", "typed answer \"" + ones.substr(0, 32) + "\" is not a number", 106),
+       mutedLine("hist_h3",
+                 "typed answer \"" + ones.substr(0, 32) +
+                     "\" is out of range: a whole number from -2147483648 to 2147483647",
+                 106),
        207},
       // 32 zeros make V1 = 0, taken at once
       {"zeros", std::string(10000, '0') + "4\n2\n\n\n", sizePrompt(4) + stopLine(207), "", 207},
