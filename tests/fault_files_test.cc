@@ -415,6 +415,45 @@ TEST(FaultFiles, SampleFilesTheReadersCannotUse) {
   }
 }
 
+// The line on standard error says what to do where that is not obvious: which generator
+// writes a missing file, how many records "h3" holds for the test of 200, and that a
+// number is out of range rather than no number.
+TEST(FaultFiles, MessagesSayWhatToDo) {
+  const std::string missing = "cannot open for reading and writing: No such file or directory; ";
+  struct Case {
+    std::string program, h3, typed, why;
+    int code;
+  };
+  const Case cases[] = {
+      {"hist_h3", "", "", "sample file \"h3\": " + missing + "gen_normal writes it", 2},
+      {"hist_h", "", "", "sample file \"h\": " + missing + "gen_uniform01 writes it", 2},
+      {"hist_h1", "", "", "sample file \"h1\": " + missing + "gen_uniform writes it", 2},
+      {"hist_h2", "", "", "sample file \"h2\": " + missing + "gen_exponential writes it", 2},
+      {"chisq_normal", "", "", "sample file \"h3\": " + missing + "gen_normal writes it", 2},
+      {"chisq_normal", counting(10), "",
+       "sample file \"h3\" holds 10 records, and the test reads the first 200: run gen_normal "
+       "with a sample size of at least 200",
+       100},
+      {"gen_uniform01", "", "99999999999\n",
+       "typed answer \"99999999999\" is out of range: a whole number from -2147483648 to "
+       "2147483647",
+       106},
+      {"gen_uniform01", "", "0\n-$100000000\n",
+       "typed answer \"-$100000000\" is out of range: a whole number from -2147483648 to "
+       "2147483647",
+       106},
+      {"gen_uniform01", "", "0\n12x\n", "typed answer \"12x\" is not a number", 106},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.h3.empty()) {
+      ASSERT_TRUE(dir.writeFile("h3", c.h3));
+    }
+    const RunResult r = runProgram(c.program, c.typed, {.cwd = dir.path()});
+    EXPECT_EQ(mutedLine(c.program, c.why, c.code), r.err) << c.program;
+  }
+}
+
 // 200 records that are all zero by their exponent byte: no value lies below G[1] = 0 or
 // in any [G[i-1], G[i]) = [0, 0), so every count is 0 and every term 10.
 TEST(FaultFiles, ChiSquareOfJunkZeros) {
