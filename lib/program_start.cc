@@ -40,14 +40,8 @@ void holdClosedConsoleDescriptors(bool closed[3]) {
 }
 
 void writeStraight(const char* text) {
-  std::size_t n = std::strlen(text);
-  while (n > 0) {
-    const ssize_t w = ::write(1, text, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  int err = 0;
+  writeAllOrBreak(1, text, std::strlen(text), &err);
 }
 
 // The floating-point hardware is always there; "87" can only say it is not.

@@ -1,5 +1,6 @@
 #include "lib/stop.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include "lib/console.h"
 #include "lib/io_error.h"
 #include "lib/program_start.h"
+#include "lib/system_console.h"
 
 namespace samples {
 
@@ -17,14 +19,10 @@ namespace {
 
 ExitHook exitHook = nullptr;
 
+// What cannot be written is given up: the run ends either way.
 void writeAll(int fd, const char* text, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, text, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text += w;
-    n -= static_cast<std::size_t>(w);
-  }
+  int err = 0;
+  writeAllOrBreak(fd, text, n, &err);
 }
 
 // A muted run says why on standard error, once, as it ends.
@@ -70,6 +68,17 @@ void halt(int exitCode) {
 void keyboardBreak() {
   flushConsoleAtEnd();
   finish(255);
+}
+
+void endBySignal(int signal) {
+  if (signal == SIGINT) keyboardBreak();
+  flushConsoleAtEnd();
+  const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+  const int code = 128 + signal;
+  const std::string line = std::string(programName()) + ": ended by " + name + " (exit code " +
+                           std::to_string(code) + ")\n";
+  writeAll(2, line.data(), line.size());
+  finish(code);
 }
 
 void endAtInputEnd(const std::string& what) {

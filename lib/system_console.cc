@@ -15,9 +15,16 @@ namespace samples {
 
 namespace {
 
+// The signal that ends the run (SIGINT, SIGTERM, SIGHUP), 0 while none came.
 volatile sig_atomic_t breakTyped = 0;
 
-void onKeyboardBreak(int) { breakTyped = 1; }
+void onKeyboardBreak(int signal) { breakTyped = signal; }
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// After the break the last output gets this long to go out; a reader that has stopped
+// reading cannot hold the end of the run.
+constexpr long FinalWriteNanoseconds = 100'000'000;
 
 InputIdleHook idleHook = nullptr;
 void* idleContext = nullptr;
@@ -57,36 +64,17 @@ iconv_t terminalConverter() {
   return ::iconv_open("UTF-8", "IBM866");
 }
 
-bool writeWhole(int fd, const char* p, std::size_t n, int* err) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;  // a break is seen at the next operation
-    if (w < 0) {
-      *err = errno;
-      return false;
-    }
-    if (w == 0) {
-      *err = EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// SIGINT blocked from the last look at the flag until a ppoll lets it in with waitMask(),
-// so that a break typed just before the wait still ends it.
+// The ending signals blocked from the last look at the flag until a ppoll lets them in
+// with waitMask(), so that one that comes just before the wait still ends it.
 class BreakWindow {
  public:
   BreakWindow() {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved_);
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int s : EndingSignals) sigaddset(&ending, s);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &saved_);
     waitMask_ = saved_;
-    sigdelset(&waitMask_, SIGINT);
-    if (breakTyped != 0) keyboardBreak();
+    for (int s : EndingSignals) sigdelset(&waitMask_, s);
   }
   ~BreakWindow() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
   BreakWindow(const BreakWindow&) = delete;
@@ -116,6 +104,7 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     int ready;
     {
       BreakWindow window;
+      checkKeyboardBreak();
       ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, window.waitMask());
     }
     if (ready < 0) {
@@ -156,12 +145,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     return -1;
   }
   if (!converts()) {
-    for (;;) {
-      const ssize_t w = ::write(fd_, buf, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) *err = errno;
-      return static_cast<long>(w);
-    }
+    return writeOnceOrBreak(fd_, buf, n, err);
   }
   // Piece by piece; a byte the terminal's set lacks shows as "?". Code page 866 is one
   // byte a character, so nothing is held back for the next write.
@@ -180,7 +164,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
         --outLeft;
       }
     }
-    if (!writeWhole(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
+    if (!writeAllOrBreak(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
   }
   return static_cast<long>(n);
 }
@@ -196,25 +180,74 @@ void installKeyboardBreak() {
   action.sa_handler = onKeyboardBreak;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the wait must end at a break
-  ::sigaction(SIGINT, &action, nullptr);
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : EndingSignals) {
+    ::sigaction(s, &action, nullptr);
+    sigaddset(&ending, s);
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 void pauseForBreak(long nanoseconds) {
   {
     BreakWindow window;
+    checkKeyboardBreak();
     const timespec pause = {0, nanoseconds};
     ::ppoll(nullptr, 0, &pause, window.waitMask());
   }
-  if (breakTyped != 0) keyboardBreak();
+  checkKeyboardBreak();
+}
+
+long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
+  // Once the run is ending by a signal, the last output gets a moment and no more.
+  const bool ending = breakTyped != 0;
+  for (;;) {
+    pollfd out = {fd, POLLOUT, 0};
+    int ready;
+    if (ending) {
+      const timespec last = {0, FinalWriteNanoseconds};
+      ready = ::ppoll(&out, 1, &last, nullptr);
+    } else {
+      BreakWindow window;
+      ready = ::ppoll(&out, 1, nullptr, window.waitMask());
+    }
+    if (ready < 0 && errno == EINTR && !ending) {
+      if (breakTyped == 0) continue;
+      // The signal came while the bytes waited: they still get their moment, then the
+      // run ends.
+      writeOnceOrBreak(fd, bytes, n, err);
+      checkKeyboardBreak();
+    }
+    if (ready == 0 || ready < 0) {
+      *err = ready == 0 ? EAGAIN : errno;
+      return -1;
+    }
+    const ssize_t w = ::write(fd, bytes, n);
+    if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (w < 0) *err = errno;
+    return static_cast<long>(w);
+  }
+}
+
+bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
+  const char* p = static_cast<const char*>(bytes);
+  while (n > 0) {
+    const long w = writeOnceOrBreak(fd, p, n, err);
+    if (w < 0) return false;
+    if (w == 0) {
+      *err = EIO;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
 }
 
 // A flag test, no system call: every console operation makes it.
 void checkKeyboardBreak() {
-  if (breakTyped != 0) keyboardBreak();
+  if (breakTyped != 0) endBySignal(breakTyped);
 }
 
 }  // namespace samples

@@ -1,9 +1,10 @@
 // The console's system side: standard input and output as ByteSource and ByteSink over
 // their descriptors, the keyboard break, and the text shown on a terminal.
 //
-// SIGINT stays blocked for the whole run except while the console waits for input
-// (ppoll with a mask that lets it in), so a break is acted upon only inside console
-// operations and an interrupted read is never a console failure. A descriptor that was
+// A break (SIGINT), SIGTERM or SIGHUP is noted by its handler and acted upon inside the
+// console operations and the waits of a run: every wait for a descriptor is a ppoll that
+// lets the signal in, so none can miss it, and an interrupted read or write is never a
+// console failure. The run then ends through stop.h's endBySignal. A descriptor that was
 // closed at start holds /dev/null, so that nothing else takes its number, but counts as
 // closed: every read or write on it fails as on a bad descriptor.
 //
@@ -55,12 +56,21 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// SIGINT handled (whatever was inherited, no restart) and not blocked: the handler only
-// notes the break, and the console acts on it at its next operation.
+// SIGINT, SIGTERM and SIGHUP handled (whatever was inherited, no restart) and not
+// blocked: the handler only notes the signal, and the run acts on it at its next console
+// operation or wait.
 void installKeyboardBreak();
 
-// A break typed since the last look ends the run here (stop.h keyboardBreak).
+// A signal noted since the last look ends the run here (stop.h endBySignal).
 void checkKeyboardBreak();
+
+// One write of up to n bytes once fd takes bytes: the count, or -1 with errno in *err.
+// The wait lets the ending signals in: one that comes meanwhile ends the run, after the
+// bytes have had a moment to go out. While the run is ending the wait is that moment
+// only (EAGAIN after it), so a reader that stopped reading cannot hold the end.
+long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err);
+// All n bytes, as writeOnceOrBreak does them; false with errno in *err.
+bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err);
 
 // Waits about `nanoseconds` with the break let in: one typed before or during the pause
 // ends the run. For the waits that no descriptor can wake (a sample file's lock).

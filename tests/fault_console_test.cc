@@ -317,6 +317,52 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
   }
 }
 
+// A console write blocked on a full pipe (a reader that stopped reading) ends at Ctrl-C
+// with 255; what the pipe took is kept, and the sample file is complete.
+TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
+  TempDir normal;
+  const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
+  ASSERT_EQ(0, whole.exitCode);
+  TempDir dir;
+  const RunResult r =
+      runIn(dir, "gen_uniform01", "7\n500\n",
+            {.timeoutSeconds = 5, .stdoutUnread = true, .keepStdinOpen = true,
+             .sigintAfterSeconds = 1});
+  EXPECT_FALSE(r.timedOut) << "Ctrl-C did not end the blocked write";
+  EXPECT_EQ(255, r.exitCode);
+  EXPECT_EQ("", r.err);
+  ASSERT_GE(r.out.size(), 128u) << "the first hand-over went into the pipe";
+  EXPECT_GT(whole.out.size(), r.out.size());
+  EXPECT_EQ(whole.out.substr(0, r.out.size()), r.out);
+  EXPECT_EQ(normal.readFile("h"), dir.readFile("h"));
+}
+
+// SIGTERM and SIGHUP end a run waiting at a prompt: the prompts still buffered for a pipe
+// are handed over first, one line on standard error says why, and the exit code is 128
+// plus the signal's number.
+TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
+  struct Case {
+    const char* signal;
+    int code;
+  };
+  for (const Case c : {Case{"TERM", 143}, Case{"HUP", 129}}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
+    const RunResult r = runBehind(
+        {"sh", "-c",
+         std::string("exec 3<&0; \"$0\" <&3 & p=$!; sleep 1; kill -") + c.signal +
+             " $p; wait $p",
+         programPath("gen_uniform01")},
+        "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
+    EXPECT_EQ(uniform01Dialogue(), r.out) << c.signal;
+    EXPECT_EQ(c.code, r.exitCode) << c.signal;
+    EXPECT_EQ("gen_uniform01: ended by SIG" + std::string(c.signal) + " (exit code " +
+                  std::to_string(c.code) + ")\n",
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile("h"));
+  }
+}
+
 // A job started with & from a script inherits SIGINT ignored; the break must still end it.
 TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
   TempDir dir;
