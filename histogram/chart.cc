@@ -14,6 +14,19 @@ namespace {
 // closing it ends the wait as a line end at the console would.
 bool pumpWindow(void*) { return pumpScreenEvents(); }
 
+// The failure line, the wait for Enter at the console, and exit code 1.
+[[noreturn]] void failGraphics(std::int16_t code) {
+  setInputIdleHook(nullptr, nullptr);
+  writeText("Graphics error");
+  writeInteger(code, 0);
+  writeText("  ");
+  writeText(screenErrorMessage(code));
+  endLine();
+  flushOutput();
+  skipLine();
+  halt(1);
+}
+
 }  // namespace
 
 void showChart(const ChartInput& input) {
@@ -22,17 +35,7 @@ void showChart(const ChartInput& input) {
 
   // 2. The screen.
   openScreen(detectScreen());
-  const std::int16_t code = screenResult();
-  if (code != 0) {
-    writeText("Graphics error");
-    writeInteger(code, 0);
-    writeText("  ");
-    writeText(screenErrorMessage(code));
-    endLine();
-    flushOutput();
-    skipLine();
-    halt(1);
-  }
+  if (screenResult() != 0) failGraphics(screenResult());
 
   // 3, 4. The layout and the twelve items.
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
@@ -44,6 +47,8 @@ void showChart(const ChartInput& input) {
   // 5, 6. Wait for Enter with the chart shown, and end; the screen stays open.
   setInputIdleHook(pumpWindow, nullptr);
   skipLine();
+  // A display lost while the chart was shown ended the wait.
+  if (screenResult() != 0) failGraphics(screenResult());
   halt(0);
 }
 

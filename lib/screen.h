@@ -8,6 +8,11 @@
 // detection or opening (ScreenError), with a one-line English text from
 // screenErrorMessage. Drawing goes to the framebuffer; presentScreen copies it to the
 // window. The screen is opened once and never closed.
+//
+// The display library never ends the run and never holds it: a display that does not
+// answer within a few seconds fails the opening with NoAnswer, a connection that breaks
+// fails the screen with Lost (one line on standard error says which), a protocol error is
+// ignored, and Ctrl-C ends every wait with 255.
 #ifndef LIB_SCREEN_H_
 #define LIB_SCREEN_H_
 
@@ -22,6 +27,8 @@ enum class ScreenError : std::int16_t {
   NoWindow = -3,     // the display refused the window
   NoMemory = -5,     // no renderer or texture for the framebuffer
   NotDetected = -6,  // openScreen without a detected display
+  NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
+  Lost = -8,         // the connection to the display broke (the server ended, xkill)
 };
 
 struct ScreenMode {
@@ -43,7 +50,8 @@ void screenText(std::int16_t x, std::int16_t y, std::string_view s);
 // Shows the framebuffer in the window (the whole frame each time).
 void presentScreen();
 // Handles the window's pending events: repaints when uncovered. True when the user
-// pressed Enter in the window or closed it. For the console's idle hook.
+// pressed Enter in the window or closed it, or when the display was lost (screenResult
+// then says so). For the console's idle hook.
 bool pumpScreenEvents();
 
 }  // namespace samples

@@ -14,6 +14,10 @@ std::string_view screenErrorMessage(std::int16_t code) {
       return "Not enough memory for the chart screen";
     case ScreenError::NotDetected:
       return "No graphics display was detected";
+    case ScreenError::NoAnswer:
+      return "The display does not answer";
+    case ScreenError::Lost:
+      return "The connection to the display was lost";
   }
   return "Unknown graphics error";
 }

@@ -3,7 +3,10 @@
 // The framebuffer is the truth and every present copies the whole of it: after a
 // present SDL keeps neither the back buffer nor the texture's old contents.
 #include <SDL.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +15,15 @@
 #include "lib/framebuffer.h"
 #include "lib/program_start.h"
 #include "lib/screen.h"
+#include "lib/stop.h"
+#include "lib/system_console.h"
+
+// Last: its macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
 
 namespace samples {
 
@@ -23,15 +35,18 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 std::int16_t result = 0;
 bool videoStarted = false;
+bool displayGone = false;  // after a jump out of the display library: SDL is not called again
 
-// SIGINT stays with the program: threads SDL starts meanwhile inherit the blocked signal,
-// so that only the console's wait on the main thread receives it.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals that end a run stay with the program: threads SDL starts meanwhile inherit
+// them blocked, so that only the main thread receives them.
 class SigintBlocked {
  public:
   SigintBlocked() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    for (int s : EndingSignals) sigaddset(&set, s);
     pthread_sigmask(SIG_BLOCK, &set, &saved_);
   }
   ~SigintBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -39,6 +54,125 @@ class SigintBlocked {
  private:
   sigset_t saved_;
 };
+
+// One line on standard error, "<program>: <what>".
+void reportDisplayFault(const char* what) {
+  const std::string line = std::string(programName()) + ": " + what + "\n";
+  int err = 0;
+  writeAllOrBreak(2, line.data(), line.size(), &err);
+}
+
+// Guarded display calls. The display library waits for ever on a server that took the
+// connection and does not answer, and ends the process itself when the connection
+// breaks. Inside a guard a timer aimed at the main thread looks every few milliseconds
+// for an ending signal (noted, or pending while blocked) and for the deadline, and the
+// IO error handler leaves the library the same way: by a jump back to the guard. After
+// such a jump SDL is not called again and the run goes on to its own end.
+enum class GuardOutcome { Done, Signal, NoAnswer, Lost };
+
+constexpr long GuardTickNanoseconds = 20'000'000;
+constexpr int AnswerSeconds = 4;  // a display that says nothing for this long is given up
+
+sigjmp_buf guardJump;
+volatile sig_atomic_t guardArmed = 0;
+volatile sig_atomic_t guardOutcome = 0;
+timespec guardDeadline = {};
+bool guardHasDeadline = false;
+timer_t guardTimer;
+bool guardTiming = false;
+
+bool endingSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int s : EndingSignals)
+    if (sigismember(&pending, s)) return true;
+  return false;
+}
+
+[[noreturn]] void leaveGuard(GuardOutcome outcome) {
+  guardArmed = 0;
+  guardOutcome = static_cast<sig_atomic_t>(outcome);
+  siglongjmp(guardJump, 1);
+}
+
+void onGuardTick(int) {
+  if (guardArmed == 0) return;
+  if (keyboardBreakNoted() || endingSignalPending()) leaveGuard(GuardOutcome::Signal);
+  if (!guardHasDeadline) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (now.tv_sec > guardDeadline.tv_sec ||
+      (now.tv_sec == guardDeadline.tv_sec && now.tv_nsec >= guardDeadline.tv_nsec))
+    leaveGuard(GuardOutcome::NoAnswer);
+}
+
+// Xlib calls this when the connection breaks, and ends the process if it returns.
+int onDisplayLost(Display*) {
+  if (guardArmed != 0) leaveGuard(GuardOutcome::Lost);
+  // Every SDL call runs guarded, so this is not expected; still the run's own end.
+  reportDisplayFault("the connection to the display was lost");
+  halt(1);
+}
+
+// A protocol error (on a window that another client destroyed, say) never ends the run:
+// the chart is only shown, and nothing the program computes depends on it.
+int onProtocolError(Display*, XErrorEvent*) { return 0; }
+
+// Xlib's handlers are the process's, not a connection's: set before SDL connects, and
+// again after, in case SDL set its own.
+void installDisplayHandlers() {
+  XSetIOErrorHandler(onDisplayLost);
+  XSetErrorHandler(onProtocolError);
+}
+
+void startGuardTimer() {
+  struct sigaction tick = {};
+  tick.sa_handler = onGuardTick;
+  sigemptyset(&tick.sa_mask);
+  tick.sa_flags = SA_RESTART;  // a tick that does not jump leaves the library's calls alone
+  sigaction(SIGALRM, &tick, nullptr);
+  sigevent toMainThread = {};
+  toMainThread.sigev_notify = SIGEV_THREAD_ID;
+  toMainThread.sigev_signo = SIGALRM;
+  toMainThread.sigev_notify_thread_id = gettid();
+  guardTiming = timer_create(CLOCK_MONOTONIC, &toMainThread, &guardTimer) == 0;
+  if (!guardTiming) return;
+  const itimerspec every = {{0, GuardTickNanoseconds}, {0, GuardTickNanoseconds}};
+  timer_settime(guardTimer, 0, &every, nullptr);
+}
+
+void stopGuardTimer() {
+  if (guardTiming) timer_delete(guardTimer);
+  guardTiming = false;
+}
+
+// Runs body under a guard, with a deadline of AnswerSeconds when asked for one. A lost
+// or silent display is reported here, once, and leaves the screen failed.
+template <class Body>
+GuardOutcome guarded(bool withDeadline, Body body) {
+  if (displayGone) return GuardOutcome::Lost;
+  clock_gettime(CLOCK_MONOTONIC, &guardDeadline);
+  guardDeadline.tv_sec += AnswerSeconds;
+  guardHasDeadline = withDeadline;
+  GuardOutcome outcome = GuardOutcome::Done;
+  if (sigsetjmp(guardJump, 1) == 0) {
+    guardArmed = 1;
+    startGuardTimer();
+    body();
+    guardArmed = 0;
+  } else {
+    outcome = static_cast<GuardOutcome>(guardOutcome);
+  }
+  stopGuardTimer();
+  if (outcome == GuardOutcome::NoAnswer || outcome == GuardOutcome::Lost) {
+    displayGone = true;
+    const bool silent = outcome == GuardOutcome::NoAnswer;
+    result = static_cast<std::int16_t>(silent ? ScreenError::NoAnswer : ScreenError::Lost);
+    reportDisplayFault(silent ? "the display did not answer within 4 seconds"
+                              : "the connection to the display was lost");
+  }
+  return outcome;
+}
 
 // The largest whole-number scale at which the window fits in nine tenths of the
 // desktop's usable area; at least 1.
@@ -65,9 +199,7 @@ std::string displayDrivers() {
   return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
-}  // namespace
-
-ScreenMode detectScreen() {
+ScreenMode detectScreenBlocked() {
   SigintBlocked blocked;
   // Ctrl-C ends the run through the program's own handler, never as an SDL quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -82,23 +214,22 @@ ScreenMode detectScreen() {
   // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    installDisplayHandlers();
+    bool started = false;
+    if (guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; }) != GuardOutcome::Done)
+      return ScreenMode{};
+    if (!started) {
       result = static_cast<std::int16_t>(ScreenError::NoDisplay);
       return ScreenMode{};
     }
+    installDisplayHandlers();
     videoStarted = true;
   }
   result = 0;
   return ScreenMode{1, 1};  // one mode: 640 x 480
 }
 
-void openScreen(ScreenMode mode) {
-  if (mode.driver == 0) {
-    if (result == 0) result = static_cast<std::int16_t>(ScreenError::NotDetected);
-    return;
-  }
-  if (window != nullptr) return;  // opened once
-  SigintBlocked blocked;
+void createWindow() {
   const int scale = windowScale();
   window = SDL_CreateWindow(programName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             Framebuffer::Width * scale, Framebuffer::Height * scale,
@@ -124,23 +255,17 @@ void openScreen(ScreenMode mode) {
   result = 0;
 }
 
-std::int16_t screenResult() { return result; }
-
-std::int16_t screenMaxX() { return frame.maxX(); }
-std::int16_t screenMaxY() { return frame.maxY(); }
-
-void screenLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.line(x1, y1, x2, y2);
+void openScreenBlocked(ScreenMode mode) {
+  if (mode.driver == 0) {
+    if (result == 0) result = static_cast<std::int16_t>(ScreenError::NotDetected);
+    return;
+  }
+  if (window != nullptr || displayGone) return;  // opened once
+  SigintBlocked blocked;
+  if (guarded(true, [] { createWindow(); }) == GuardOutcome::Done) installDisplayHandlers();
 }
 
-void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.rectangle(x1, y1, x2, y2);
-}
-
-void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
-
-void presentScreen() {
-  if (texture == nullptr) return;
+void presentFrame() {
   SDL_UpdateTexture(texture, nullptr, frame.pixels(),
                     Framebuffer::Width * static_cast<int>(sizeof(std::uint32_t)));
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -149,8 +274,7 @@ void presentScreen() {
   SDL_RenderPresent(renderer);
 }
 
-bool pumpScreenEvents() {
-  if (texture == nullptr) return false;
+bool pumpEvents() {
   bool repaint = false;
   bool ended = false;
   SDL_Event event;
@@ -183,8 +307,51 @@ bool pumpScreenEvents() {
         break;
     }
   }
-  if (repaint && !ended) presentScreen();
+  if (repaint && !ended) presentFrame();
   return ended;
+}
+
+}  // namespace
+
+ScreenMode detectScreen() {
+  const ScreenMode mode = detectScreenBlocked();
+  checkKeyboardBreak();  // a signal held back meanwhile ends the run now
+  return mode;
+}
+
+void openScreen(ScreenMode mode) {
+  openScreenBlocked(mode);
+  checkKeyboardBreak();
+}
+
+std::int16_t screenResult() { return result; }
+
+std::int16_t screenMaxX() { return frame.maxX(); }
+std::int16_t screenMaxY() { return frame.maxY(); }
+
+void screenLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  frame.line(x1, y1, x2, y2);
+}
+
+void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  frame.rectangle(x1, y1, x2, y2);
+}
+
+void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
+
+void presentScreen() {
+  if (texture == nullptr) return;
+  guarded(false, [] { presentFrame(); });
+  checkKeyboardBreak();
+}
+
+bool pumpScreenEvents() {
+  if (texture == nullptr) return false;
+  bool ended = false;
+  const GuardOutcome outcome = guarded(false, [&] { ended = pumpEvents(); });
+  checkKeyboardBreak();
+  // A lost display ends the wait: the chart takes its failure path.
+  return outcome == GuardOutcome::Done ? ended : true;
 }
 
 }  // namespace samples

@@ -250,4 +250,6 @@ void checkKeyboardBreak() {
   if (breakTyped != 0) endBySignal(breakTyped);
 }
 
+bool keyboardBreakNoted() { return breakTyped != 0; }
+
 }  // namespace samples

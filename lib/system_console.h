@@ -63,6 +63,8 @@ void installKeyboardBreak();
 
 // A signal noted since the last look ends the run here (stop.h endBySignal).
 void checkKeyboardBreak();
+// Whether one was noted; safe in a signal handler.
+bool keyboardBreakNoted();
 
 // One write of up to n bytes once fd takes bytes: the count, or -1 with errno in *err.
 // The wait lets the ending signals in: one that comes meanwhile ends the run, after the
