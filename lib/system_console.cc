@@ -210,7 +210,12 @@ long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
       ready = ::ppoll(&out, 1, &last, nullptr);
     } else {
       BreakWindow window;
-      ready = ::ppoll(&out, 1, nullptr, window.waitMask());
+      if (breakTyped != 0) {  // noted just before: no wait at all
+        errno = EINTR;
+        ready = -1;
+      } else {
+        ready = ::ppoll(&out, 1, nullptr, window.waitMask());
+      }
     }
     if (ready < 0 && errno == EINTR && !ending) {
       if (breakTyped == 0) continue;
@@ -224,7 +229,7 @@ long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
       return -1;
     }
     const ssize_t w = ::write(fd, bytes, n);
-    if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (w < 0 && (errno == EINTR || errno == EAGAIN) && !ending) continue;
     if (w < 0) *err = errno;
     return static_cast<long>(w);
   }
