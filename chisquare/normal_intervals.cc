@@ -35,7 +35,7 @@ void readChiSquareSample(ChiSquareSample& X) {
   // the last one read (or 0 when nothing could be read).
   std::uint8_t buffer[6] = {};
   const std::int32_t held = file.isOpen() ? file.recordCount() : 0;  // for the message only
-  for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {  // step 3
+  for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {          // step 3
     file.readRecord(buffer);
     for (int k = 0; k < 6; ++k) X[i].bytes[k] = buffer[k];
   }

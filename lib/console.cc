@@ -34,8 +34,8 @@ bool isIntegerOutOfRange(std::string_view token) {
   if (k == token.size()) return false;
   for (; k < token.size(); ++k) {
     const char c = token[k];
-    const bool digit = (c >= '0' && c <= '9') ||
-                       (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
+    const bool digit =
+        (c >= '0' && c <= '9') || (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
     if (!digit) return false;
   }
   return true;

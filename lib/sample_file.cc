@@ -110,8 +110,7 @@ void SampleFile::openForReading(int recordSize) {
   fd = regularOnly(fd, &kind);
   if (fd < 0) {
     char why[120];
-    std::snprintf(why, sizeof why, "cannot open for reading and writing: %s holds no sample",
-                  kind);
+    std::snprintf(why, sizeof why, "cannot open for reading and writing: %s holds no sample", kind);
     fail(IoAccessDenied, why);
     return;
   }

@@ -104,10 +104,9 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
 // answer, and the exit code is 99. Ctrl-D at a terminal ends the input the same way.
 TEST(FaultConsole, InputEndsBeforeTheLastAnswer) {
   const std::string seedPrompt = cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF;
-  const std::string normalSize = cp866("BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" +
-                                 cp866("  V1=") + CRLF;
-  const std::string normalMean =
-      cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ") + CRLF;
+  const std::string normalSize =
+      cp866("BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF;
+  const std::string normalMean = cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ") + CRLF;
   const std::string normalStdDev =
       cp866("BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   ") + CRLF;
   struct Case {
@@ -324,10 +323,9 @@ TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
   const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
   ASSERT_EQ(0, whole.exitCode);
   TempDir dir;
-  const RunResult r =
-      runIn(dir, "gen_uniform01", "7\n500\n",
-            {.timeoutSeconds = 5, .stdoutUnread = true, .keepStdinOpen = true,
-             .sigintAfterSeconds = 1});
+  const RunResult r = runIn(
+      dir, "gen_uniform01", "7\n500\n",
+      {.timeoutSeconds = 5, .stdoutUnread = true, .keepStdinOpen = true, .sigintAfterSeconds = 1});
   EXPECT_FALSE(r.timedOut) << "Ctrl-C did not end the blocked write";
   EXPECT_EQ(255, r.exitCode);
   EXPECT_EQ("", r.err);
@@ -350,8 +348,7 @@ TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
     ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
     const RunResult r = runBehind(
         {"sh", "-c",
-         std::string("exec 3<&0; \"$0\" <&3 & p=$!; sleep 1; kill -") + c.signal +
-             " $p; wait $p",
+         std::string("exec 3<&0; \"$0\" <&3 & p=$!; sleep 1; kill -") + c.signal + " $p; wait $p",
          programPath("gen_uniform01")},
         "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_EQ(uniform01Dialogue(), r.out) << c.signal;

@@ -74,10 +74,9 @@ TEST(FaultDisplay, ADisplayThatNeverAnswers) {
   {  // a few seconds, then the failure path: its line, the wait for Enter, exit code 1
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", counting(4)));
-    const RunResult r = runProgram("hist_h3", "4\n2\n\n\n",
-                                   {.cwd = dir.path(),
-                                    .env = {{"DISPLAY", display.name()}},
-                                    .timeoutSeconds = 20});
+    const RunResult r =
+        runProgram("hist_h3", "4\n2\n\n\n",
+                   {.cwd = dir.path(), .env = {{"DISPLAY", display.name()}}, .timeoutSeconds = 20});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(Table + failureLine(-7, "The display does not answer"), r.out);
     EXPECT_EQ("hist_h3: the display did not answer within 4 seconds\n", r.err);
@@ -156,8 +155,8 @@ TEST(FaultDisplay, TheChartsDisplayDisturbed) {
   };
   const Case cases[] = {
       {"server ends", Way::ServerEnds,
-       Table + failureLine(-8, "The connection to the display was lost"),
-       "hist_h3: " + lost + "\n", 1},
+       Table + failureLine(-8, "The connection to the display was lost"), "hist_h3: " + lost + "\n",
+       1},
       {"xkill", Way::Xkill, Table + failureLine(-8, "The connection to the display was lost"),
        "hist_h3: " + lost + "\n", 1},
       {"window destroyed", Way::WindowDestroyed, Table, "", 0},

@@ -2,8 +2,8 @@
 // record short, files and directories the program may not write, and garbage, truncated
 // or misplaced sample files for every reading program. Each case states the standard
 // output bytes, the files left behind, the exit code and the standard error line.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -134,19 +134,20 @@ TEST(FaultFiles, SampleFilesThatAreNoRegularFiles) {
         ASSERT_EQ(0, ::mkdir(dir.file(file).c_str(), 0700));
       else
         ASSERT_EQ(0, ::symlink(k.linkTo.c_str(), dir.file(file).c_str()));
-      const RunResult r = runProgram(program, program == "gen_uniform01" ? "0\n500\n\n" : "4\n2\n\n",
-                                     {.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true});
+      const RunResult r =
+          runProgram(program, program == "gen_uniform01" ? "0\n500\n\n" : "4\n2\n\n",
+                     {.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true});
       EXPECT_FALSE(r.timedOut) << program << " on " << k.name;
       std::string why;
       if (program == "gen_uniform01")
-        why = k.linkTo == "/" ? "cannot create: Is a directory"
-                              : std::string("cannot create: ") + k.kind + " of that name is not written";
+        why = k.linkTo == "/"
+                  ? "cannot create: Is a directory"
+                  : std::string("cannot create: ") + k.kind + " of that name is not written";
       else
         why = k.linkTo == "/" ? "cannot open for reading and writing: Is a directory"
                               : std::string("cannot open for reading and writing: ") + k.kind +
                                     " holds no sample";
-      EXPECT_EQ(mutedLine(program, "sample file \"" + file + "\": " + why, 5), r.err)
-          << k.name;
+      EXPECT_EQ(mutedLine(program, "sample file \"" + file + "\": " + why, 5), r.err) << k.name;
       EXPECT_EQ(program == "hist_h3" ? 207 : 5, r.exitCode) << program << " on " << k.name;
       if (program == "gen_uniform01") {
         EXPECT_EQ(uniform01Dialogue(), r.out) << k.name;
@@ -172,7 +173,8 @@ TEST(FaultFiles, LinksInASharedDirectory) {
   const Case cases[] = {
       {"planted link", dir.file("mine"), true,
        "cannot create: a symbolic link of another user is not written through"},
-      {"dangling link", dir.file("absent"), false, "cannot create: a symbolic link to a missing file"},
+      {"dangling link", dir.file("absent"), false,
+       "cannot create: a symbolic link to a missing file"},
       {"own link", dir.file("mine"), false, ""},
   };
   for (const Case& c : cases) {

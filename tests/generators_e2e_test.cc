@@ -249,8 +249,8 @@ TEST(Generators, EndOfInputBeforeTheLastAnswerAbandonsTheDialogue) {
     int exitCode;
     std::size_t records;
   };
-  const Case cases[] = {{"", 99, 0},       {"\x1a", 99, 0}, {"0\n\x1a\n", 99, 0},
-                        {"0\n2", 0, 2},    {"0\n2\n", 0, 2}, {"0\n0\n", 0, 0}};
+  const Case cases[] = {{"", 99, 0},    {"\x1a", 99, 0},  {"0\n\x1a\n", 99, 0},
+                        {"0\n2", 0, 2}, {"0\n2\n", 0, 2}, {"0\n0\n", 0, 0}};
   for (const Case& c : cases) {
     TempDir dir;
     RunResult r = runProgram("gen_uniform01", c.input, {.cwd = dir.path()});
