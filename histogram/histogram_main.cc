@@ -2,6 +2,4 @@
 #include "histogram/builds.h"
 #include "histogram/histogram_run.h"
 
-static_assert(samples::isBuildFile(HISTOGRAM_FILE), "HISTOGRAM_FILE: one of h3, h, h1, h2");
-
-int main() { samples::runHistogram(*samples::buildForFile(HISTOGRAM_FILE)); }
+int main() { samples::runHistogram(samples::buildForFile(HISTOGRAM_FILE)); }

@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "lib/io_error.h"
-#include "lib/system_console.h"
+#include "lib/keyboard_break.h"
 
 namespace samples {
 
@@ -100,6 +101,7 @@ void SampleFile::failToOpen(int err, const char* what) {
 }
 
 void SampleFile::openForReading(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
   int fd = awayFromConsole(::open(name_, OpenFlags));
   if (fd < 0) {
@@ -120,6 +122,7 @@ void SampleFile::openForReading(int recordSize) {
 }
 
 void SampleFile::create(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
   // Not cut at opening: only once the lock is held, and only a regular file.
   int fd = awayFromConsole(::open(name_, OpenFlags | O_CREAT | O_NOFOLLOW, 0666));
@@ -179,7 +182,8 @@ void SampleFile::readRecord(std::uint8_t* buffer) {
     return;
   }
   lockForReading();  // kept until the file is closed: no writer cuts it meanwhile
-  std::uint8_t record[8];
+  std::uint8_t record[MaxRecordSize];
+  assert(recordSize_ <= MaxRecordSize);
   int got = 0;
   while (got < recordSize_) {
     ssize_t n = ::read(fd_, record + got, static_cast<std::size_t>(recordSize_ - got));

@@ -3,27 +3,18 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "lib/console.h"
 #include "lib/io_error.h"
-#include "lib/program_start.h"
-#include "lib/system_console.h"
+#include "lib/run_end.h"
+#include "lib/write_all.h"
 
 namespace samples {
 
 namespace {
 
 ExitHook exitHook = nullptr;
-
-// What cannot be written is given up: the run ends either way.
-void writeAll(int fd, const char* text, std::size_t n) {
-  int err = 0;
-  writeAllOrBreak(fd, text, n, &err);
-}
 
 // A muted run says why on standard error, once, as it ends.
 void reportMutedRun() {
@@ -52,7 +43,7 @@ std::string formatStopLine(int code) {
 }
 
 void stopWithError(StopCode code) {
-  flushConsoleAtEnd();
+  runEndHook();
   const std::string line = formatStopLine(static_cast<int>(code));
   writeAll(1, line.data(), line.size());
   reportMutedRun();
@@ -60,19 +51,23 @@ void stopWithError(StopCode code) {
 }
 
 void halt(int exitCode) {
-  flushConsoleAtEnd();
+  runEndHook();
   reportMutedRun();
   finish(firstIoError() != 0 ? firstIoError() : exitCode);
 }
 
 void keyboardBreak() {
-  flushConsoleAtEnd();
+  runEndHook();
   finish(255);
 }
 
 void endBySignal(int signal) {
+  // A second signal while the first one's end writes (a write interrupted) ends at once.
+  static bool ending = false;
+  if (ending) finish(signal == SIGINT ? 255 : 128 + signal);
+  ending = true;
   if (signal == SIGINT) keyboardBreak();
-  flushConsoleAtEnd();
+  runEndHook();
   const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
   const int code = 128 + signal;
   const std::string line = std::string(programName()) + ": ended by " + name + " (exit code " +
@@ -82,7 +77,7 @@ void endBySignal(int signal) {
 }
 
 void endAtInputEnd(const std::string& what) {
-  flushConsoleAtEnd();
+  runEndHook();
   const std::string line = std::string(programName()) + ": " + what + " (error " +
                            std::to_string(InputEndedExitCode) + ")\n";
   writeAll(2, line.data(), line.size());

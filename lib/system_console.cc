@@ -2,29 +2,18 @@
 
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "lib/keyboard_break.h"
 #include "lib/stop.h"
 
 namespace samples {
 
 namespace {
-
-// The signal that ends the run (SIGINT, SIGTERM, SIGHUP), 0 while none came.
-volatile sig_atomic_t breakTyped = 0;
-
-void onKeyboardBreak(int signal) { breakTyped = signal; }
-
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// After the break the last output gets this long to go out; a reader that has stopped
-// reading cannot hold the end of the run.
-constexpr long FinalWriteNanoseconds = 100'000'000;
 
 InputIdleHook idleHook = nullptr;
 void* idleContext = nullptr;
@@ -64,27 +53,6 @@ iconv_t terminalConverter() {
   return ::iconv_open("UTF-8", "IBM866");
 }
 
-// The ending signals blocked from the last look at the flag until a ppoll lets them in
-// with waitMask(), so that one that comes just before the wait still ends it.
-class BreakWindow {
- public:
-  BreakWindow() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int s : EndingSignals) sigaddset(&ending, s);
-    ::pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-    waitMask_ = saved_;
-    for (int s : EndingSignals) sigdelset(&waitMask_, s);
-  }
-  ~BreakWindow() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  BreakWindow(const BreakWindow&) = delete;
-  BreakWindow& operator=(const BreakWindow&) = delete;
-  const sigset_t* waitMask() const { return &waitMask_; }
-
- private:
-  sigset_t saved_, waitMask_;
-};
-
 }  // namespace
 
 void setInputIdleHook(InputIdleHook hook, void* context) {
@@ -101,14 +69,10 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     pollfd p = {fd_, POLLIN, 0};
     const timespec slice = {0, IdleSliceNanoseconds};
     const InputIdleHook hook = idleHook;
-    int ready;
-    {
-      BreakWindow window;
-      checkKeyboardBreak();
-      ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, window.waitMask());
-    }
+    const int ready = pollLettingBreakIn(&p, 1, hook != nullptr ? &slice : nullptr);
+    if (ready < 0 && errno == EINTR) checkKeyboardBreak();
     if (ready < 0) {
-      if (errno == EINTR) continue;  // a break is seen at the top of the loop
+      if (errno == EINTR) continue;  // another signal
       *err = errno;
       return -1;
     }
@@ -144,9 +108,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     *err = EBADF;
     return -1;
   }
-  if (!converts()) {
-    return writeOnceOrBreak(fd_, buf, n, err);
-  }
+  if (!converts()) return writeOnceOrBreak(fd_, buf, n, err);
   // Piece by piece; a byte the terminal's set lacks shows as "?". Code page 866 is one
   // byte a character, so nothing is held back for the next write.
   char* in = const_cast<char*>(reinterpret_cast<const char*>(buf));
@@ -173,88 +135,5 @@ bool isCharacterDevice(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
-
-void installKeyboardBreak() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = onKeyboardBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the wait must end at a break
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int s : EndingSignals) {
-    ::sigaction(s, &action, nullptr);
-    sigaddset(&ending, s);
-  }
-  ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
-}
-
-void pauseForBreak(long nanoseconds) {
-  {
-    BreakWindow window;
-    checkKeyboardBreak();
-    const timespec pause = {0, nanoseconds};
-    ::ppoll(nullptr, 0, &pause, window.waitMask());
-  }
-  checkKeyboardBreak();
-}
-
-long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
-  // Once the run is ending by a signal, the last output gets a moment and no more.
-  const bool ending = breakTyped != 0;
-  for (;;) {
-    pollfd out = {fd, POLLOUT, 0};
-    int ready;
-    if (ending) {
-      const timespec last = {0, FinalWriteNanoseconds};
-      ready = ::ppoll(&out, 1, &last, nullptr);
-    } else {
-      BreakWindow window;
-      if (breakTyped != 0) {  // noted just before: no wait at all
-        errno = EINTR;
-        ready = -1;
-      } else {
-        ready = ::ppoll(&out, 1, nullptr, window.waitMask());
-      }
-    }
-    if (ready < 0 && errno == EINTR && !ending) {
-      if (breakTyped == 0) continue;
-      // The signal came while the bytes waited: they still get their moment, then the
-      // run ends.
-      writeOnceOrBreak(fd, bytes, n, err);
-      checkKeyboardBreak();
-    }
-    if (ready == 0 || ready < 0) {
-      *err = ready == 0 ? EAGAIN : errno;
-      return -1;
-    }
-    const ssize_t w = ::write(fd, bytes, n);
-    if (w < 0 && (errno == EINTR || errno == EAGAIN) && !ending) continue;
-    if (w < 0) *err = errno;
-    return static_cast<long>(w);
-  }
-}
-
-bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
-  const char* p = static_cast<const char*>(bytes);
-  while (n > 0) {
-    const long w = writeOnceOrBreak(fd, p, n, err);
-    if (w < 0) return false;
-    if (w == 0) {
-      *err = EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// A flag test, no system call: every console operation makes it.
-void checkKeyboardBreak() {
-  if (breakTyped != 0) endBySignal(breakTyped);
-}
-
-bool keyboardBreakNoted() { return breakTyped != 0; }
 
 }  // namespace samples

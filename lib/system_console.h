@@ -1,10 +1,11 @@
 // The console's system side: standard input and output as ByteSource and ByteSink over
-// their descriptors, the keyboard break, and the text shown on a terminal.
+// their descriptors, and the text shown on a terminal.
 //
-// A break (SIGINT), SIGTERM or SIGHUP is noted by its handler and acted upon inside the
-// console operations and the waits of a run: every wait for a descriptor is a ppoll that
-// lets the signal in, so none can miss it, and an interrupted read or write is never a
-// console failure. The run then ends through stop.h's endBySignal. A descriptor that was
+// A keyboard break or another ending signal (keyboard_break.h) is noted by its handler
+// and acted upon only at a console operation or inside a wait: for input, or for an
+// output that does not take bytes (a pipe whose reader stopped reading). Both waits let
+// the signals in without a gap, so an interrupted read or write is never a console
+// failure and a signal that comes just before the wait still ends it. A descriptor that was
 // closed at start holds /dev/null, so that nothing else takes its number, but counts as
 // closed: every read or write on it fails as on a bad descriptor.
 //
@@ -25,7 +26,7 @@ namespace samples {
 class DescriptorSource : public ByteSource {
  public:
   DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
-  // Waits for input (calling the idle hook, console.h, between slices of about 20 ms
+  // Waits for input (calling the idle hook, below, between slices of about 20 ms
   // when one is set); a hook that ends the wait gives the bytes CR LF.
   long read(std::uint8_t* buf, std::size_t max, int* err) override;
 
@@ -56,27 +57,11 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// SIGINT, SIGTERM and SIGHUP handled (whatever was inherited, no restart) and not
-// blocked: the handler only notes the signal, and the run acts on it at its next console
-// operation or wait.
-void installKeyboardBreak();
-
-// A signal noted since the last look ends the run here (stop.h endBySignal).
-void checkKeyboardBreak();
-// Whether one was noted; safe in a signal handler.
-bool keyboardBreakNoted();
-
-// One write of up to n bytes once fd takes bytes: the count, or -1 with errno in *err.
-// The wait lets the ending signals in: one that comes meanwhile ends the run, after the
-// bytes have had a moment to go out. While the run is ending the wait is that moment
-// only (EAGAIN after it), so a reader that stopped reading cannot hold the end.
-long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err);
-// All n bytes, as writeOnceOrBreak does them; false with errno in *err.
-bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err);
-
-// Waits about `nanoseconds` with the break let in: one typed before or during the pause
-// ends the run. For the waits that no descriptor can wake (a sample file's lock).
-void pauseForBreak(long nanoseconds);
+// While DescriptorSource waits for input with an idle hook set, it polls its descriptor
+// in short slices and calls the hook between them (a chart window keeps repainting). A
+// hook that returns true ends the wait as if a line end had been typed.
+using InputIdleHook = bool (*)(void* context);
+void setInputIdleHook(InputIdleHook hook, void* context);
 
 }  // namespace samples
 

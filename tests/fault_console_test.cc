@@ -103,25 +103,14 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
 // of an earlier run stays as it was, nothing more is listed, one line names the missing
 // answer, and the exit code is 99. Ctrl-D at a terminal ends the input the same way.
 TEST(FaultConsole, InputEndsBeforeTheLastAnswer) {
-  const std::string seedPrompt = cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF;
-  const std::string normalSize =
-      cp866("BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF;
-  const std::string normalMean = cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ") + CRLF;
-  const std::string normalStdDev =
-      cp866("BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   ") + CRLF;
   struct Case {
     std::string program, file, typed, out, answer;
   };
   const Case cases[] = {
-      {"gen_normal", "h3", "", seedPrompt, "SEED"},
-      {"gen_normal", "h3", "42\n200\n10\n", seedPrompt + normalSize + normalMean + normalStdDev,
-       "LawStdDev"},
-      {"gen_normal", "h3", "42\n\x1a\n", seedPrompt + normalSize, "V1"},  // Ctrl-Z
-      {"gen_exponential", "h2", "0\n2",
-       cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-           cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
-           cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF,
-       "LawMean"},
+      {"gen_normal", "h3", "", seedPrompt(Normal), "SEED"},
+      {"gen_normal", "h3", "42\n200\n10\n", wholeDialogue(Normal), "LawStdDev"},
+      {"gen_normal", "h3", "42\n\x1a\n", seedPrompt(Normal) + sizePrompt(Normal), "V1"},  // Ctrl-Z
+      {"gen_exponential", "h2", "0\n2", wholeDialogue(Exponential), "LawMean"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -267,9 +256,7 @@ TEST(FaultConsole, TenThousandByteAnswers) {
   {  // a real's token is cut at 64 bytes: 64 nines are read, too large to store
     TempDir dir;
     const RunResult r = runIn(dir, "gen_uniform", "0\n2\n" + std::string(10000, '9') + "\n1\n\n");
-    EXPECT_EQ(cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-                  cp866("BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF +
-                  cp866("BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   ") + CRLF +
+    EXPECT_EQ(seedPrompt(Uniform) + sizePrompt(Uniform) + cp866(Uniform.parameters[0]) + CRLF +
                   stopLine(205),
               r.out);
     EXPECT_EQ(205, r.exitCode);

@@ -1,4 +1,5 @@
-// The graphics screen in an SDL2 window. The only file that includes SDL.
+// The display backend in an SDL2 window (x11 or wayland). The only file that includes
+// SDL. The video driver is built in: nothing is loaded from the current directory.
 //
 // The framebuffer is the truth and every present copies the whole of it: after a
 // present SDL keeps neither the back buffer nor the texture's old contents.
@@ -12,11 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/framebuffer.h"
-#include "lib/program_start.h"
-#include "lib/screen.h"
-#include "lib/stop.h"
-#include "lib/system_console.h"
+#include "screen/screen_backend.h"
 
 // Last: its macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -29,11 +26,10 @@ namespace samples {
 
 namespace {
 
-Framebuffer frame;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-std::int16_t result = 0;
+int textureWidth = 0;
 bool videoStarted = false;
 bool displayGone = false;  // after a jump out of the display library: SDL is not called again
 
@@ -55,19 +51,12 @@ class SigintBlocked {
   sigset_t saved_;
 };
 
-// One line on standard error, "<program>: <what>".
-void reportDisplayFault(const char* what) {
-  const std::string line = std::string(programName()) + ": " + what + "\n";
-  int err = 0;
-  writeAllOrBreak(2, line.data(), line.size(), &err);
-}
-
 // Guarded display calls. The display library waits for ever on a server that took the
 // connection and does not answer, and ends the process itself when the connection
 // breaks. Inside a guard a timer aimed at the main thread looks every few milliseconds
-// for an ending signal (noted, or pending while blocked) and for the deadline, and the
-// IO error handler leaves the library the same way: by a jump back to the guard. After
-// such a jump SDL is not called again and the run goes on to its own end.
+// for an ending signal (noted above, or pending while blocked) and for the deadline,
+// and the IO error handler leaves the library the same way: by a jump back to the
+// guard. After a lost or silent display SDL is not called again.
 enum class GuardOutcome { Done, Signal, NoAnswer, Lost };
 
 constexpr long GuardTickNanoseconds = 20'000'000;
@@ -97,7 +86,7 @@ bool endingSignalPending() {
 
 void onGuardTick(int) {
   if (guardArmed == 0) return;
-  if (keyboardBreakNoted() || endingSignalPending()) leaveGuard(GuardOutcome::Signal);
+  if (screenInterruptRequested() || endingSignalPending()) leaveGuard(GuardOutcome::Signal);
   if (!guardHasDeadline) return;
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -109,9 +98,11 @@ void onGuardTick(int) {
 // Xlib calls this when the connection breaks, and ends the process if it returns.
 int onDisplayLost(Display*) {
   if (guardArmed != 0) leaveGuard(GuardOutcome::Lost);
-  // Every SDL call runs guarded, so this is not expected; still the run's own end.
-  reportDisplayFault("the connection to the display was lost");
-  halt(1);
+  // Every SDL call runs guarded, so this cannot come; were it to, the exit code is the
+  // one of a chart that could not be shown.
+  constexpr char Line[] = "the connection to the display was lost\n";
+  [[maybe_unused]] const ssize_t written = ::write(2, Line, sizeof Line - 1);
+  _exit(1);
 }
 
 // A protocol error (on a window that another client destroyed, say) never ends the run:
@@ -146,8 +137,7 @@ void stopGuardTimer() {
   guardTiming = false;
 }
 
-// Runs body under a guard, with a deadline of AnswerSeconds when asked for one. A lost
-// or silent display is reported here, once, and leaves the screen failed.
+// Runs body under a guard, with a deadline of AnswerSeconds when asked for one.
 template <class Body>
 GuardOutcome guarded(bool withDeadline, Body body) {
   if (displayGone) return GuardOutcome::Lost;
@@ -164,23 +154,30 @@ GuardOutcome guarded(bool withDeadline, Body body) {
     outcome = static_cast<GuardOutcome>(guardOutcome);
   }
   stopGuardTimer();
-  if (outcome == GuardOutcome::NoAnswer || outcome == GuardOutcome::Lost) {
-    displayGone = true;
-    const bool silent = outcome == GuardOutcome::NoAnswer;
-    result = static_cast<std::int16_t>(silent ? ScreenError::NoAnswer : ScreenError::Lost);
-    reportDisplayFault(silent ? "the display did not answer within 4 seconds"
-                              : "the connection to the display was lost");
-  }
+  if (outcome == GuardOutcome::NoAnswer || outcome == GuardOutcome::Lost) displayGone = true;
   return outcome;
+}
+
+// The failure a guard's end stands for. A signal's: the caller ends the run before it
+// looks.
+ScreenError failureOf(GuardOutcome outcome) {
+  switch (outcome) {
+    case GuardOutcome::NoAnswer:
+      return ScreenError::NoAnswer;
+    case GuardOutcome::Lost:
+      return ScreenError::Lost;
+    default:
+      return ScreenError::NoDisplay;
+  }
 }
 
 // The largest whole-number scale at which the window fits in nine tenths of the
 // desktop's usable area; at least 1.
-int windowScale() {
+int windowScale(int width, int height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int sx = usable.w * 9 / 10 / Framebuffer::Width;
-  const int sy = usable.h * 9 / 10 / Framebuffer::Height;
+  const int sx = usable.w * 9 / 10 / width;
+  const int sy = usable.h * 9 / 10 / height;
   return std::max(1, std::min(sx, sy));
 }
 
@@ -199,7 +196,9 @@ std::string displayDrivers() {
   return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
-ScreenMode detectScreenBlocked() {
+}  // namespace
+
+ScreenError detectDisplay() {
   SigintBlocked blocked;
   // Ctrl-C ends the run through the program's own handler, never as an SDL quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -207,81 +206,59 @@ ScreenMode detectScreenBlocked() {
   // the drivers whose display the environment names are tried, so that a desktop-less
   // run fails quietly instead of letting a display library complain on standard error.
   const std::string drivers = displayDrivers();
-  if (drivers.empty()) {
-    result = static_cast<std::int16_t>(ScreenError::NoDisplay);
-    return ScreenMode{};
-  }
+  if (drivers.empty()) return ScreenError::NoDisplay;
   // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
     installDisplayHandlers();
     bool started = false;
-    if (guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; }) != GuardOutcome::Done)
-      return ScreenMode{};
-    if (!started) {
-      result = static_cast<std::int16_t>(ScreenError::NoDisplay);
-      return ScreenMode{};
-    }
+    const GuardOutcome outcome =
+        guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
+    if (outcome != GuardOutcome::Done) return failureOf(outcome);
+    if (!started) return ScreenError::NoDisplay;
     installDisplayHandlers();
     videoStarted = true;
   }
-  result = 0;
-  return ScreenMode{1, 1};  // one mode: 640 x 480
+  return ScreenError::Ok;
 }
 
-void createWindow() {
-  const int scale = windowScale();
-  window = SDL_CreateWindow(programName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            Framebuffer::Width * scale, Framebuffer::Height * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window == nullptr) {
-    result = static_cast<std::int16_t>(ScreenError::NoWindow);
-    return;
-  }
+namespace {
+
+ScreenError createWindow(const char* title, int width, int height) {
+  const int scale = windowScale(width, height);
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                            height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) return ScreenError::NoWindow;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // No PRESENTVSYNC: some drivers then offer no renderer at all.
   renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer != nullptr) {
-    SDL_RenderSetLogicalSize(renderer, Framebuffer::Width, Framebuffer::Height);
+    SDL_RenderSetLogicalSize(renderer, width, height);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                Framebuffer::Width, Framebuffer::Height);
+                                width, height);
   }
-  if (renderer == nullptr || texture == nullptr) {
-    result = static_cast<std::int16_t>(ScreenError::NoMemory);
-    return;
-  }
-  frame.clear();
-  result = 0;
+  if (renderer == nullptr || texture == nullptr) return ScreenError::NoMemory;
+  textureWidth = width;
+  return ScreenError::Ok;
 }
 
-void openScreenBlocked(ScreenMode mode) {
-  if (mode.driver == 0) {
-    if (result == 0) result = static_cast<std::int16_t>(ScreenError::NotDetected);
-    return;
-  }
-  if (window != nullptr || displayGone) return;  // opened once
-  SigintBlocked blocked;
-  if (guarded(true, [] { createWindow(); }) == GuardOutcome::Done) installDisplayHandlers();
-}
-
-void presentFrame() {
+void copyFrame(const Framebuffer& frame) {
   SDL_UpdateTexture(texture, nullptr, frame.pixels(),
-                    Framebuffer::Width * static_cast<int>(sizeof(std::uint32_t)));
+                    textureWidth * static_cast<int>(sizeof(std::uint32_t)));
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
-bool pumpEvents() {
-  bool repaint = false;
-  bool ended = false;
+DisplayEvents pendingEvents() {
+  DisplayEvents events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        ended = true;
+        events.ended = true;
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -289,10 +266,10 @@ bool pumpEvents() {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
-            repaint = true;
+            events.repaint = true;
             break;
           case SDL_WINDOWEVENT_CLOSE:
-            ended = true;
+            events.ended = true;
             break;
           default:
             break;
@@ -301,57 +278,38 @@ bool pumpEvents() {
       case SDL_KEYDOWN:
         if (event.key.repeat == 0 &&
             (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
-          ended = true;
+          events.ended = true;
         break;
       default:
         break;
     }
   }
-  if (repaint && !ended) presentFrame();
-  return ended;
+  return events;
 }
 
 }  // namespace
 
-ScreenMode detectScreen() {
-  const ScreenMode mode = detectScreenBlocked();
-  checkKeyboardBreak();  // a signal held back meanwhile ends the run now
-  return mode;
+ScreenError openDisplay(const char* title, int width, int height) {
+  SigintBlocked blocked;
+  ScreenError e = ScreenError::Ok;
+  const GuardOutcome outcome = guarded(true, [&] { e = createWindow(title, width, height); });
+  if (outcome != GuardOutcome::Done) return failureOf(outcome);
+  installDisplayHandlers();
+  return e;
 }
 
-void openScreen(ScreenMode mode) {
-  openScreenBlocked(mode);
-  checkKeyboardBreak();
+ScreenError presentFrame(const Framebuffer& frame) {
+  return guarded(false, [&] { copyFrame(frame); }) == GuardOutcome::Lost ? ScreenError::Lost
+                                                                          : ScreenError::Ok;
 }
 
-std::int16_t screenResult() { return result; }
-
-std::int16_t screenMaxX() { return frame.maxX(); }
-std::int16_t screenMaxY() { return frame.maxY(); }
-
-void screenLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.line(x1, y1, x2, y2);
-}
-
-void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.rectangle(x1, y1, x2, y2);
-}
-
-void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
-
-void presentScreen() {
-  if (texture == nullptr) return;
-  guarded(false, [] { presentFrame(); });
-  checkKeyboardBreak();
-}
-
-bool pumpScreenEvents() {
-  if (texture == nullptr) return false;
-  bool ended = false;
-  const GuardOutcome outcome = guarded(false, [&] { ended = pumpEvents(); });
-  checkKeyboardBreak();
-  // A lost display ends the wait: the chart takes its failure path.
-  return outcome == GuardOutcome::Done ? ended : true;
+DisplayEvents pumpDisplayEvents() {
+  DisplayEvents events;
+  if (guarded(false, [&] { events = pendingEvents(); }) == GuardOutcome::Lost) {
+    events = DisplayEvents{};
+    events.lost = true;
+  }
+  return events;
 }
 
 }  // namespace samples
