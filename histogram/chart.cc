@@ -1,8 +1,8 @@
 #include "histogram/chart.h"
 
-#include "histogram/chart_layout.h"
 #include <string>
 
+#include "histogram/chart_layout.h"
 #include "lib/console.h"
 #include "lib/keyboard_break.h"
 #include "lib/run_end.h"

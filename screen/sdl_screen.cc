@@ -212,8 +212,7 @@ ScreenError detectDisplay() {
   if (!videoStarted) {
     installDisplayHandlers();
     bool started = false;
-    const GuardOutcome outcome =
-        guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
+    const GuardOutcome outcome = guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
     if (outcome != GuardOutcome::Done) return failureOf(outcome);
     if (!started) return ScreenError::NoDisplay;
     installDisplayHandlers();
@@ -300,7 +299,7 @@ ScreenError openDisplay(const char* title, int width, int height) {
 
 ScreenError presentFrame(const Framebuffer& frame) {
   return guarded(false, [&] { copyFrame(frame); }) == GuardOutcome::Lost ? ScreenError::Lost
-                                                                          : ScreenError::Ok;
+                                                                         : ScreenError::Ok;
 }
 
 DisplayEvents pumpDisplayEvents() {
