@@ -34,8 +34,9 @@ ScreenError openDisplay(const char*, int width, int height) {
   return samplesHostOpenScreen(width, height, 1) != 0 ? ScreenError::Ok : ScreenError::NoWindow;
 }
 
-void presentFrame(const Framebuffer& frame) {
+ScreenError presentFrame(const Framebuffer& frame) {
   samplesHostPresent(frame.pixels(), Framebuffer::Width, Framebuffer::Height);
+  return ScreenError::Ok;
 }
 
 // Enter in the terminal and a click on the canvas reach the program as a typed line end.

@@ -13,9 +13,9 @@ namespace samples {
 ScreenError detectDisplay() { return ScreenError::Ok; }
 ScreenError openDisplay(const char*, int, int) { return ScreenError::Ok; }
 
-void presentFrame(const Framebuffer& frame) {
+ScreenError presentFrame(const Framebuffer& frame) {
   const char* path = std::getenv("SAMPLES_FRAME_FILE");
-  if (path == nullptr) return;
+  if (path == nullptr) return ScreenError::Ok;
   std::vector<unsigned char> gray(Framebuffer::Width * Framebuffer::Height);
   for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = frame.pixels()[i] & 0xFF;
   if (std::FILE* f = std::fopen(path, "wb")) {
@@ -23,6 +23,7 @@ void presentFrame(const Framebuffer& frame) {
     std::fwrite(gray.data(), 1, gray.size(), f);
     std::fclose(f);
   }
+  return ScreenError::Ok;
 }
 
 DisplayEvents pumpDisplayEvents() { return {}; }

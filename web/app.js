@@ -164,7 +164,7 @@ function makeHost() {
       term.write(`\x1b[31m${errorText.decode(bytes, { stream: true }).replace(/\n/g, '\r\n')}\x1b[0m`);
     },
     isTerminal: () => true,
-    breakTyped: () => run.breakTyped,
+    breakTyped: () => (run.breakTyped ? 2 : 0),  // SIGINT's number
     hasScreen: () => context !== null,
     // Each pixel of the mode is `rows` times as tall as wide.
     openScreen(width, height, rows = 1) {

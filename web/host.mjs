@@ -4,7 +4,8 @@
 // A host is the module's console and screen: read(max) gives a promise of the next bytes
 // of input (an empty array at the end of the input, a negative number on failure),
 // write(bytes) and writeError(bytes) take output, isTerminal() decides the console's
-// flushing, breakTyped() says whether Ctrl-C was typed, hasScreen(), openScreen(w, h, rows)
+// flushing, breakTyped() gives the number of the signal that ends the run (2 for Ctrl-C,
+// 0 while none came), hasScreen(), openScreen(w, h, rows)
 // (each pixel `rows` times as tall as wide) and present(pixels, w, h) show the chart,
 // exit(code) is told how the run ended.
 
@@ -34,6 +35,7 @@ export function exitMeaning(code) {
   switch (code) {
     case 0: return 'normal end';
     case 1: return 'the chart could not be shown';
+    case 99: return 'the input ended before the last answer';
     case 200: return 'runtime error: division by zero';
     case 205: return 'runtime error: a value too large (overflow)';
     case 207: return 'runtime error: invalid operation';

@@ -26,14 +26,16 @@ const terminal = fs.fstatSync(1).isCharacterDevice();
 const shownAsText = process.stdout.isTTY === true;
 const cp866 = new TextDecoder('ibm866');
 
-let breakTyped = false;
+let breakTyped = 0;  // the number of the signal that ends the run, as the module knows it
 let wakeReader = null;  // ends a pending read at a break
 
-// A break between reads is noted; one during a read ends the read at once.
-process.on('SIGINT', () => {
-  breakTyped = true;
-  wakeReader?.();
-});
+// An ending signal between reads is noted; one during a read ends the read at once.
+for (const [name, number] of [['SIGINT', 2], ['SIGTERM', 15], ['SIGHUP', 1]]) {
+  process.on(name, () => {
+    breakTyped = breakTyped || number;
+    wakeReader?.();
+  });
+}
 
 // One write: its count as the system gives it, or a negative host code.
 function writeOnce(fd, bytes, from = 0) {

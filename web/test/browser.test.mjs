@@ -230,7 +230,7 @@ await step('Ctrl-C at a prompt ends the run with 255', async () => {
   assert.equal(await records('h'), null, 'no sample file at a break before the size');
 });
 
-await step('Ctrl-Z and Enter: the end-of-input mark, every later answer 0', async () => {
+await step('Ctrl-Z and Enter at the first prompt: the dialogue abandoned, as natively', async () => {
   const runs = (await state()).runs;
   await page.click('button[data-program=gen_uniform01]');
   await outputHas('SEED=');
@@ -239,8 +239,11 @@ await step('Ctrl-Z and Enter: the end-of-input mark, every later answer 0', asyn
   await page.keyboard.up('Control');
   await page.keyboard.press('Enter');
   await waitFor((n) => window.samplesPage.runs > n, runs);
-  assert.equal((await state()).lastExit.code, 0);
-  assert.equal(await records('h'), '0', 'a size of 0 gives an empty sample file');
+  const native99 = native('gen_uniform01', '\x1a\n');
+  assert.equal((await state()).lastExit.code, native99.code);
+  assert.deepEqual(await output(), native99.out);
+  assert.equal(await records('h'), null, 'no sample file');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99: the input ended/);
 });
 
 // --- Figures.
