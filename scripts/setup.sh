@@ -3,7 +3,7 @@
 # through sudo). Packages already present are left alone.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libxdamage-dev
           clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
           e2fsprogs)
 missing=()
