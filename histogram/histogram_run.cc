@@ -15,7 +15,7 @@
 
 namespace samples {
 
-void runHistogram(const HistogramBuild& build) {
+void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   startProgram(build.programName);
   using namespace histogram_texts;
 
@@ -82,9 +82,11 @@ void runHistogram(const HistogramBuild& build) {
   }
   const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);  // step 13
 
-  skipLine();  // step 14: the wait for Enter
-
-  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});  // step 15
+  // The chart made ready while the user reads the table, so that the Enter shows it at
+  // once; nothing appears before the Enter.
+  prepareChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale}, pictureFile);
+  skipLine();   // step 14: the wait for Enter
+  showChart();  // step 15
 }
 
 }  // namespace samples

@@ -88,11 +88,14 @@ void endLine();
 void flushOutput();
 void flushConsoleAtEnd();  // for halt and the stops
 
-// While the console waits for input with an idle hook set, it polls standard input in
-// short slices and calls the hook between them (a chart window keeps repainting). A
-// hook that returns true ends the wait as if a line end had been typed.
+// While the console waits for input with an idle hook set, it keeps a chart window alive:
+// with a descriptor (a display connection) it sleeps on standard input and that
+// descriptor together and calls the hook each time the descriptor has something, so a
+// window that waits costs no processor time; the hook must then handle all that has come
+// in, leaving nothing queued. With no descriptor (-1) it calls the hook between slices of
+// about 20 ms. A hook that returns true ends the wait as if a line end had been typed.
 using InputIdleHook = bool (*)(void* context);
-void setInputIdleHook(InputIdleHook hook, void* context);
+void setInputIdleHook(InputIdleHook hook, void* context, int descriptor = -1);
 bool consoleHasBufferedInput();
 
 }  // namespace samples

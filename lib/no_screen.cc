@@ -24,6 +24,8 @@ void screenLine(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
 void screenRectangle(std::int16_t, std::int16_t, std::int16_t, std::int16_t) {}
 void screenText(std::int16_t, std::int16_t, std::string_view) {}
 void presentScreen() {}
+void showScreen() {}
 bool pumpScreenEvents() { return false; }
+int screenEventDescriptor() { return -1; }
 
 }  // namespace samples

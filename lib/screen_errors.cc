@@ -14,6 +14,8 @@ std::string_view screenErrorMessage(std::int16_t code) {
       return "Not enough memory for the chart screen";
     case ScreenError::NotDetected:
       return "No graphics display was detected";
+    case ScreenError::NoPicture:
+      return "The chart picture could not be written";
   }
   return "Unknown graphics error";
 }

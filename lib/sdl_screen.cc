@@ -1,26 +1,38 @@
 // The graphics screen in an SDL2 window. The only file that includes SDL.
 //
-// The framebuffer is the truth and every present copies the whole of it: after a
-// present SDL keeps neither the back buffer nor the texture's old contents.
-#include <SDL.h>
+// No renderer, no texture, no OpenGL: the framebuffer is copied by hand into the window's
+// own surface at a whole-number scale, each row twice (the mode's pixels are tall),
+// centred on black. Everything slow (starting the video subsystem, creating the window,
+// taking its surface) happens while the window is still hidden, so that showing it is
+// only a map and one copy.
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "lib/framebuffer.h"
 #include "lib/program_start.h"
 #include "lib/screen.h"
 
+// After our own headers: the X11 part of SDL_syswm.h brings Xlib's macros (None, Bool).
+#include <SDL.h>
+#include <SDL_syswm.h>
+
 namespace samples {
 
 namespace {
 
+constexpr int RowRepeat = 2;  // the mode's pixels are twice as tall as wide
+constexpr int PictureWidth = Framebuffer::Width;
+constexpr int PictureHeight = Framebuffer::Height * RowRepeat;
+
 Framebuffer frame;
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
+bool shown = false;
 std::int16_t result = 0;
 bool videoStarted = false;
 
@@ -45,8 +57,8 @@ class SigintBlocked {
 int windowScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int sx = usable.w * 9 / 10 / Framebuffer::Width;
-  const int sy = usable.h * 9 / 10 / Framebuffer::Height;
+  const int sx = usable.w * 9 / 10 / PictureWidth;
+  const int sy = usable.h * 9 / 10 / PictureHeight;
   return std::max(1, std::min(sx, sy));
 }
 
@@ -65,6 +77,106 @@ std::string displayDrivers() {
   return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
+bool onX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// SDL reports its own allocation failures in these words.
+bool outOfMemory() { return std::strstr(SDL_GetError(), "Out of memory") != nullptr; }
+
+void fail(ScreenError e) { result = static_cast<std::int16_t>(e); }
+
+// Stores the pixel value v of bytes bytes (1 to 4) at p, as the surface's format lays it
+// out in memory.
+void storePixel(std::uint8_t* p, Uint32 v, int bytes) {
+  switch (bytes) {
+    case 1:
+      *p = static_cast<std::uint8_t>(v);
+      break;
+    case 2: {
+      const Uint16 v16 = static_cast<Uint16>(v);
+      std::memcpy(p, &v16, 2);
+      break;
+    }
+    case 3:
+      for (int i = 0; i < 3; ++i)
+        p[i] = static_cast<std::uint8_t>(SDL_BYTEORDER == SDL_LIL_ENDIAN ? v >> (8 * i)
+                                                                         : v >> (8 * (2 - i)));
+      break;
+    default:
+      std::memcpy(p, &v, 4);
+      break;
+  }
+}
+
+// The framebuffer into the window's surface: scale s in both directions (each row of the
+// mode 2s rows high), centred, the rest black; a surface smaller than the picture shows
+// its middle. The surface is fetched anew each time: SDL replaces it on a resize.
+bool fillSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return false;
+  const int scale = std::max(1, std::min(surface->w / PictureWidth, surface->h / PictureHeight));
+  const int left = (surface->w - PictureWidth * scale) / 2;
+  const int top = (surface->h - PictureHeight * scale) / 2;
+  const int bytes = surface->format->BytesPerPixel;
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const Uint32 white = SDL_MapRGB(surface->format, 255, 255, 255);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  static std::vector<std::uint8_t> blackRow, row;
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(bytes);
+  blackRow.resize(rowBytes);
+  row.resize(rowBytes);
+  for (int x = 0; x < surface->w; ++x)
+    storePixel(&blackRow[static_cast<std::size_t>(x) * bytes], black, bytes);
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  int fbRow = -1;
+  for (int y = 0; y < surface->h; ++y) {
+    std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const int py = y - top;
+    if (py < 0 || py >= PictureHeight * scale) {
+      std::memcpy(line, blackRow.data(), rowBytes);
+      continue;
+    }
+    const int fy = py / (scale * RowRepeat);
+    if (fy != fbRow) {  // the scaled row, built once for its 2s copies
+      fbRow = fy;
+      row = blackRow;
+      for (int x = std::max(0, left); x < std::min(surface->w, left + PictureWidth * scale); ++x)
+        if (frame.pixel((x - left) / scale, fy) == Framebuffer::White)
+          storePixel(&row[static_cast<std::size_t>(x) * bytes], white, bytes);
+    }
+    std::memcpy(line, row.data(), rowBytes);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+// The descriptor of the display connection, for the console's wait; -1 when SDL does not
+// tell it.
+int connectionDescriptor() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    // SDL loaded libwayland-client itself; its own function gives the descriptor.
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) return -1;
+    using GetFd = int (*)(void*);
+    const auto getFd = reinterpret_cast<GetFd>(dlsym(library, "wl_display_get_fd"));
+    const int fd = getFd != nullptr ? getFd(info.info.wl.display) : -1;
+    dlclose(library);
+    return fd;
+  }
+#endif
+  return -1;
+}
+
 }  // namespace
 
 ScreenMode detectScreen() {
@@ -76,51 +188,49 @@ ScreenMode detectScreen() {
   // run fails quietly instead of letting a display library complain on standard error.
   const std::string drivers = displayDrivers();
   if (drivers.empty()) {
-    result = static_cast<std::int16_t>(ScreenError::NoDisplay);
+    fail(ScreenError::NoDisplay);
     return ScreenMode{};
   }
   // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      result = static_cast<std::int16_t>(ScreenError::NoDisplay);
+      fail(outOfMemory() ? ScreenError::NoMemory : ScreenError::NoDisplay);
       return ScreenMode{};
     }
     videoStarted = true;
   }
   result = 0;
-  return ScreenMode{1, 1};  // one mode: 640 x 480
+  return ScreenMode{1, 1};  // one mode: 640 x 200
 }
 
 void openScreen(ScreenMode mode) {
   if (mode.driver == 0) {
-    if (result == 0) result = static_cast<std::int16_t>(ScreenError::NotDetected);
+    if (result == 0) fail(ScreenError::NotDetected);
     return;
   }
   if (window != nullptr) return;  // opened once
   SigintBlocked blocked;
+  // On X11 SDL would otherwise back even the window surface with an OpenGL texture,
+  // which costs some 80 ms and loads Mesa's rasteriser. On Wayland the hint makes the
+  // surface fail, so it stays there.
+  if (onX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = windowScale();
   window = SDL_CreateWindow(programName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            Framebuffer::Width * scale, Framebuffer::Height * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                            PictureWidth * scale, PictureHeight * scale,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
-    result = static_cast<std::int16_t>(ScreenError::NoWindow);
+    fail(outOfMemory() ? ScreenError::NoMemory : ScreenError::NoWindow);
     return;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // No PRESENTVSYNC: some drivers then offer no renderer at all.
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr) {
-    SDL_RenderSetLogicalSize(renderer, Framebuffer::Width, Framebuffer::Height);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                Framebuffer::Width, Framebuffer::Height);
-  }
-  if (renderer == nullptr || texture == nullptr) {
-    result = static_cast<std::int16_t>(ScreenError::NoMemory);
-    return;
-  }
+  SDL_SetWindowMinimumSize(window, PictureWidth / 4, PictureHeight / 4);
   frame.clear();
+  if (!fillSurface()) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    fail(ScreenError::NoMemory);
+    return;
+  }
   result = 0;
 }
 
@@ -140,50 +250,61 @@ void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int
 void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
 
 void presentScreen() {
-  if (texture == nullptr) return;
-  SDL_UpdateTexture(texture, nullptr, frame.pixels(),
-                    Framebuffer::Width * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  if (window == nullptr) return;
+  if (fillSurface() && shown) SDL_UpdateWindowSurface(window);
 }
 
+void showScreen() {
+  if (window == nullptr || shown) return;
+  SigintBlocked blocked;
+  SDL_ShowWindow(window);
+  shown = true;
+  SDL_UpdateWindowSurface(window);  // the surface was filled while hidden
+}
+
+int screenEventDescriptor() { return connectionDescriptor(); }
+
 bool pumpScreenEvents() {
-  if (texture == nullptr) return false;
-  bool repaint = false;
+  if (window == nullptr) return false;
   bool ended = false;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        ended = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED:
-            repaint = true;
-            break;
-          case SDL_WINDOWEVENT_CLOSE:
-            ended = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (event.key.repeat == 0 &&
-            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
+  // A present may itself read events off the connection (a sync waits for its reply),
+  // so the queue is drained again after it: the console's wait on the connection then
+  // sleeps only when nothing is left.
+  for (int round = 0; round < 8 && !ended; ++round) {
+    bool repaint = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
           ended = true;
-        break;
-      default:
-        break;
+          break;
+        case SDL_WINDOWEVENT:
+          switch (event.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+              repaint = true;
+              break;
+            case SDL_WINDOWEVENT_CLOSE:
+              ended = true;
+              break;
+            default:
+              break;
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (event.key.repeat == 0 &&
+              (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
+            ended = true;
+          break;
+        default:
+          break;
+      }
     }
+    if (!repaint || ended) break;
+    presentScreen();
   }
-  if (repaint && !ended) presentScreen();
   return ended;
 }
 
