@@ -194,7 +194,14 @@ ScreenMode detectScreen() {
   // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // The chart window reads only Enter, never a composed character: without this the
+    // X input method parses the locale's whole Compose table first (some 15 ms). A
+    // user's own XCOMPOSEFILE is kept.
+    const bool composeNamed = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    if (!composeNamed) unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
       fail(outOfMemory() ? ScreenError::NoMemory : ScreenError::NoDisplay);
       return ScreenMode{};
     }
