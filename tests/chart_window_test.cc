@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -63,7 +64,7 @@ std::string commandOutput(const std::string& command) {
 // A virtual X server of its own, on the display number it picks itself.
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const char* screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -74,8 +75,8 @@ class VirtualDisplay {
       dup2(devNull, 1);
       dup2(devNull, 2);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -176,24 +177,26 @@ class ProgramRun {
 };
 
 struct WindowPlace {
-  int x, y;
+  int x, y;           // the top-left corner on the root window
+  int width, height;  // the window's size
 };
 
-// The 640 x 480 window's top-left corner on the root window.
+// The chart window (its title is the program's name) on the root window.
 std::optional<WindowPlace> findChartWindow(const std::string& display) {
-  // A line of the tree ends "640x480+X+Y  +X+Y": the second pair is on the root.
+  // Its line of the tree: 0x... "hist_h": ("hist_h" "hist_h")  WxH+X+Y  +X+Y; the second
+  // pair is on the root.
   const std::string tree = commandOutput("DISPLAY=" + display + " xwininfo -root -tree");
-  const std::size_t at = tree.find(" 640x480+");
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t end = tree.find('\n', at);
-  std::istringstream rest(tree.substr(at, end == std::string::npos ? end : end - at));
-  std::string relative;
-  char plus1 = 0, plus2 = 0;
+  const std::size_t named = tree.find("\"hist_h\": (");
+  if (named == std::string::npos) return std::nullopt;
+  const std::size_t at = tree.find(")  ", named);
+  const std::size_t end = tree.find('\n', named);
+  if (at == std::string::npos || at > end) return std::nullopt;
   WindowPlace place{};
-  if (!(rest >> relative >> plus1 >> place.x >> plus2 >> place.y) || plus1 != '+' ||
-      (plus2 != '+' && plus2 != '-'))
+  int rx = 0, ry = 0;
+  const std::string rest = tree.substr(at + 3, end - at - 3);
+  if (std::sscanf(rest.c_str(), "%dx%d%d%d %d%d", &place.width, &place.height, &rx, &ry, &place.x,
+                  &place.y) != 6)
     return std::nullopt;
-  if (plus2 == '-') place.y = -place.y;
   return place;
 }
 
@@ -204,14 +207,14 @@ std::optional<XwdImage> screenshot(const std::string& display, std::string* erro
 constexpr std::uint32_t White = 0xFFFFFF;
 
 // hist_h with its sample in a fresh directory, started on a virtual display of its own
-// (or none) with the dialogue typed up to the chart.
+// (screen: its size, or nullptr for no display) with `typed` typed.
 class ChartRun {
  public:
-  explicit ChartRun(bool withDisplay) {
-    if (withDisplay) display_.emplace();
+  explicit ChartRun(const char* screen, const std::string& typed = TypedBeforeChart) {
+    if (screen != nullptr) display_.emplace(screen);
     EXPECT_TRUE(dir_.writeFile("h", sampleH()));
     run_.emplace(ChartProgram, dir_.path(), displayName());
-    run_->type(TypedBeforeChart);
+    run_->type(typed);
   }
   std::string displayName() const { return display_ ? display_->name() : ""; }
   ProgramRun& run() { return *run_; }
@@ -229,43 +232,78 @@ bool haveXTools() {
   return SAMPLES_GRAPHICS && haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo");
 }
 
-TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  ChartRun chart(true);
-  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+// The chart as the window shows it: the 640 x 200 mode at a whole scale, each row twice,
+// centred in the window.
+struct ShownChart {
+  WindowPlace place;
+  XwdImage shot;
+  int scale = 1;
+  int left = 0, top = 0;  // of the picture inside the window
 
-  // Up to 10 s for the window and its first frame: the axis's left end turns white.
-  std::optional<WindowPlace> place;
-  std::optional<XwdImage> shot;
-  std::string error;
-  for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
-    if (!place) place = findChartWindow(chart.displayName());
-    if (!place) continue;
-    shot = screenshot(chart.displayName(), &error);
-    ASSERT_TRUE(shot) << error;
-    if (shot->at(place->x + 44, place->y + 384) == White) break;
+  // Every screen pixel of the mode's pixel (x, y) is white (or, with !white, black).
+  bool is(bool white, int x, int y) const {
+    for (int dy = 0; dy < 2 * scale; ++dy)
+      for (int dx = 0; dx < scale; ++dx)
+        if ((shot.at(place.x + left + x * scale + dx, place.y + top + 2 * y * scale + dy) ==
+             White) != white)
+          return false;
+    return true;
   }
-  ASSERT_TRUE(place) << "no 640x480 window; output:\n" << chart.out();
-  ASSERT_TRUE(shot);
-  auto white = [&](int x, int y) { return shot->at(place->x + x, place->y + y) == White; };
-  // Axes and frame of the 640 x 480 layout, end points included.
-  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(white(x, 384)) << "axis x " << x;
-  for (int y = 47; y <= 384; ++y) EXPECT_TRUE(white(44, y)) << "axis y " << y;
-  EXPECT_FALSE(white(43, 384));
-  EXPECT_FALSE(white(44, 46));
-  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(white(x, 7) && white(x, 119)) << x;
-  for (int y = 7; y <= 119; ++y) EXPECT_TRUE(white(299, y) && white(559, y)) << y;
+  bool white(int x, int y) const { return is(true, x, y); }
+  bool black(int x, int y) const { return is(false, x, y); }
+};
+
+// Waits up to 10 s for the window and a frame of the chart in it (the left end of the
+// horizontal axis white), at the window's size of that moment.
+std::optional<ShownChart> waitForChart(const std::string& display, std::string* error) {
+  for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
+    const std::optional<WindowPlace> place = findChartWindow(display);
+    if (!place) continue;
+    std::optional<XwdImage> shot = screenshot(display, error);
+    if (!shot) return std::nullopt;
+    ShownChart c{*place, std::move(*shot)};
+    c.scale = std::max(1, std::min(place->width / 640, place->height / 400));
+    c.left = (place->width - 640 * c.scale) / 2;
+    c.top = (place->height - 400 * c.scale) / 2;
+    if (c.white(44, 160)) return c;
+  }
+  *error = "no chart window with its first frame";
+  return std::nullopt;
+}
+
+// The ten bins of sampleH() in the 640 x 200 mode: axes, frame and bar outlines.
+void expectTheChart(const ShownChart& c) {
+  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(c.white(x, 160)) << "axis x " << x;
+  for (int y = 19; y <= 160; ++y) EXPECT_TRUE(c.white(44, y)) << "axis y " << y;
+  EXPECT_TRUE(c.black(43, 160));
+  EXPECT_TRUE(c.black(44, 18));
+  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(c.white(x, 3) && c.white(x, 49)) << x;
+  for (int y = 3; y <= 49; ++y) EXPECT_TRUE(c.white(299, y) && c.white(559, y)) << y;
   // The bars' sides from the axis up; bar 5 (x 274 to 319) is 100 pixels high.
   for (int i = 1; i <= 10; ++i) {
     const int x1 = 49 + 45 * i, x2 = x1 + 45;
-    for (int y = 352; y <= 384; ++y)
-      EXPECT_TRUE(white(x1, y) && white(x2, y)) << "bar " << i << " y " << y;
-    EXPECT_FALSE(white(x1 + 22, 383)) << "inside bar " << i;
+    for (int y = 128; y <= 160; ++y)
+      EXPECT_TRUE(c.white(x1, y) && c.white(x2, y)) << "bar " << i << " y " << y;
+    EXPECT_TRUE(c.black(x1 + 22, 159)) << "inside bar " << i;
   }
-  for (int y = 284; y <= 384; ++y) EXPECT_TRUE(white(274, y) && white(319, y)) << y;
-  for (int x = 274; x <= 319; ++x) EXPECT_TRUE(white(x, 284)) << x;
-  EXPECT_FALSE(white(296, 283));
+  for (int y = 60; y <= 160; ++y) EXPECT_TRUE(c.white(274, y) && c.white(319, y)) << y;
+  for (int x = 274; x <= 319; ++x) EXPECT_TRUE(c.white(x, 60)) << x;
+  EXPECT_TRUE(c.black(296, 59));
+}
 
+// On a 1600 x 1200 screen the window opens at scale 2 (1280 x 800: the largest whole
+// scale within nine tenths of the screen), every pixel of the mode a 2 x 4 block.
+TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1600x1200x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error << "; output:\n" << chart.out();
+  EXPECT_EQ(1280, shown->place.width);
+  EXPECT_EQ(800, shown->place.height);
+  EXPECT_EQ(2, shown->scale);
+  expectTheChart(*shown);
   chart.run().type("\n");
   EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
 }
@@ -273,7 +311,7 @@ TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  ChartRun chart(true);
+  ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;
   for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
@@ -284,7 +322,7 @@ TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
 }
 
 TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
-  ChartRun chart(false);
+  ChartRun chart(nullptr);
   chart.run().type("\n");  // the wait after the failure line
   chart.run().closeInput();
   EXPECT_EQ(1, chart.run().exitCode(10000));
