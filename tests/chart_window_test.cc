@@ -21,6 +21,10 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xwd_image.h"
 
+// After our own headers: Xlib defines None, Bool and Status as macros.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace samples_test {
 namespace {
 
@@ -161,6 +165,7 @@ class ProgramRun {
   void interrupt() {
     if (pid_ > 0) kill(pid_, SIGINT);
   }
+  pid_t pid() const { return pid_; }
   void closeInput() {
     if (input_ >= 0) close(input_);
     input_ = -1;
@@ -254,8 +259,10 @@ struct ShownChart {
 };
 
 // Waits up to 10 s for the window and a frame of the chart in it (the left end of the
-// horizontal axis white), at the window's size of that moment.
-std::optional<ShownChart> waitForChart(const std::string& display, std::string* error) {
+// horizontal axis white) that `accept` takes, at the window's size of that moment.
+template <class Accept>
+std::optional<ShownChart> waitForChart(const std::string& display, std::string* error,
+                                       Accept accept) {
   for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
     const std::optional<WindowPlace> place = findChartWindow(display);
     if (!place) continue;
@@ -265,10 +272,14 @@ std::optional<ShownChart> waitForChart(const std::string& display, std::string* 
     c.scale = std::max(1, std::min(place->width / 640, place->height / 400));
     c.left = (place->width - 640 * c.scale) / 2;
     c.top = (place->height - 400 * c.scale) / 2;
-    if (c.white(44, 160)) return c;
+    if (c.white(44, 160) && accept(c)) return c;
   }
-  *error = "no chart window with its first frame";
+  *error = "no chart window with the frame awaited";
   return std::nullopt;
+}
+
+std::optional<ShownChart> waitForChart(const std::string& display, std::string* error) {
+  return waitForChart(display, error, [](const ShownChart&) { return true; });
 }
 
 // The ten bins of sampleH() in the 640 x 200 mode: axes, frame and bar outlines.
@@ -304,6 +315,200 @@ TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
   EXPECT_EQ(800, shown->place.height);
   EXPECT_EQ(2, shown->scale);
   expectTheChart(*shown);
+  chart.run().type("\n");
+  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+}
+
+// A client of the test's own on the virtual display, to do to the chart window what a
+// user or a window manager does.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
+  ~XClient() {
+    if (d_ != nullptr) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+
+  // The chart window: the root's child called hist_h.
+  Window chartWindow() {
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned n = 0;
+    if (XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d_, children[i], &name) && name != nullptr) {
+          if (std::string(name) == "hist_h") found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  }
+  bool mapped(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d_, w, &a) && a.map_state != IsUnmapped;
+  }
+  void resize(Window w, int width, int height) {
+    XResizeWindow(d_, w, width, height);
+    XSync(d_, False);
+  }
+  // A white window over the whole screen, then gone: what it uncovers must be repainted.
+  void coverAndUncover() {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(d_, DefaultScreen(d_));
+    const Window w = XCreateWindow(d_, DefaultRootWindow(d_), 0, 0, DisplayWidth(d_, 0),
+                                   DisplayHeight(d_, 0), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d_, w);
+    XSync(d_, False);
+    sleepMs(200);
+    XDestroyWindow(d_, w);
+    XSync(d_, False);
+  }
+  // A key pressed and released in window w, as the server sends it to the focus.
+  void key(Window w, KeySym sym) {
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    for (const int type : {KeyPress, KeyRelease}) {
+      XKeyEvent e{};
+      e.type = type;
+      e.display = d_;
+      e.window = w;
+      e.root = DefaultRootWindow(d_);
+      e.same_screen = True;
+      e.keycode = XKeysymToKeycode(d_, sym);
+      e.time = CurrentTime;
+      XSendEvent(d_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                 reinterpret_cast<XEvent*>(&e));
+    }
+    XSync(d_, False);
+  }
+  // What a window manager sends when the user closes the window.
+  void close(Window w) {
+    XClientMessageEvent e{};
+    e.type = ClientMessage;
+    e.window = w;
+    e.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
+    e.format = 32;
+    e.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
+    e.data.l[1] = CurrentTime;
+    XSendEvent(d_, w, False, NoEventMask, reinterpret_cast<XEvent*>(&e));
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+};
+
+// Prepared before the Enter, shown after it: the window exists while the table waits,
+// unmapped, and nothing is on the screen.
+TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24", "12\n10\n");  // the dialogue, not the Enter
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  Window w = 0;
+  for (int attempt = 0; attempt < 100 && w == 0; ++attempt, sleepMs(100)) w = x.chartWindow();
+  ASSERT_NE(0u, w) << "no window prepared before the Enter";
+  sleepMs(300);
+  EXPECT_FALSE(x.mapped(w));
+  std::string error;
+  const std::optional<XwdImage> before = screenshot(chart.displayName(), &error);
+  ASSERT_TRUE(before) << error;
+  EXPECT_EQ(before->rgb.end(),
+            std::find(before->rgb.begin(), before->rgb.end(), White));  // nothing white yet
+  chart.run().type("\n");
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error;
+  EXPECT_EQ(1, shown->scale);
+  expectTheChart(*shown);
+  chart.run().type("\n");
+  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+}
+
+// Resized, the window shows the chart at the largest whole scale that fits, centred on
+// black; uncovered, it paints it again.
+TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1600x1200x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  const Window w = x.chartWindow();
+  ASSERT_NE(0u, w);
+  x.resize(w, 1000, 700);  // scale 1, the picture at (180, 150) inside
+  std::optional<ShownChart> c = waitForChart(
+      chart.displayName(), &error, [](const ShownChart& s) { return s.place.width == 1000; });
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(700, c->place.height);
+  EXPECT_EQ(1, c->scale);
+  EXPECT_EQ(180, c->left);
+  EXPECT_EQ(150, c->top);
+  expectTheChart(*c);
+  // The letterbox stays black: the corners of the window and just outside the picture.
+  auto at = [&c](int x0, int y0) { return c->shot.at(c->place.x + x0, c->place.y + y0); };
+  EXPECT_EQ(0u, at(0, 0));
+  EXPECT_EQ(0u, at(999, 699));
+  EXPECT_EQ(0u, at(179, 150 + 320));  // left of the axis's row
+  x.coverAndUncover();
+  c = waitForChart(chart.displayName(), &error, [](const ShownChart& s) {
+    return s.shot.at(s.place.x, s.place.y) == 0;  // the cover's white gone from the corner
+  });
+  ASSERT_TRUE(c) << error;
+  expectTheChart(*c);
+  chart.run().type("\n");
+  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+}
+
+// Enter or keypad Enter in the window, or a close by the window manager, ends the wait
+// as Enter at the console does.
+TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const int how : {0, 1, 2}) {
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    XClient x(chart.displayName());
+    ASSERT_TRUE(x.ok());
+    const Window w = x.chartWindow();
+    ASSERT_NE(0u, w);
+    if (how == 0) x.key(w, XK_Return);
+    if (how == 1) x.key(w, XK_KP_Enter);
+    if (how == 2) x.close(w);
+    EXPECT_EQ(0, chart.run().exitCode(10000)) << how << ": " << chart.err();
+  }
+}
+
+// The sum of the voluntary and involuntary context switches of every thread of pid.
+long contextSwitches(pid_t pid) {
+  long total = 0;
+  const std::string tasks = commandOutput("cat /proc/" + std::to_string(pid) + "/task/*/status");
+  std::istringstream lines(tasks);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find("ctxt_switches:") != std::string::npos)
+      total += std::atol(line.substr(line.find(':') + 1).c_str());
+  return total;
+}
+
+// While the chart waits it sleeps: nothing wakes it but input or the display (a wait in
+// slices of 20 ms would switch some 25 times in half a second).
+TEST(ChartWindow, SleepsWhileItWaits) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+  sleepMs(300);  // the first frame's events handled
+  const pid_t pid = chart.run().pid();
+  const long before = contextSwitches(pid);
+  sleepMs(500);
+  EXPECT_LE(contextSwitches(pid) - before, 2);
   chart.run().type("\n");
   EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
 }
