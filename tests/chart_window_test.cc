@@ -223,6 +223,11 @@ class ChartRun {
   }
   std::string displayName() const { return display_ ? display_->name() : ""; }
   ProgramRun& run() { return *run_; }
+  // The final Enter at the console ends the run with 0.
+  void expectEndOnEnter() {
+    run_->type("\n");
+    EXPECT_EQ(0, run_->exitCode(10000)) << err();
+  }
   std::string out() const { return dir_.readFile("out"); }
   std::string err() const { return dir_.readFile("err"); }
 
@@ -315,8 +320,7 @@ TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
   EXPECT_EQ(800, shown->place.height);
   EXPECT_EQ(2, shown->scale);
   expectTheChart(*shown);
-  chart.run().type("\n");
-  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+  chart.expectEndOnEnter();
 }
 
 // A client of the test's own on the virtual display, to do to the chart window what a
@@ -424,8 +428,7 @@ TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
   ASSERT_TRUE(shown) << error;
   EXPECT_EQ(1, shown->scale);
   expectTheChart(*shown);
-  chart.run().type("\n");
-  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+  chart.expectEndOnEnter();
 }
 
 // Resized, the window shows the chart at the largest whole scale that fits, centred on
@@ -460,8 +463,7 @@ TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
   });
   ASSERT_TRUE(c) << error;
   expectTheChart(*c);
-  chart.run().type("\n");
-  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+  chart.expectEndOnEnter();
 }
 
 // Enter or keypad Enter in the window, or a close by the window manager, ends the wait
@@ -509,8 +511,7 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   const long before = contextSwitches(pid);
   sleepMs(500);
   EXPECT_LE(contextSwitches(pid) - before, 2);
-  chart.run().type("\n");
-  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+  chart.expectEndOnEnter();
 }
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
