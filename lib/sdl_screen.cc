@@ -85,6 +85,23 @@ bool onX11() {
 // SDL reports its own allocation failures in these words.
 bool outOfMemory() { return std::strstr(SDL_GetError(), "Out of memory") != nullptr; }
 
+// Whether SDL found no video driver because the display libraries it loads at run time
+// do not fit in memory (under an address-space limit, say): SDL then says only that the
+// driver is not available, so the loader is asked itself.
+bool displayLibrariesOutOfMemory() {
+  for (const char* library : {"libX11.so.6", "libXext.so.6", "libwayland-client.so.0"}) {
+    if (void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL)) {
+      dlclose(handle);
+      continue;
+    }
+    const char* why = dlerror();
+    if (why != nullptr && (std::strstr(why, "failed to map segment") != nullptr ||
+                           std::strstr(why, "Cannot allocate memory") != nullptr))
+      return true;
+  }
+  return false;
+}
+
 void fail(ScreenError e) { result = static_cast<std::int16_t>(e); }
 
 // Stores the pixel value v of bytes bytes (1 to 4) at p, as the surface's format lays it
@@ -202,7 +219,8 @@ ScreenMode detectScreen() {
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (!composeNamed) unsetenv("XCOMPOSEFILE");
     if (started != 0) {
-      fail(outOfMemory() ? ScreenError::NoMemory : ScreenError::NoDisplay);
+      fail(outOfMemory() || displayLibrariesOutOfMemory() ? ScreenError::NoMemory
+                                                          : ScreenError::NoDisplay);
       return ScreenMode{};
     }
     videoStarted = true;
