@@ -127,7 +127,9 @@ std::string sampleH() {
 
 class ProgramRun {
  public:
-  ProgramRun(const std::string& program, const std::string& dir, const std::string& display) {
+  // behind: a command put in front of the program (prlimit and its options), or empty.
+  ProgramRun(const std::string& program, const std::string& dir, const std::string& display,
+             const std::vector<std::string>& behind = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -147,7 +149,12 @@ class ProgramRun {
       else
         setenv("DISPLAY", display.c_str(), 1);
       signal(SIGPIPE, SIG_DFL);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::vector<std::string> words = behind;
+      words.push_back(program);
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(fds[0]);
@@ -215,10 +222,11 @@ constexpr std::uint32_t White = 0xFFFFFF;
 // (screen: its size, or nullptr for no display) with `typed` typed.
 class ChartRun {
  public:
-  explicit ChartRun(const char* screen, const std::string& typed = TypedBeforeChart) {
+  explicit ChartRun(const char* screen, const std::string& typed = TypedBeforeChart,
+                    const std::vector<std::string>& behind = {}) {
     if (screen != nullptr) display_.emplace(screen);
     EXPECT_TRUE(dir_.writeFile("h", sampleH()));
-    run_.emplace(ChartProgram, dir_.path(), displayName());
+    run_.emplace(ChartProgram, dir_.path(), displayName(), behind);
     run_->type(typed);
   }
   std::string displayName() const { return display_ ? display_->name() : ""; }
@@ -512,6 +520,40 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   sleepMs(500);
   EXPECT_LE(contextSwitches(pid) - before, 2);
   chart.expectEndOnEnter();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Under an address-space limit the chart is shown, or the failure path is taken with the
+// memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
+// crashed here).
+TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
+  if (!haveXTools() || !haveTool("prlimit"))
+    GTEST_SKIP() << "no graphics build, X tools or prlimit";
+  if (AddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  const std::string noMemory = "Graphics error-5  Not enough memory for the chart screen\r\n";
+  for (const long kilobytes : {300000L, 500000L, 800000L, 1200000L, 2000000L}) {
+    const std::string limit = "--as=" + std::to_string(kilobytes * 1024);
+    ChartRun chart("1024x768x24", TypedBeforeChart, {"prlimit", limit});
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    if (waitForChart(chart.displayName(), &error)) {
+      chart.expectEndOnEnter();
+    } else {  // the failure line waits for its Enter too
+      chart.run().type("\n");
+      EXPECT_EQ(1, chart.run().exitCode(10000)) << kilobytes << " KB: " << chart.err();
+      const std::string out = chart.out();
+      EXPECT_EQ(noMemory, out.substr(out.size() - std::min(out.size(), noMemory.size())))
+          << kilobytes << " KB";
+    }
+  }
 }
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
