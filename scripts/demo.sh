@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The road of one sample: gen_normal writes "h3", hist_h3 prints its table and shows the
-# chart, chisq_normal tests the normal law. Every answer comes through a pipe, so the demo
+# chart (in a window, or with no display in the picture chart.png), chisq_normal tests
+# the normal law. Every answer comes through a pipe, so the demo
 # needs no standard input. The programs run in a fresh directory (their sample files live
 # in the current one), which is kept for a look afterwards.
 set -euo pipefail
@@ -35,11 +36,6 @@ hist_step() {  # bin directory
   return "$rc"
 }
 
-step "gen_normal: SEED 0, V1 = 200, LawMean 10, LawStdDev 2, then Enter"
-printf '0\n200\n10\n2\n\n' | "$bin/gen_normal" >gen_normal.out && rc=0 || rc=$?
-show <(fold -w 69 gen_normal.out) "$rc"  # the listing has no line ends: three values a line
-echo "h3: $(stat -c %s h3) bytes, 200 records of 6 bytes"
-
 if [[ -n ${DISPLAY:-} ]] && xwininfo -root >/dev/null 2>&1; then
   if { : </dev/tty; } 2>/dev/null; then
     step "hist_h3: after the table the chart opens; press Enter in its window or here"
@@ -50,24 +46,13 @@ if [[ -n ${DISPLAY:-} ]] && xwininfo -root >/dev/null 2>&1; then
   fi
   hist_step "$bin" && rc=0 || rc=$?
 else
-  step "hist_h3 under a virtual X server (no DISPLAY); the chart is kept as a picture"
-  chart_enter() {  # waits for the window, takes its picture, then sends Enter
-    for _ in $(seq 100); do xwininfo -name hist_h3 >/dev/null 2>&1 && break; sleep 0.1; done
-    sleep 0.5  # the first frame
-    local geometry
-    geometry=$(xwininfo -name hist_h3 | awk '/Absolute upper-left X/ {x = $NF}
-      /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
-      END {print w "x" h "+" x "+" y}')
-    xwd -root -silent | convert xwd:- -crop "$geometry" +repage -strip chart.png
-    echo
-  }
-  # xvfb-run is a sh script, which drops exported functions: they go as text.
-  xvfb-run -a -s "-screen 0 800x600x24" \
-    bash -c "$(declare -f hist_step chart_enter); hist_step \"\$1\"" _ "$bin" && rc=0 || rc=$?
+  # No display: the chart goes to a picture instead of a window.
+  step "hist_h3 --png chart.png (no DISPLAY): the chart is kept as a picture"
+  printf '200\n12\n\n\n' | "$bin/hist_h3" --png chart.png >hist_h3.out && rc=0 || rc=$?
   if [[ -s chart.png ]]; then
     echo "the chart: $work/chart.png"
   else
-    echo "no picture of the chart was taken" >&2
+    echo "no picture of the chart was written" >&2
   fi
 fi
 show hist_h3.out "$rc"
