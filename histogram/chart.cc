@@ -4,12 +4,12 @@
 #include <string>
 
 #include "histogram/chart_layout.h"
-#include "histogram/screen_canvas.h"
 #include "lib/console.h"
-#include "lib/framebuffer.h"
-#include "lib/png_picture.h"
-#include "lib/screen.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
+#include "lib/system_console.h"
+#include "screen/png_picture.h"
+#include "screen/screen.h"
 
 namespace samples {
 
@@ -36,23 +36,22 @@ bool pumpWindow(void*) { return pumpScreenEvents(); }
 }  // namespace
 
 void prepareChart(const ChartInput& input, const char* pictureFile) {
-  // 1. The labels, before the screen is opened.
+  // 1.
   const ChartLabels labels = buildChartLabels(input);
   picturePath = pictureFile;
+  Framebuffer* frame = nullptr;
   if (picturePath != nullptr) {
     pictureFrame = std::make_unique<Framebuffer>();
-    const ChartLayout layout =
-        computeChartLayout(input, pictureFrame->maxX(), pictureFrame->maxY());
-    drawChart(chartDrawing(input, layout, labels), *pictureFrame);
-    return;
+    frame = pictureFrame.get();
+  } else {
+    // 2.
+    openScreen(detectScreen(), programName());
+    if (screenResult() != 0) return;
+    frame = &screenFrame();
   }
-  // 2. The screen, its window hidden; a failure waits in screenResult for the Enter.
-  openScreen(detectScreen());
-  if (screenResult() != 0) return;
-  // 3, 4. The layout and the twelve items, into the hidden window.
-  const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
-  ScreenCanvas canvas;
-  drawChart(chartDrawing(input, layout, labels), canvas);
+  // 3, 4.
+  const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
+  drawChart(chartDrawing(input, layout, labels), *frame);
   presentScreen();
 }
 
@@ -66,11 +65,11 @@ void showChart() {
     const std::int16_t code = screenResult();
     if (code != 0) failureEnd(code, screenErrorMessage(code));
     showScreen();
-    // What came in while it was shown: then the console sleeps on the connection.
+    // What came in while it was shown; from then on the console sleeps on the display.
     if (pumpScreenEvents()) halt(0);
     setInputIdleHook(pumpWindow, nullptr, screenEventDescriptor());
   }
-  // 5, 6. Wait for Enter with the chart shown, and end; the screen stays open.
+  // 5, 6.
   skipLine();
   halt(0);
 }

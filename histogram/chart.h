@@ -2,39 +2,35 @@
 // graphics screen, the layout, the twelve drawing items, the wait for Enter and the end
 // of the run.
 //
-// The chart is made ready before the wait for Enter that ends the table, and only shown
-// after it: prepareChart builds the labels, opens the screen with its window still
-// hidden and draws the chart into it, so that the Enter brings the chart up at once.
-// Nothing shows before the Enter; a screen that failed to open is reported after it, as
-// if it had been opened then. With a picture file instead of a screen, the chart is
-// written to that file after the Enter (png_picture.h) and no display is needed.
+// The chart is made ready before the wait for Enter that ends the table and shown only
+// after it, so that the Enter brings it up at once; nothing shows before the Enter, and a
+// screen that failed to open is reported after it, as if it had been opened then. With a
+// picture file instead of the screen, the chart is written to that file after the Enter
+// (png_picture.h) and no display is needed.
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
-#include <cstdint>
-
-#include "lib/real6.h"
-#include "lib/sample_summary.h"
+#include "histogram/chart_layout.h"
 
 namespace samples {
 
-enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
-
-struct ChartInput {
-  std::int16_t K;        // 1..39
-  const Real6* RelFreq;  // RelFreq[1..K]; [0] unused
-  Real6 MaxRelFreq;
-  SampleSummary summary;
-  VerticalScale scale;
-};
-
+// Before the wait, in this order:
+//   1. The labels, before the screen is opened.
+//   2. Without a picture file: the screen detected and opened, its window titled with the
+//      program's name and still hidden; a failure waits in screenResult for showChart.
+//   3, 4. The layout, and its twelve items drawn into the screen's framebuffer (or into
+//      the picture's), which is then presented to the hidden window.
 // REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
 // the window, else the PNG file to write.
 void prepareChart(const ChartInput& input, const char* pictureFile);
 
-// Shows the prepared chart (or writes its picture) and waits for Enter, then halt(0);
-// when the screen did not open or the picture could not be written, the failure line,
-// the wait and halt(1).
+// After the wait, ends the run:
+//   - the window shown; or the picture written to its file;
+//   - when the screen did not open or the file cannot be written: "Graphics error", the
+//     code, two blanks and its message (for the file: its name and the reason), a line
+//     end, the wait for Enter and halt(1);
+//   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
+//      it too), then halt(0); the screen stays open.
 [[noreturn]] void showChart();
 
 }  // namespace samples

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "histogram/chart_layout.h"
-#include "histogram/screen_canvas.h"
-#include "lib/screen.h"
+#include "screen/screen.h"
 
 using namespace samples;
 
@@ -46,15 +45,14 @@ int oneRun(int fd) {
   const ChartLabels labels = buildChartLabels(input);
   const ScreenMode mode = detectScreen();
   t[1] = nowMs();
-  openScreen(mode);
+  openScreen(mode, "chart_bench");
   if (screenResult() != 0) {
     std::printf("screen error %d\n", screenResult());
     return 1;
   }
   t[2] = nowMs();
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
-  ScreenCanvas canvas;
-  drawChart(chartDrawing(input, layout, labels), canvas);
+  drawChart(chartDrawing(input, layout, labels), screenFrame());
   t[3] = nowMs();
   presentScreen();
   t[4] = nowMs();

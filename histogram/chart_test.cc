@@ -6,8 +6,8 @@
 
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
-#include "lib/font8x8.h"
-#include "lib/framebuffer.h"
+#include "screen/font8x8.h"
+#include "screen/framebuffer.h"
 #include "tests/support/bytes.h"
 
 namespace samples {

@@ -7,6 +7,7 @@
 #include "histogram/chart.h"
 #include "histogram/dialogue.h"
 #include "histogram/frequency_table.h"
+#include "histogram/histogram_texts.h"
 #include "lib/console.h"
 #include "lib/program_start.h"
 #include "lib/real6.h"
@@ -25,12 +26,14 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   std::array<std::int16_t, BinArrayLength> BinCounts{};
   std::array<Real6, BinArrayLength> RelFreq{};
 
-  SampleFile file;  // step 1: the outcome of the opening is not tested
+  // 1.
+  SampleFile file;
   file.bind(build.fileName);
   file.openForReading(6);
 
+  // 2.
   std::int16_t V1 = 0;
-  for (;;) {  // step 2
+  for (;;) {
     writeText(SizePromptHead);
     writeInteger(file.recordCount());
     writeText(SizePromptTail);
@@ -48,14 +51,17 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
     }
   }
 
-  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());  // step 3
-  const SampleSummary summary = summarizeSample(x.data(), V1);                // steps 3, 4
+  // 3.
+  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());
+  const SampleSummary summary = summarizeSample(x.data(), V1);
 
-  file.close();  // step 5
-  skipLine();    // the rest of the line V1 came from: does not wait
+  // 4.
+  file.close();
+  skipLine();
 
+  // 5.
   std::int16_t K = 0;
-  for (;;) {  // step 6
+  for (;;) {
     writeText(BinPromptHead);
     writeInteger(MaxBinCount);
     writeText(BinPromptTail);
@@ -68,11 +74,13 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
     }
   }
 
-  const Real6 BinWidth = binWidth(summary, K);                     // step 7: K = 0 stops here
-  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());       // step 8
-  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());  // steps 9 to 11
+  // 6.
+  const Real6 BinWidth = binWidth(summary, K);
+  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());
+  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());
 
-  for (std::int16_t i = 1; i <= K; ++i) {  // step 12
+  // 7.
+  for (std::int16_t i = 1; i <= K; ++i) {
     RelFreq[i] = relativeFrequency(BinCounts[i], V1);
     writeText(boundLine(build.boundCaption, BinBounds[i], BinBounds[i + 1]));
     endLine();
@@ -80,13 +88,14 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
     endLine();
     flushOutput();
   }
-  const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);  // step 13
-
-  // The chart made ready while the user reads the table, so that the Enter shows it at
-  // once; nothing appears before the Enter.
+  // 8. The chart made ready while the user reads the table, so that the Enter shows it
+  // at once; nothing appears before the Enter.
+  const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);
   prepareChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale}, pictureFile);
-  skipLine();   // step 14: the wait for Enter
-  showChart();  // step 15
+  skipLine();
+
+  // 9.
+  showChart();
 }
 
 }  // namespace samples

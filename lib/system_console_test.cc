@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "lib/keyboard_break.h"
 #include "tests/support/bytes.h"
 
 namespace samples {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, and the fuzz harnesses for a bounded time.
+# Builds the suite and runs every test, in four builds and a fuzz run: build-native
+# (gcc, the x87 Extended), build-sanitize (AddressSanitizer and
+# UndefinedBehaviorSanitizer, no recovery), build-soft (the software Extended),
+# build-clang (clang), then build-fuzz: the fuzz harnesses for a bounded time
+# (tests/fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

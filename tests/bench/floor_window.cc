@@ -4,7 +4,7 @@
 // twice); the Enter maps the window, the first Expose puts the image. A second line ends
 // it. Usage: floor_window TITLE (the watcher finds the window by that name).
 #include "histogram/chart_layout.h"
-#include "lib/framebuffer.h"
+#include "screen/framebuffer.h"
 
 // After our own headers: Xlib defines None, Bool and Status as macros.
 #include <X11/Xlib.h>

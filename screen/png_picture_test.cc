@@ -1,4 +1,4 @@
-#include "lib/png_picture.h"
+#include "screen/png_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "lib/png_picture.h"
+#include "screen/png_picture.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -75,14 +75,14 @@ bool writeStream(const Framebuffer& frame, Output& out) {
   }
   png_set_write_fn(png, &out, writeBytes, flushNothing);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, Framebuffer::Width, Framebuffer::Height * PictureRowRepeat, 1,
+  png_set_IHDR(png, info, Framebuffer::Width, Framebuffer::Height * Framebuffer::RowRepeat, 1,
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::array<png_byte, RowBytes> row;
   for (int y = 0; y < Framebuffer::Height; ++y) {
     packRow(frame, y, row);
-    for (int repeat = 0; repeat < PictureRowRepeat; ++repeat) png_write_row(png, row.data());
+    for (int repeat = 0; repeat < Framebuffer::RowRepeat; ++repeat) png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -1,4 +1,5 @@
-// The graphics screen in an SDL2 window. The only file that includes SDL.
+// The display backend in an SDL2 window (x11 or wayland). The only file that includes
+// SDL. The video driver is built in: nothing is loaded from the current directory.
 //
 // No renderer, no texture, no OpenGL: the framebuffer is copied by hand into the window's
 // own surface at a whole-number scale, each row twice (the mode's pixels are tall),
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/framebuffer.h"
-#include "lib/program_start.h"
-#include "lib/screen.h"
+#include "screen/screen_backend.h"
 
 // After our own headers: the X11 part of SDL_syswm.h brings Xlib's macros (None, Bool).
 #include <SDL.h>
@@ -26,14 +25,12 @@ namespace samples {
 
 namespace {
 
-constexpr int RowRepeat = 2;  // the mode's pixels are twice as tall as wide
+constexpr int RowRepeat = Framebuffer::RowRepeat;
 constexpr int PictureWidth = Framebuffer::Width;
 constexpr int PictureHeight = Framebuffer::Height * RowRepeat;
 
-Framebuffer frame;
 SDL_Window* window = nullptr;
 bool shown = false;
-std::int16_t result = 0;
 bool videoStarted = false;
 
 // SIGINT stays with the program: threads SDL starts meanwhile inherit the blocked signal,
@@ -102,8 +99,6 @@ bool displayLibrariesOutOfMemory() {
   return false;
 }
 
-void fail(ScreenError e) { result = static_cast<std::int16_t>(e); }
-
 // Stores the pixel value v of bytes bytes (1 to 4) at p, as the surface's format lays it
 // out in memory.
 void storePixel(std::uint8_t* p, Uint32 v, int bytes) {
@@ -130,7 +125,7 @@ void storePixel(std::uint8_t* p, Uint32 v, int bytes) {
 // The framebuffer into the window's surface: scale s in both directions (each row of the
 // mode 2s rows high), centred, the rest black; a surface smaller than the picture shows
 // its middle. The surface is fetched anew each time: SDL replaces it on a resize.
-bool fillSurface() {
+bool fillSurface(const Framebuffer& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return false;
   const int scale = std::max(1, std::min(surface->w / PictureWidth, surface->h / PictureHeight));
@@ -196,7 +191,7 @@ int connectionDescriptor() {
 
 }  // namespace
 
-ScreenMode detectScreen() {
+ScreenError detectDisplay() {
   SigintBlocked blocked;
   // Ctrl-C ends the run through the program's own handler, never as an SDL quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -204,10 +199,7 @@ ScreenMode detectScreen() {
   // the drivers whose display the environment names are tried, so that a desktop-less
   // run fails quietly instead of letting a display library complain on standard error.
   const std::string drivers = displayDrivers();
-  if (drivers.empty()) {
-    fail(ScreenError::NoDisplay);
-    return ScreenMode{};
-  }
+  if (drivers.empty()) return ScreenError::NoDisplay;
   // Over SDL_VIDEODRIVER too: an off-screen or dummy driver would show nothing.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
@@ -218,119 +210,82 @@ ScreenMode detectScreen() {
     if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (!composeNamed) unsetenv("XCOMPOSEFILE");
-    if (started != 0) {
-      fail(outOfMemory() || displayLibrariesOutOfMemory() ? ScreenError::NoMemory
-                                                          : ScreenError::NoDisplay);
-      return ScreenMode{};
-    }
+    if (started != 0)
+      return outOfMemory() || displayLibrariesOutOfMemory() ? ScreenError::NoMemory
+                                                            : ScreenError::NoDisplay;
     videoStarted = true;
   }
-  result = 0;
-  return ScreenMode{1, 1};  // one mode: 640 x 200
+  return ScreenError::Ok;
 }
 
-void openScreen(ScreenMode mode) {
-  if (mode.driver == 0) {
-    if (result == 0) fail(ScreenError::NotDetected);
-    return;
-  }
-  if (window != nullptr) return;  // opened once
+ScreenError openDisplay(const char* title) {
   SigintBlocked blocked;
   // On X11 SDL would otherwise back even the window surface with an OpenGL texture,
   // which costs some 80 ms and loads Mesa's rasteriser. On Wayland the hint makes the
   // surface fail, so it stays there.
   if (onX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = windowScale();
-  window = SDL_CreateWindow(programName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            PictureWidth * scale, PictureHeight * scale,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) {
-    fail(outOfMemory() ? ScreenError::NoMemory : ScreenError::NoWindow);
-    return;
-  }
+  window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth * scale,
+                       PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return outOfMemory() ? ScreenError::NoMemory : ScreenError::NoWindow;
   SDL_SetWindowMinimumSize(window, PictureWidth / 4, PictureHeight / 4);
-  frame.clear();
-  if (!fillSurface()) {
+  // The surface is taken now, while hidden: it is most of the cost of a first frame.
+  if (SDL_GetWindowSurface(window) == nullptr) {
     SDL_DestroyWindow(window);
     window = nullptr;
-    fail(ScreenError::NoMemory);
-    return;
+    return ScreenError::NoMemory;
   }
-  result = 0;
+  return ScreenError::Ok;
 }
 
-std::int16_t screenResult() { return result; }
-
-std::int16_t screenMaxX() { return frame.maxX(); }
-std::int16_t screenMaxY() { return frame.maxY(); }
-
-void screenLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.line(x1, y1, x2, y2);
+void presentFrame(const Framebuffer& frame) {
+  if (fillSurface(frame) && shown) SDL_UpdateWindowSurface(window);
 }
 
-void screenRectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  frame.rectangle(x1, y1, x2, y2);
-}
-
-void screenText(std::int16_t x, std::int16_t y, std::string_view s) { frame.text(x, y, s); }
-
-void presentScreen() {
-  if (window == nullptr) return;
-  if (fillSurface() && shown) SDL_UpdateWindowSurface(window);
-}
-
-void showScreen() {
-  if (window == nullptr || shown) return;
+void showDisplay() {
+  if (shown) return;
   SigintBlocked blocked;
   SDL_ShowWindow(window);
   shown = true;
   SDL_UpdateWindowSurface(window);  // the surface was filled while hidden
 }
 
-int screenEventDescriptor() { return connectionDescriptor(); }
+int displayEventDescriptor() { return connectionDescriptor(); }
 
-bool pumpScreenEvents() {
-  if (window == nullptr) return false;
-  bool ended = false;
-  // A present may itself read events off the connection (a sync waits for its reply),
-  // so the queue is drained again after it: the console's wait on the connection then
-  // sleeps only when nothing is left.
-  for (int round = 0; round < 8 && !ended; ++round) {
-    bool repaint = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          ended = true;
-          break;
-        case SDL_WINDOWEVENT:
-          switch (event.window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED:
-              repaint = true;
-              break;
-            case SDL_WINDOWEVENT_CLOSE:
-              ended = true;
-              break;
-            default:
-              break;
-          }
-          break;
-        case SDL_KEYDOWN:
-          if (event.key.repeat == 0 &&
-              (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
-            ended = true;
-          break;
-        default:
-          break;
-      }
+DisplayEvents pumpDisplayEvents() {
+  DisplayEvents events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.ended = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            events.repaint = true;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            events.ended = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
+          events.ended = true;
+        break;
+      default:
+        break;
     }
-    if (!repaint || ended) break;
-    presentScreen();
   }
-  return ended;
+  return events;
 }
 
 }  // namespace samples

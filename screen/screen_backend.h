@@ -1,0 +1,36 @@
+// What a display backend does for the portable screen (screen.h), which keeps the
+// result code, the detection rule and the framebuffer. Each backend is one .cc that
+// defines these functions; a build links exactly one (SDL window, no screen, ...).
+// A backend never draws: it shows the framebuffer it is handed, whole.
+#ifndef SCREEN_SCREEN_BACKEND_H_
+#define SCREEN_SCREEN_BACKEND_H_
+
+#include "screen/framebuffer.h"
+#include "screen/screen.h"
+
+namespace samples {
+
+// Whether a display is there to open a window on: Ok or NoDisplay. May be called again.
+ScreenError detectDisplay();
+
+// Called once, after a successful detection: a window for the framebuffer, titled
+// `title`, still hidden (Framebuffer::RowRepeat rows per framebuffer row, scaled as the
+// display allows). Ok, NoWindow or NoMemory.
+ScreenError openDisplay(const char* title);
+
+// Only after a successful open. Hidden, the window keeps the frame for showDisplay.
+void presentFrame(const Framebuffer& frame);
+void showDisplay();
+
+struct DisplayEvents {
+  bool repaint = false;  // the window was uncovered, resized or restored
+  bool ended = false;    // Enter pressed in the window, or the window closed
+};
+// The pending events, without waiting; only after a successful open.
+DisplayEvents pumpDisplayEvents();
+// The descriptor that has input when events come, or -1.
+int displayEventDescriptor();
+
+}  // namespace samples
+
+#endif  // SCREEN_SCREEN_BACKEND_H_
