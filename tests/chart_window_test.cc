@@ -439,6 +439,21 @@ TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
   chart.expectEndOnEnter();
 }
 
+// Ctrl-C while the prepared chart waits for the Enter ends the run with 255, as at any
+// wait.
+TEST(ChartWindow, KeyboardBreakWhileThePreparedChartWaits) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24", "12\n10\n");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  Window w = 0;
+  for (int attempt = 0; attempt < 100 && w == 0; ++attempt, sleepMs(100)) w = x.chartWindow();
+  ASSERT_NE(0u, w) << "no window prepared before the Enter";
+  chart.run().interrupt();
+  EXPECT_EQ(255, chart.run().exitCode(10000));
+}
+
 // Resized, the window shows the chart at the largest whole scale that fits, centred on
 // black; uncovered, it paints it again.
 TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
