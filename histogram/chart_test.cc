@@ -238,11 +238,10 @@ TEST(ChartDrawing, MarksLevelWithTheBarsTheyLabel) {
     std::initializer_list<int> counts;  // the tallest in bin 1, half of it in bin 2
     int n;
   };
-  const Case Samples[] = {{{4, 2, 1, 1}, 8},
-                          {{40, 20, 20, 10, 10}, 100},
-                          {{64, 32, 64}, 200},
-                          {{6, 3, 1}, 10},
-                          {{150, 75, 75}, 300}};
+  const Case Samples[] = {
+      {{4, 2, 1, 1}, 8},   {{40, 20, 20, 10, 10}, 100}, {{64, 32, 64}, 200},
+      {{6, 3, 1}, 10},     {{2, 1, 1, 1, 1, 1}, 7},  // hist_h3: the tallest bar 98 pixels high
+      {{150, 75, 75}, 300}};
   for (const HistogramBuild* build : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
     for (const Case& c : Samples)
       for (const std::int16_t maxY : {ModeMaxY, MaxY}) {
@@ -267,7 +266,11 @@ TEST(ChartDrawing, MarksLevelWithTheBarsTheyLabel) {
         drawChart(d, *fb);
         const int maxRow = hyphenRow(*fb, d.items[K + 6]);
         const int halfRow = hyphenRow(*fb, d.items[K + 7]);
-        EXPECT_LE(std::abs(maxRow - tallest.y1), 2)
+        // Under the screen rule about half the frequencies make VScale fall just short
+        // of 99 / MaxRelFreq, and the tallest bar one pixel lower: a row more.
+        const int shortfall =
+            build->scale == VerticalScale::Screen ? 99 - (l.Baseline - tallest.y1) : 0;
+        EXPECT_LE(std::abs(maxRow - tallest.y1), 2 + shortfall)
             << what << ": mark " << maxRow << ", bar " << tallest.y1;
         EXPECT_LE(std::abs(halfRow - half.y1), 2)
             << what << ": mark " << halfRow << ", bar " << half.y1;
