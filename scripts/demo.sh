@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The road of one sample: gen_normal writes "h3", hist_h3 prints its table and shows the
 # chart (in a window, or with no display in the picture chart.png), chisq_normal tests
-# the normal law. Every answer comes through a pipe, so the demo
-# needs no standard input. The programs run in a fresh directory (their sample files live
-# in the current one), which is kept for a look afterwards.
+# the normal law. Every answer comes through a pipe, so the demo needs no standard input.
+# The programs run in a fresh directory (their sample files live in the current one),
+# which is kept for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -35,6 +35,11 @@ hist_step() {  # bin directory
   rm input
   return "$rc"
 }
+
+step "gen_normal: SEED 0, V1 = 200, LawMean 10, LawStdDev 2, then Enter"
+printf '0\n200\n10\n2\n\n' | "$bin/gen_normal" >gen_normal.out && rc=0 || rc=$?
+show <(fold -w 69 gen_normal.out) "$rc"  # the listing has no line ends: three values a line
+echo "h3: $(stat -c %s h3) bytes, 200 records of 6 bytes"
 
 if [[ -n ${DISPLAY:-} ]] && xwininfo -root >/dev/null 2>&1; then
   if { : </dev/tty; } 2>/dev/null; then
