@@ -230,8 +230,10 @@ ScreenError openDisplay(const char* title) {
                        PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) return outOfMemory() ? ScreenError::NoMemory : ScreenError::NoWindow;
   SDL_SetWindowMinimumSize(window, PictureWidth / 4, PictureHeight / 4);
-  // The surface is taken now, while hidden: it is most of the cost of a first frame.
-  if (SDL_GetWindowSurface(window) == nullptr) {
+  // The surface is taken now, while hidden: it is most of the cost of a first frame. On
+  // X11 it is there at once; elsewhere a surface that comes only with the shown window is
+  // filled when the window reports itself shown.
+  if (SDL_GetWindowSurface(window) == nullptr && onX11()) {
     SDL_DestroyWindow(window);
     window = nullptr;
     return ScreenError::NoMemory;
