@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev libxdamage-dev
           clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
-          e2fsprogs openbox xcompmgr)
+          e2fsprogs openbox xcompmgr
+          g++-aarch64-linux-gnu qemu-user googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,8 +15,6 @@
 namespace samples_test {
 namespace {
 
-using fault::runBehind;
-
 struct Picture {
   png_uint_32 width = 0, height = 0;
   std::vector<png_byte> gray;  // 0 or 255 a pixel
@@ -36,12 +34,10 @@ bool decode(const std::string& bytes, Picture* p) {
   return png_image_finish_read(&image, nullptr, p->gray.data(), 0, nullptr) != 0;
 }
 
-// A histogram program with its arguments, behind fault_exec, in dir with no display.
+// A histogram program with its arguments, in dir with no display.
 RunResult runHistogram(const TempDir& dir, const std::string& program,
                        const std::vector<std::string>& args, const std::string& typed) {
-  std::vector<std::string> command{programPath(program)};
-  command.insert(command.end(), args.begin(), args.end());
-  return runBehind(command, typed, {.cwd = dir.path()});
+  return runProgram(program, typed, {.cwd = dir.path(), .args = args});
 }
 
 // The example (1, 2, 3, 4 in two bins of half the values each) in every build: the

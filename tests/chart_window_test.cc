@@ -18,6 +18,7 @@
 
 #include "lib/extended.h"
 #include "lib/real6.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xwd_image.h"
 
@@ -109,7 +110,7 @@ class VirtualDisplay {
 
 // The histogram build under test, and what is typed before its chart: the dialogue and
 // the Enter that ends the table.
-const std::string ChartProgram = std::string(SAMPLES_BIN_DIR) + "/hist_h";
+const std::string ChartProgram = "hist_h";
 const std::string TypedBeforeChart = "12\n10\n\n";
 
 // The sample 1..10 with 5 three times: ten bins of one value each, bin 5 with three
@@ -130,6 +131,12 @@ class ProgramRun {
   // behind: a command put in front of the program (prlimit and its options), or empty.
   ProgramRun(const std::string& program, const std::string& dir, const std::string& display,
              const std::vector<std::string>& behind = {}) {
+    // Behind the launcher, if one is set; the words are made before the fork.
+    std::vector<std::string> words = behind;
+    for (const std::string& w : programCommand(program)) words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -149,11 +156,6 @@ class ProgramRun {
       else
         setenv("DISPLAY", display.c_str(), 1);
       signal(SIGPIPE, SIG_DFL);
-      std::vector<std::string> words = behind;
-      words.push_back(program);
-      std::vector<char*> argv;
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
       execvp(argv[0], argv.data());
       _exit(127);
     }
