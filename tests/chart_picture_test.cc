@@ -2,7 +2,10 @@
 // them, with no display at all. The picture is read back with libpng and checked against
 // the chart's layout in the 640 x 200 mode, each row of the mode twice.
 #include <gtest/gtest.h>
+
+#if SAMPLES_PNG
 #include <png.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -15,6 +18,13 @@
 namespace samples_test {
 namespace {
 
+// A histogram program with its arguments, in dir with no display.
+RunResult runHistogram(const TempDir& dir, const std::string& program,
+                       const std::vector<std::string>& args, const std::string& typed) {
+  return runProgram(program, typed, {.cwd = dir.path(), .args = args});
+}
+
+#if SAMPLES_PNG
 struct Picture {
   png_uint_32 width = 0, height = 0;
   std::vector<png_byte> gray;  // 0 or 255 a pixel
@@ -32,12 +42,6 @@ bool decode(const std::string& bytes, Picture* p) {
   p->height = image.height;
   p->gray.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, p->gray.data(), 0, nullptr) != 0;
-}
-
-// A histogram program with its arguments, in dir with no display.
-RunResult runHistogram(const TempDir& dir, const std::string& program,
-                       const std::vector<std::string>& args, const std::string& typed) {
-  return runProgram(program, typed, {.cwd = dir.path(), .args = args});
 }
 
 // The example (1, 2, 3, 4 in two bins of half the values each) in every build: the
@@ -114,6 +118,8 @@ TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
     EXPECT_EQ(1, r.exitCode) << c.path;
   }
 }
+
+#endif  // SAMPLES_PNG
 
 // Arguments: --help names --png and touches nothing; anything else is refused with one
 // line and 2, before any file is read or written.

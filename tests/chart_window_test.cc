@@ -22,9 +22,12 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xwd_image.h"
 
-// After our own headers: Xlib defines None, Bool and Status as macros.
+// After our own headers: Xlib defines None, Bool and Status as macros. A build without
+// graphics (or without Xlib) has no window to act on.
+#if SAMPLES_XLIB
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#endif
 
 namespace samples_test {
 namespace {
@@ -333,6 +336,7 @@ TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
   chart.expectEndOnEnter();
 }
 
+#if SAMPLES_XLIB
 // A client of the test's own on the virtual display, to do to the chart window what a
 // user or a window manager does.
 class XClient {
@@ -510,6 +514,8 @@ TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
     EXPECT_EQ(0, chart.run().exitCode(10000)) << how << ": " << chart.err();
   }
 }
+
+#endif  // SAMPLES_XLIB
 
 // The sum of the voluntary and involuntary context switches of every thread of pid.
 long contextSwitches(pid_t pid) {
