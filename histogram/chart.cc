@@ -5,9 +5,11 @@
 
 #include "histogram/chart_layout.h"
 #include "lib/console.h"
+#include "lib/keyboard_break.h"
 #include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/system_console.h"
+#include "lib/write_all.h"
 #include "screen/png_picture.h"
 #include "screen/screen.h"
 
@@ -22,7 +24,23 @@ std::unique_ptr<Framebuffer> pictureFrame;  // the chart when it goes to a file
 // closing it ends the wait as a line end at the console would.
 bool pumpWindow(void*) { return pumpScreenEvents(); }
 
-[[noreturn]] void failureEnd(std::int16_t code, std::string_view message) {
+// A display that failed on its own (no answer, a broken connection) says so on standard
+// error too: the display library's own messages never come.
+void reportDisplayFault(std::int16_t code) {
+  const char* what = code == static_cast<std::int16_t>(ScreenError::NoAnswer)
+                         ? "the display did not answer within 4 seconds"
+                     : code == static_cast<std::int16_t>(ScreenError::Lost)
+                         ? "the connection to the display was lost"
+                         : nullptr;
+  if (what == nullptr) return;
+  const std::string line = std::string(programName()) + ": " + what + "\n";
+  writeAll(2, line.data(), line.size());
+}
+
+// The failure line, the wait for Enter at the console, and exit code 1.
+[[noreturn]] void failGraphics(std::int16_t code, std::string_view message) {
+  setInputIdleHook(nullptr, nullptr);
+  reportDisplayFault(code);
   writeText("Graphics error");
   writeInteger(code, 0);
   writeText("  ");
@@ -32,6 +50,8 @@ bool pumpWindow(void*) { return pumpScreenEvents(); }
   skipLine();
   halt(1);
 }
+
+[[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
 
 }  // namespace
 
@@ -44,33 +64,39 @@ void prepareChart(const ChartInput& input, const char* pictureFile) {
     pictureFrame = std::make_unique<Framebuffer>();
     frame = pictureFrame.get();
   } else {
-    // 2.
+    // 2. Ctrl-C while the display library starts returns at once and ends the run here.
+    setScreenInterruptCheck(keyboardBreakTyped);
     openScreen(detectScreen(), programName());
-    if (screenResult() != 0) return;
+    checkKeyboardBreak();
+    if (screenResult() != 0) return;  // reported after the Enter
     frame = &screenFrame();
   }
   // 3, 4.
   const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
   drawChart(chartDrawing(input, layout, labels), *frame);
   presentScreen();
+  checkKeyboardBreak();
 }
 
 void showChart() {
   if (picturePath != nullptr) {
     std::string reason;
     if (!writePngPicture(*pictureFrame, picturePath, &reason))
-      failureEnd(static_cast<std::int16_t>(ScreenError::NoPicture),
-                 "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
+      failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
+                   "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
   } else {
-    const std::int16_t code = screenResult();
-    if (code != 0) failureEnd(code, screenErrorMessage(code));
+    if (screenResult() != 0) failGraphics(screenResult());
     showScreen();
+    checkKeyboardBreak();
     // What came in while it was shown; from then on the console sleeps on the display.
-    if (pumpScreenEvents()) halt(0);
+    const bool ended = pumpScreenEvents();
+    if (screenResult() != 0) failGraphics(screenResult());
+    if (ended) halt(0);
     setInputIdleHook(pumpWindow, nullptr, screenEventDescriptor());
   }
-  // 5, 6.
+  // 5, 6. A display lost meanwhile ends the wait and takes the failure path.
   skipLine();
+  if (screenResult() != 0) failGraphics(screenResult());
   halt(0);
 }
 

@@ -28,7 +28,7 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
 
   // 1.
   SampleFile file;
-  file.bind(build.fileName);
+  file.bind(build.fileName, build.writtenBy);
   file.openForReading(6);
 
   // 2.

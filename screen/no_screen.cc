@@ -6,8 +6,8 @@ namespace samples {
 
 ScreenError detectDisplay() { return ScreenError::NoDisplay; }
 ScreenError openDisplay(const char*) { return ScreenError::NoDisplay; }
-void presentFrame(const Framebuffer&) {}
-void showDisplay() {}
+ScreenError presentFrame(const Framebuffer&) { return ScreenError::Ok; }
+ScreenError showDisplay() { return ScreenError::Ok; }
 DisplayEvents pumpDisplayEvents() { return {}; }
 int displayEventDescriptor() { return -1; }
 

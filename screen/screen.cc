@@ -10,7 +10,16 @@ Framebuffer frame;
 std::int16_t result = 0;
 bool opened = false;
 
+ScreenInterruptCheck interruptCheck = nullptr;
+
 std::int16_t code(ScreenError e) { return static_cast<std::int16_t>(e); }
+
+// The display is gone (Lost, or NoAnswer): nothing is shown any more, and screenResult
+// says why.
+void lose(ScreenError why) {
+  result = code(why);
+  opened = false;
+}
 
 }  // namespace
 
@@ -47,6 +56,10 @@ std::string_view screenErrorMessage(std::int16_t c) {
       return "Not enough memory for the chart screen";
     case ScreenError::NotDetected:
       return "No graphics display was detected";
+    case ScreenError::NoAnswer:
+      return "The display does not answer";
+    case ScreenError::Lost:
+      return "The connection to the display was lost";
     case ScreenError::NoPicture:
       return "The chart picture could not be written";
   }
@@ -59,11 +72,13 @@ std::int16_t screenMaxY() { return frame.maxY(); }
 Framebuffer& screenFrame() { return frame; }
 
 void presentScreen() {
-  if (opened) presentFrame(frame);
+  if (opened && presentFrame(frame) == ScreenError::Lost) lose(ScreenError::Lost);
 }
 
 void showScreen() {
-  if (opened) showDisplay();
+  if (!opened) return;
+  const ScreenError e = showDisplay();
+  if (e != ScreenError::Ok) lose(e);
 }
 
 bool pumpScreenEvents() {
@@ -73,13 +88,24 @@ bool pumpScreenEvents() {
   // sleeps only when nothing is left.
   for (int round = 0; round < 8; ++round) {
     const DisplayEvents events = pumpDisplayEvents();
+    if (events.lost) {
+      lose(ScreenError::Lost);
+      return true;  // the wait ends; the caller finds the failure in screenResult
+    }
     if (events.ended) return true;
     if (!events.repaint) break;
-    presentFrame(frame);
+    if (presentFrame(frame) == ScreenError::Lost) {
+      lose(ScreenError::Lost);
+      return true;
+    }
   }
   return false;
 }
 
 int screenEventDescriptor() { return opened ? displayEventDescriptor() : -1; }
+
+void setScreenInterruptCheck(ScreenInterruptCheck check) { interruptCheck = check; }
+
+bool screenInterruptRequested() { return interruptCheck != nullptr && interruptCheck(); }
 
 }  // namespace samples

@@ -10,6 +10,12 @@
 // into screenFrame; presentScreen copies it to the window, and showScreen shows the window
 // (the chart is made ready before the Enter that shows it). The screen is opened once and
 // never closed.
+//
+// The display library never ends the run and never holds it: a display that does not
+// answer within a few seconds fails the opening with NoAnswer, a connection that breaks
+// fails the screen with Lost (screenResult then says so, also after a successful open),
+// and a protocol error is ignored. An ending signal (Ctrl-C) noted while the display
+// library works makes the screen return at once; the caller then ends the run.
 #ifndef SCREEN_SCREEN_H_
 #define SCREEN_SCREEN_H_
 
@@ -26,7 +32,9 @@ enum class ScreenError : std::int16_t {
   NoWindow = -3,     // the display refused the window
   NoMemory = -5,     // no memory for the display libraries, the window or its surface
   NotDetected = -6,  // openScreen without a detected display
-  NoPicture = -7,    // the chart's picture file could not be written (--png)
+  NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
+  Lost = -8,         // the connection to the display broke (the server ended, xkill)
+  NoPicture = -9,    // the chart's picture file could not be written (--png)
 };
 
 struct ScreenMode {
@@ -52,11 +60,17 @@ void presentScreen();
 // Shows the window, hidden since openScreen, with the frame last presented.
 void showScreen();
 // Handles the display's pending events, all of them: repaints when uncovered or resized.
-// True when the user pressed Enter in the window or closed it. For the console's idle
-// hook, on screenEventDescriptor: the display connection, or -1 when there is none to
-// wait on.
+// True when the user pressed Enter in the window or closed it, or when the display was
+// lost. For the console's idle hook, on screenEventDescriptor: the display connection,
+// or -1 when there is none to wait on.
 bool pumpScreenEvents();
 int screenEventDescriptor();
+
+// How the screen learns, inside a signal handler, that the run is ending (the keyboard
+// break of the layer above): it must be async-signal-safe. Unset, only the signals
+// blocked while the display library starts are looked at.
+using ScreenInterruptCheck = bool (*)();
+void setScreenInterruptCheck(ScreenInterruptCheck check);
 
 }  // namespace samples
 

@@ -10,26 +10,34 @@
 
 namespace samples {
 
-// Whether a display is there to open a window on: Ok or NoDisplay. May be called again.
+// Whether a display is there to open a window on: Ok or NoDisplay; NoAnswer or Lost
+// when the display library had to be left (then no backend call does anything more).
+// May be called again.
 ScreenError detectDisplay();
 
 // Called once, after a successful detection: a window for the framebuffer, titled
 // `title`, still hidden (Framebuffer::RowRepeat rows per framebuffer row, scaled as the
-// display allows). Ok, NoWindow or NoMemory.
+// display allows). Ok, NoWindow or NoMemory; NoAnswer or Lost as for detectDisplay.
 ScreenError openDisplay(const char* title);
 
-// Only after a successful open. Hidden, the window keeps the frame for showDisplay.
-void presentFrame(const Framebuffer& frame);
-void showDisplay();
+// Only after a successful open. Ok, or Lost. Hidden, the window keeps the frame for
+// showDisplay.
+ScreenError presentFrame(const Framebuffer& frame);
+// Shows the window with the frame last presented. Ok, NoAnswer or Lost.
+ScreenError showDisplay();
 
 struct DisplayEvents {
   bool repaint = false;  // the window was uncovered, resized or restored
   bool ended = false;    // Enter pressed in the window, or the window closed
+  bool lost = false;     // the connection to the display broke
 };
 // The pending events, without waiting; only after a successful open.
 DisplayEvents pumpDisplayEvents();
 // The descriptor that has input when events come, or -1.
 int displayEventDescriptor();
+
+// Whether the run is ending (setScreenInterruptCheck); safe in a signal handler.
+bool screenInterruptRequested();
 
 }  // namespace samples
 

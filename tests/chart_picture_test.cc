@@ -96,7 +96,7 @@ TEST(ChartPicture, SameAnswersSameBytes) {
 }
 
 // A file that cannot be written takes the graphics failure path: the table as always,
-// the line with -7, the file and the reason, the wait, exit code 1.
+// the line with -9, the file and the reason, the wait, exit code 1.
 TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
   struct Case {
     std::string path, reason;
@@ -111,7 +111,7 @@ TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
   for (const Case& c : Cases) {
     const RunResult r = runHistogram(dir, "hist_h3", {"--png", c.path}, "4\n2\n\n\n");
     EXPECT_EQ(sizePrompt(4) + BinPrompt + exampleTable() +
-                  "Graphics error-7  Cannot write the chart to \"" + c.path + "\": " + c.reason +
+                  "Graphics error-9  Cannot write the chart to \"" + c.path + "\": " + c.reason +
                   CRLF,
               r.out)
         << c.path;
