@@ -16,7 +16,7 @@
 
 namespace samples {
 
-void runHistogram(const HistogramBuild& build) {
+void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   startProgram(build.programName);
   using namespace histogram_texts;
 
@@ -88,12 +88,14 @@ void runHistogram(const HistogramBuild& build) {
     endLine();
     flushOutput();
   }
-  // 8.
+  // 8. The chart made ready while the user reads the table, so that the Enter shows it
+  // at once; nothing appears before the Enter.
   const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);
+  prepareChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale}, pictureFile);
   skipLine();
 
   // 9.
-  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});
+  showChart();
 }
 
 }  // namespace samples

@@ -80,7 +80,7 @@ const bool exitHookSet = (setExitHook(exitToHost), true);
 
 }  // namespace
 
-void setInputIdleHook(InputIdleHook hook, void* context) {
+void setInputIdleHook(InputIdleHook hook, void* context, int) {
   // The host itself ends a wait for the chart (Enter, or a click on it) by handing over
   // a line end, so the hook is kept but never needs calling.
   idleHook = hook;

@@ -11,10 +11,12 @@
 // clang-format off
 EM_JS(int, samplesHostHasScreen, (), { return Module.samplesHost.hasScreen() ? 1 : 0; });
 
-// width x height pixels, each shown `rows` times as tall as wide.
+// width x height pixels, each shown `rows` times as tall as wide; hidden until shown.
 EM_JS(int, samplesHostOpenScreen, (int width, int height, int rows), {
   return Module.samplesHost.openScreen(width, height, rows) ? 1 : 0;
 });
+
+EM_JS(void, samplesHostShowScreen, (), { Module.samplesHost.showScreen(); });
 
 // The pixels as 32-bit ARGB values, row by row from the top-left one.
 EM_JS(void, samplesHostPresent, (const std::uint32_t* pixels, int width, int height), {
@@ -30,8 +32,10 @@ ScreenError detectDisplay() {
 }
 
 // The page names the running program itself.
-ScreenError openDisplay(const char*, int width, int height) {
-  return samplesHostOpenScreen(width, height, 1) != 0 ? ScreenError::Ok : ScreenError::NoWindow;
+ScreenError openDisplay(const char*) {
+  return samplesHostOpenScreen(Framebuffer::Width, Framebuffer::Height, Framebuffer::RowRepeat) != 0
+             ? ScreenError::Ok
+             : ScreenError::NoWindow;
 }
 
 ScreenError presentFrame(const Framebuffer& frame) {
@@ -39,7 +43,13 @@ ScreenError presentFrame(const Framebuffer& frame) {
   return ScreenError::Ok;
 }
 
+ScreenError showDisplay() {
+  samplesHostShowScreen();
+  return ScreenError::Ok;
+}
+
 // Enter in the terminal and a click on the canvas reach the program as a typed line end.
 DisplayEvents pumpDisplayEvents() { return {}; }
+int displayEventDescriptor() { return -1; }
 
 }  // namespace samples

@@ -3,9 +3,10 @@
 # through sudo). Packages already present are left alone.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libx11-dev
+packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libx11-dev libpng-dev
+          libxdamage-dev
           clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
-          e2fsprogs
+          e2fsprogs openbox xcompmgr
           g++-aarch64-linux-gnu qemu-user googletest)
 # The browser build and its test: emscripten (its optimiser needs node-acorn), Chromium;
 # Node.js and npm only where no other installation provides them.

@@ -1,5 +1,6 @@
 // A display backend for tests: always found, and each presented frame is written to the
-// file that SAMPLES_FRAME_FILE names as a PGM image (P5, 0 black, 255 white), the form in
+// file that SAMPLES_FRAME_FILE names as a PGM image (P5, the framebuffer's own rows, 0
+// black, 255 white), the form in
 // which the browser build's runner keeps its frames. hist_h3_frame links it, so that the
 // browser build's chart can be compared with the native one pixel by pixel.
 #include <cstdio>
@@ -11,7 +12,8 @@
 namespace samples {
 
 ScreenError detectDisplay() { return ScreenError::Ok; }
-ScreenError openDisplay(const char*, int, int) { return ScreenError::Ok; }
+ScreenError openDisplay(const char*) { return ScreenError::Ok; }
+ScreenError showDisplay() { return ScreenError::Ok; }
 
 ScreenError presentFrame(const Framebuffer& frame) {
   const char* path = std::getenv("SAMPLES_FRAME_FILE");
@@ -27,5 +29,6 @@ ScreenError presentFrame(const Framebuffer& frame) {
 }
 
 DisplayEvents pumpDisplayEvents() { return {}; }
+int displayEventDescriptor() { return -1; }
 
 }  // namespace samples

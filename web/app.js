@@ -170,16 +170,20 @@ function makeHost() {
     openScreen(width, height, rows = 1) {
       canvas.width = width;
       canvas.height = height;
-      chartArea.hidden = false;
       // The largest whole scale that fits beside the list, at least 1; the mode's
-      // pixels keep their shape.
+      // pixels keep their shape. The chart stays hidden until it is shown.
+      chartArea.hidden = false;
       const room = Math.max(chartArea.clientWidth, width);
+      chartArea.hidden = true;
       const scale = Math.max(1, Math.floor(room / width));
       canvas.style.width = `${width * scale}px`;
       canvas.style.height = `${height * scale * rows}px`;
+      return true;
+    },
+    showScreen() {
+      chartArea.hidden = false;
       run.chartShown = true;
       canvas.focus();
-      return true;
     },
     present(pixels, width, height) {
       const image = context.createImageData(width, height);

@@ -5,9 +5,9 @@
 // of input (an empty array at the end of the input, a negative number on failure),
 // write(bytes) and writeError(bytes) take output, isTerminal() decides the console's
 // flushing, breakTyped() gives the number of the signal that ends the run (2 for Ctrl-C,
-// 0 while none came), hasScreen(), openScreen(w, h, rows)
-// (each pixel `rows` times as tall as wide) and present(pixels, w, h) show the chart,
-// exit(code) is told how the run ended.
+// 0 while none came), hasScreen(), openScreen(w, h, rows) (each pixel `rows` times as
+// tall as wide, hidden), present(pixels, w, h) and showScreen() show the chart, exit(code)
+// is told how the run ended.
 
 export const Programs = [
   { name: 'gen_uniform01', file: 'h', text: 'draws up to 500 values uniform on (0, 1) into "h"' },
@@ -44,16 +44,32 @@ export function exitMeaning(code) {
   }
 }
 
-// options: thisProgram, wasmBinary or locateFile, env (copied into the module's
-// environment), closedAtStart (standard descriptors the program finds closed),
-// mountFiles(FS) (prepares the current directory before main).
-export function makeModuleOptions(host, options) {
+// options: thisProgram, arguments (after the program's name), wasmBinary or locateFile,
+// env (copied into the module's environment), closedAtStart (standard descriptors the
+// program finds closed), mountFiles(FS) (prepares the current directory before main).
+export function makeModuleOptions(rawHost, options) {
+  // A read the module waits for; exit told once.
+  let readsPending = 0;
+  let exited = false;
+  const host = {
+    ...rawHost,
+    read(max) {
+      ++readsPending;
+      return Promise.resolve(rawHost.read(max)).finally(() => --readsPending);
+    },
+    exit(code) {
+      if (exited) return;
+      exited = true;
+      rawHost.exit(code);
+    },
+  };
   const byte = (sink) => (b) => {
     if (b !== null && b !== undefined) sink(Uint8Array.of(b & 0xff));
   };
   return {
     samplesHost: host,
     thisProgram: options.thisProgram,
+    arguments: options.arguments ?? [],
     wasmBinary: options.wasmBinary,
     locateFile: options.locateFile,
     // The stop line and the diagnostics go through the module's descriptors 1 and 2.
@@ -71,9 +87,11 @@ export function makeModuleOptions(host, options) {
         options.mountFiles?.(module.FS);
       },
     ],
-    // The program tells host.exit how it ended; a return from main that Asyncify
-    // unwound for a read ends nothing.
+    // Every end of a run tells host.exit itself, but for a return from main (a refused
+    // argument, say). The module also comes here when main has only been unwound by
+    // Asyncify to wait for a read: that ends nothing.
     quit: (status, toThrow) => {
+      if (readsPending === 0) host.exit(status);
       throw toThrow;
     },
   };

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// node run.mjs PROGRAM: runs the browser build of one program of the suite as its native
+// node run.mjs PROGRAM [ARG...]: runs the browser build of one program of the suite as its native
 // executable runs, with this process's standard input, output and error, its exit code,
 // its environment and the sample files of the current directory. PROGRAM may be a path:
 // only its last part counts (gen_normal, /some/bin/gen_normal).
@@ -7,7 +7,7 @@
 // Output on a terminal is shown as UTF-8, as the native programs show it in a UTF-8 or C
 // locale; anywhere else the code page 866 bytes go out unchanged. With SAMPLES_FRAME_FILE
 // set the histograms have a screen: each presented frame is written there as a PGM
-// image (640 x 480, 0 black, 255 white); without it they find no display.
+// image (the framebuffer's own rows, 0 black, 255 white); without it they find no display.
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -117,6 +117,7 @@ const host = {
   breakTyped: () => breakTyped,
   hasScreen: () => Boolean(process.env.SAMPLES_FRAME_FILE),
   openScreen: () => true,
+  showScreen: () => {},
   present(pixels, width, height) {
     const header = Buffer.from(`P5\n${width} ${height}\n255\n`);
     const body = Buffer.alloc(width * height);
@@ -161,6 +162,7 @@ function closedAtStart(fd) {
 
 createProgram(makeModuleOptions(host, {
   thisProgram: name,
+  arguments: process.argv.slice(3),
   wasmBinary: fs.readFileSync(path.join(here, 'programs', `${name}.wasm`)),
   env: environment(),
   // The current directory is the module's own, file for file.
