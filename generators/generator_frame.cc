@@ -20,7 +20,8 @@ std::int16_t acceptedSize(std::int32_t typed) {
 
 }  // namespace
 
-void runGenerator(const GeneratorProfile& profile) {
+void runGenerator(const GeneratorProfile& profile, CommandLine args) {
+  readCommandLine(args, {.programName = profile.programName, .description = profile.description});
   startProgram(profile.programName);
 
   // x[0] unused: samples are indexed from 1.

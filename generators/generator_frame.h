@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "generators/uniform_source.h"
+#include "lib/command_line.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
 
@@ -41,10 +42,12 @@ struct GeneratorProfile {
   bool lineEndAfterListing;
   RealDraw drawReal;        // for RecordKind::Real6
   IntegerDraw drawInteger;  // for RecordKind::Int16
+  std::string_view description;  // for --help: the law, the dialogue, the file
 };
 
 // Runs the whole program; ends the process (exit code 0 after a normal run).
-[[noreturn]] void runGenerator(const GeneratorProfile& profile);
+// args: the command line (command_line.h); with no arguments the dialogue runs.
+[[noreturn]] void runGenerator(const GeneratorProfile& profile, CommandLine args);
 
 }  // namespace samples
 

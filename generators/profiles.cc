@@ -82,28 +82,58 @@ Real6 drawNormalLaw(UniformSource& source, const Real6* p) {
   return drawNormal(source, p[0], p[1]);
 }
 
+// The --help texts: what the dialogue asks (in Russian, code page 866), what is written.
+constexpr auto Uniform01Help =
+    "Draws a sample from the uniform law on (0, 1), the generator's own values, stores it in\n"
+    "the sample file \"h\" in the current directory and lists it.\n"
+    "Asks for SEED (the same SEED gives the same sample) and the sample size V1 (at most\n"
+    "500), then waits for Enter.\n"
+    "Writes: h (six-byte reals, no header; an earlier h is replaced)\n"sv;
+constexpr auto UniformHelp =
+    "Draws a sample from the uniform law on [LowLimit, HighLimit], stores it in the sample\n"
+    "file \"h1\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500), LowLimit and HighLimit, then waits\n"
+    "for Enter.\n"
+    "Writes: h1 (six-byte reals, no header; an earlier h1 is replaced)\n"sv;
+constexpr auto ExponentialHelp =
+    "Draws a sample from the exponential law with expected value LawMean, stores it in the\n"
+    "sample file \"h2\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500) and LawMean, then waits for Enter.\n"
+    "Writes: h2 (six-byte reals, no header; an earlier h2 is replaced)\n"sv;
+constexpr auto NormalHelp =
+    "Draws an approximately normal sample (a centred sum of twelve uniform values), stores\n"
+    "it in the sample file \"h3\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500), LawMean and LawStdDev, then waits\n"
+    "for Enter.\n"
+    "Writes: h3 (six-byte reals, no header; an earlier h3 is replaced)\n"sv;
+constexpr auto DiscreteHelp =
+    "Draws a sample of the five-point law 0, 1, 2, 3, 4 (probabilities 0.32, 0.40, 0.21,\n"
+    "0.04, 0.03), stores it in the sample file \"b\" in the current directory and lists it.\n"
+    "Asks for SEED and the sample size V1 (at most 500), then waits for Enter.\n"
+    "Writes: b (16-bit integers, low byte first, no header; an earlier b is replaced)\n"sv;
+
 }  // namespace
 
 const GeneratorProfile Uniform01Profile = {
     "gen_uniform01", SeedPrompt, SizeHeadBE, SizeTail, TooLarge, 0, {}, "h",
-    RecordKind::Real6, ListingForm::E23, false, false, drawSource, nullptr};
+    RecordKind::Real6, ListingForm::E23, false, false, drawSource, nullptr, Uniform01Help};
 
 const GeneratorProfile UniformProfile = {
     "gen_uniform", SeedPrompt, SizeHead, SizeTail, TooLarge, 2, {LowLimitPrompt, HighLimitPrompt},
-    "h1", RecordKind::Real6, ListingForm::E23, false, false, drawUniformLaw, nullptr};
+    "h1", RecordKind::Real6, ListingForm::E23, false, false, drawUniformLaw, nullptr, UniformHelp};
 
 const GeneratorProfile ExponentialProfile = {
     "gen_exponential", SeedPromptExponential, SizeHeadExponential, SizeTailExponential,
     TooLargeExponential, 1, {ExponentialMeanPrompt}, "h2", RecordKind::Real6, ListingForm::E23,
-    true, false, drawExponentialLaw, nullptr};
+    true, false, drawExponentialLaw, nullptr, ExponentialHelp};
 
 const GeneratorProfile NormalProfile = {
     "gen_normal", SeedPrompt, SizeHeadBE, SizeTail, TooLarge, 2,
     {NormalMeanPrompt, NormalStdDevPrompt}, "h3", RecordKind::Real6, ListingForm::E23, false,
-    true, drawNormalLaw, nullptr};
+    true, drawNormalLaw, nullptr, NormalHelp};
 
 const GeneratorProfile DiscreteProfile = {
     "gen_discrete", SeedPromptDiscrete, SizeHeadDiscrete, SizeTail, TooLarge, 0, {}, "b",
-    RecordKind::Int16, ListingForm::IntegerSpaced, false, false, nullptr, drawDiscrete};
+    RecordKind::Int16, ListingForm::IntegerSpaced, false, false, nullptr, drawDiscrete, DiscreteHelp};
 
 }  // namespace samples

@@ -4,4 +4,6 @@
 
 static_assert(samples::isBuildFile(HISTOGRAM_FILE), "HISTOGRAM_FILE: one of h3, h, h1, h2");
 
-int main() { samples::runHistogram(*samples::buildForFile(HISTOGRAM_FILE)); }
+int main(int argc, char** argv) {
+  samples::runHistogram(*samples::buildForFile(HISTOGRAM_FILE), {argc, argv});
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "histogram/binning.h"
 #include "histogram/chart.h"
@@ -15,7 +16,25 @@
 
 namespace samples {
 
-void runHistogram(const HistogramBuild& build) {
+namespace {
+
+std::string helpDescription(const HistogramBuild& build) {
+  const std::string file = build.fileName;
+  return "Summarises the sample in the sample file \"" + file +
+         "\" of the current directory (mean, standard\n"
+         "deviation, smallest and largest value), prints a table of bins and relative\n"
+         "frequencies and draws a bar chart of them in a window.\n"
+         "Asks for the sample size V1 (at most the records of " + file +
+         ", at most 500) and the number\n"
+         "of bins (at most 39); waits for Enter after the table and again on the chart.\n"
+         "Reads: " + file + " (six-byte reals, as the generators write them)\n";
+}
+
+}  // namespace
+
+void runHistogram(const HistogramBuild& build, CommandLine args) {
+  const std::string description = helpDescription(build);
+  readCommandLine(args, {.programName = build.programName, .description = description});
   startProgram(build.programName);
   using namespace histogram_texts;
 

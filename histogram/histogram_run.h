@@ -5,10 +5,12 @@
 #define HISTOGRAM_HISTOGRAM_RUN_H_
 
 #include "histogram/builds.h"
+#include "lib/command_line.h"
 
 namespace samples {
 
-[[noreturn]] void runHistogram(const HistogramBuild& build);
+// args: the command line (command_line.h); with no arguments the dialogue runs.
+[[noreturn]] void runHistogram(const HistogramBuild& build, CommandLine args);
 
 }  // namespace samples
 

@@ -22,17 +22,17 @@ Extended real6ToExtended(Real6 r) {
   return Extended::fromBits(signExp, (std::uint64_t{1} << 63) | (fraction << 24));
 }
 
-Real6 extendedToReal6(Extended x) {
+std::optional<Real6> tryExtendedToReal6(Extended x) {
   int e = static_cast<int>(x.exponentField()) - Real6ToExtendedBias;  // step 1
   if (e <= 0) return Real6{};                                          // step 2
-  if (e >= 256) stopWithError(StopCode::Overflow);                     // step 3
+  if (e >= 256) return std::nullopt;                                   // step 3
   const std::uint64_t m = x.significand();
   std::uint64_t k = m >> 24;  // step 4: bit 23 rounds, bits 22..0 are not looked at
   if ((m >> 23) & 1) ++k;
   if (k == (std::uint64_t{1} << 40)) {  // step 5
     k = Bit39;
     ++e;
-    if (e == 256) stopWithError(StopCode::Overflow);
+    if (e == 256) return std::nullopt;
   }
   Real6 r;  // step 6
   r.bytes[0] = static_cast<std::uint8_t>(e);
@@ -43,6 +43,12 @@ Real6 extendedToReal6(Extended x) {
   }
   if (x.signBit()) r.bytes[5] |= 0x80;
   return r;
+}
+
+Real6 extendedToReal6(Extended x) {
+  const std::optional<Real6> r = tryExtendedToReal6(x);
+  if (!r) stopWithError(StopCode::Overflow);
+  return *r;
 }
 
 Real6 real6Constant(std::int32_t num, std::int32_t den) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "lib/extended.h"
 
@@ -26,6 +27,9 @@ Extended real6ToExtended(Real6 r);
 // looked at). |x| < 2^-128 gives six zero bytes; a magnitude that rounds to 2^127 or
 // more (infinities and NaNs included) stops with 205.
 Real6 extendedToReal6(Extended x);
+
+// The same rounding without the stop: nullopt where extendedToReal6 stops with 205.
+std::optional<Real6> tryExtendedToReal6(Extended x);
 
 // The nearest Real6 to num / den, as a program constant is stored (0.1, -9999.9, ...).
 Real6 real6Constant(std::int32_t num, std::int32_t den);
