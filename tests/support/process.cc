@@ -32,6 +32,8 @@ struct ChildPlan {
   std::string path;
   std::vector<std::string> envStrings;
   std::vector<char*> envp;
+  std::vector<std::string> argStrings;
+  std::vector<char*> argv;
   std::string cwd;
 };
 
@@ -39,6 +41,10 @@ ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   ChildPlan plan;
   plan.path = programPath(program);
   plan.cwd = options.cwd;
+  plan.argStrings.push_back(plan.path);
+  plan.argStrings.insert(plan.argStrings.end(), options.args.begin(), options.args.end());
+  for (std::string& s : plan.argStrings) plan.argv.push_back(s.data());
+  plan.argv.push_back(nullptr);
   std::vector<std::pair<std::string, std::string>> env = {
       {"PATH", "/usr/bin:/bin"}, {"LANG", "C"}, {"LC_ALL", "C"}};
   // Sanitizer builds keep their settings, so a report never looks like an exit code.
@@ -71,8 +77,7 @@ ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!plan.cwd.empty() && ::chdir(plan.cwd.c_str()) != 0) ::_exit(126);
-  char* argv[] = {plan.path.data(), nullptr};
-  ::execve(plan.path.c_str(), argv, plan.envp.data());
+  ::execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
   ::_exit(127);
 }
 

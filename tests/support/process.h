@@ -38,6 +38,7 @@ struct RunOptions {
   bool keepStdinOpen = false;     // the stdin pipe stays open after the bytes: reads block
   double sigintAfterSeconds = -1; // SIGINT to the child this long after its start (>= 0)
   std::vector<TypingStep> steps;  // runInPty only
+  std::vector<std::string> args;  // the command-line arguments after the program's name
 };
 
 // The path of a built program: SAMPLES_BIN_DIR "/" name.
