@@ -1,28 +1,28 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer, no recovery), the build with the
-# software Extended, and the fuzz harnesses for a bounded time.
+# Builds the suite and runs every test, one CMake preset at a time (CMakePresets.json):
+# the normal build, the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer,
+# no recovery), the software Extended and clang; then a configure with only the runtime
+# packages, the Debian package run from a scratch root, and the fuzz harnesses for a
+# bounded time. JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
 
-build_and_test() {  # name, cmake options...
-  local dir=build-$1
-  shift
-  echo "=== $dir: $*"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
-}
+for preset in native sanitize soft clang; do
+  echo "=== build-$preset (preset $preset)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
 
-build_and_test native
-build_and_test sanitize -DSAMPLES_SANITIZE=ON -DSAMPLES_BENCHMARKS=OFF
-build_and_test soft -DSAMPLES_SOFT_EXTENDED=ON -DSAMPLES_BENCHMARKS=OFF
-build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSAMPLES_BENCHMARKS=OFF
+echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
+bash tests/package/runtime_only.sh build-runtime-only "$jobs"
+echo "=== the Debian package of build-native"
+bash tests/package/check_package.sh build-native
 if [[ -x tests/fuzz/run.sh ]]; then
   bash tests/fuzz/run.sh
 fi
