@@ -90,8 +90,7 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
       } else if (i + 1 < args.argc) {
         *o->value = args.argv[++i];
       } else {
-        refuse(usage.programName, std::string(arg) + " needs a " + std::string(o->valueName),
-               "");
+        refuse(usage.programName, std::string(arg) + " needs a " + std::string(o->valueName), "");
       }
       continue;
     }

@@ -28,10 +28,10 @@ const ProgramOption Options[] = {
     {.name = "--png", .valueName = "FILE", .help = "also save the chart", .value = &png},
     {.name = "--quiet", .help = "say less", .flag = &flag},
 };
-const ProgramUsage WithOptions = {.programName = "prog", .description = "Does things.\n",
-                                  .options = Options};
-const ProgramUsage WithOperand = {.programName = "prog", .synopsis = "FILE",
-                                  .description = "Reads FILE.\n", .operands = operand};
+const ProgramUsage WithOptions = {
+    .programName = "prog", .description = "Does things.\n", .options = Options};
+const ProgramUsage WithOperand = {
+    .programName = "prog", .synopsis = "FILE", .description = "Reads FILE.\n", .operands = operand};
 const ProgramUsage Plain = {.programName = "prog", .description = "Runs its dialogue.\n"};
 
 TEST(ReadCommandLine, NoArgumentsChangeNothing) {
@@ -75,8 +75,7 @@ TEST(ReadCommandLine, RefusalsNameHelpAndExitWith2) {
   };
   for (const Case& c : Cases) {
     Argv argv(c.args);
-    EXPECT_EXIT(readCommandLine(argv.line(), *c.usage), testing::ExitedWithCode(2),
-                c.stderrLine);
+    EXPECT_EXIT(readCommandLine(argv.line(), *c.usage), testing::ExitedWithCode(2), c.stderrLine);
   }
 }
 

@@ -84,7 +84,8 @@ std::string decimalText(bool negative, std::string digits, int exponent10, bool 
   const int lead = static_cast<int>(digits.size()) - 1 + exponent10;
   if (digits == "0") return "0";
   if (plainAlways || (lead >= -5 && lead <= 14)) {
-    if (exponent10 >= 0) return text + digits + std::string(static_cast<std::size_t>(exponent10), '0');
+    if (exponent10 >= 0)
+      return text + digits + std::string(static_cast<std::size_t>(exponent10), '0');
     const int fraction = -exponent10;
     if (fraction >= static_cast<int>(digits.size()))
       return text + "0." + std::string(static_cast<std::size_t>(fraction) - digits.size(), '0') +
@@ -162,7 +163,8 @@ ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
     std::size_t end = text.find('\n');
     std::string_view token = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+    while (!token.empty() && (token.front() == ' ' || token.front() == '\t'))
+      token.remove_prefix(1);
     while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\r'))
       token.remove_suffix(1);
     if (token.empty()) continue;
@@ -260,8 +262,10 @@ int writeSample(const char* path, SampleKind kind, int inputFd) {
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));
     if (text.size() > MaxInput) {
-      std::fprintf(stderr, "%s: the input is over 1 MiB, far more than %d values; nothing was "
-                   "written\n", Program, MaxSampleSize);
+      std::fprintf(stderr,
+                   "%s: the input is over 1 MiB, far more than %d values; nothing was "
+                   "written\n",
+                   Program, MaxSampleSize);
       return 1;
     }
   }

@@ -11,9 +11,11 @@ bool writeFile = false;
 const char* file[1] = {};
 
 constexpr samples::ProgramOption Options[] = {
-    {.name = "--exact", .help = "each real also with its exact decimal value, after a tab",
+    {.name = "--exact",
+     .help = "each real also with its exact decimal value, after a tab",
      .flag = &exact},
-    {.name = "--write", .help = "write FILE from standard input, one number a line",
+    {.name = "--write",
+     .help = "write FILE from standard input, one number a line",
      .flag = &writeFile},
 };
 
@@ -21,7 +23,8 @@ constexpr samples::ProgramUsage Usage = {
     .programName = "sample_text",
     .synopsis = "[--exact] FILE\n       sample_text --write FILE < data.txt",
     .description =
-        "Prints a sample file as text, one value a line: \"h\", \"h1\", \"h2\" and \"h3\" as reals,\n"
+        "Prints a sample file as text, one value a line: \"h\", \"h1\", \"h2\" and \"h3\" as "
+        "reals,\n"
         "each in the shortest decimal form that reads back to the same six-byte real,\n"
         "\"b\" as integers. The kind comes from the file's name; FILE may have a directory.\n"
         "With --write, reads at most 500 numbers, one a line, and writes them as that\n"
@@ -35,11 +38,12 @@ constexpr samples::ProgramUsage Usage = {
 
 int main(int argc, char** argv) {
   samples::readCommandLine({argc, argv}, Usage);
-  if (exact && writeFile) samples::refuseCommandLine(Usage.programName, "--exact and --write together");
+  if (exact && writeFile)
+    samples::refuseCommandLine(Usage.programName, "--exact and --write together");
   const auto kind = samples::sampleKindOf(file[0]);
   if (!kind)
     samples::refuseCommandLine(Usage.programName,
                                "FILE must be named h, h1, h2, h3 or b, as a sample file is");
   return writeFile ? samples::writeSample(file[0], *kind, STDIN_FILENO)
-               : samples::printSample(file[0], *kind, exact);
+                   : samples::printSample(file[0], *kind, exact);
 }

@@ -170,10 +170,10 @@ TEST(ParseSampleText, TakesNumbersOneALine) {
   const ParsedSample s = parseSampleText("1\n  -0.5\t\r\n\n0.1\n9999", SampleKind::Reals);
   EXPECT_EQ("", s.error);
   EXPECT_EQ(4, s.values);
-  EXPECT_EQ(samples_test::bytes({0x81, 0, 0, 0, 0, 0x00,      // 1
-                                 0x80, 0, 0, 0, 0, 0x80,      // -0.5
-                                 0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C,  // 0.1
-                                 0x8E, 0, 0, 0, 0x3C, 0x1C}),  // 9999
+  EXPECT_EQ(samples_test::bytes({0x81, 0,    0,    0,    0,    0x00,    // 1
+                                 0x80, 0,    0,    0,    0,    0x80,    // -0.5
+                                 0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C,    // 0.1
+                                 0x8E, 0,    0,    0,    0x3C, 0x1C}),  // 9999
             s.records);
   const ParsedSample b = parseSampleText("0\n-1\n32767\n-32768\n$10\n", SampleKind::Integers);
   EXPECT_EQ("", b.error);

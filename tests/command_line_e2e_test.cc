@@ -13,8 +13,8 @@
 namespace samples_test {
 namespace {
 
-const char* const Programs[] = {"gen_uniform01", "gen_uniform", "gen_exponential", "gen_normal",
-                                "gen_discrete",  "hist_h3",     "hist_h",          "hist_h1",
+const char* const Programs[] = {"gen_uniform01", "gen_uniform",  "gen_exponential", "gen_normal",
+                                "gen_discrete",  "hist_h3",      "hist_h",          "hist_h1",
                                 "hist_h2",       "chisq_normal", "sample_text"};
 
 // Every sample file present, with bytes that no program writes, so a touch shows.

@@ -30,10 +30,8 @@ TEST(SampleText, EveryGeneratorsFileGoesToTextAndBackByteForByte) {
   };
   const Case Cases[] = {
       {"gen_uniform01", "h", "1511872763\n500\n\n"},  // 2^-32 twice: the smallest values
-      {"gen_uniform", "h1", "7\n500\n-3\n1e6\n\n"},
-      {"gen_exponential", "h2", "-1\n500\n1e30\n\n"},
-      {"gen_normal", "h3", "0\n500\n10\n2\n\n"},
-      {"gen_discrete", "b", "42\n500\n\n"},
+      {"gen_uniform", "h1", "7\n500\n-3\n1e6\n\n"},  {"gen_exponential", "h2", "-1\n500\n1e30\n\n"},
+      {"gen_normal", "h3", "0\n500\n10\n2\n\n"},     {"gen_discrete", "b", "42\n500\n\n"},
   };
   for (const Case& c : Cases) {
     TempDir dir;
@@ -87,8 +85,8 @@ TEST(SampleText, ARefusedInputNamesItsLineAndWritesNothing) {
 TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", bytes({0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C,  // 0.1
-                                         0x8E, 0, 0, 0, 0x3C, 0x9C,          // -9999
-                                         0x81, 0, 0})));                     // a part record
+                                         0x8E, 0, 0, 0, 0x3C, 0x9C,           // -9999
+                                         0x81, 0, 0})));                      // a part record
   RunResult r = sampleText(dir, {"--exact", "h3"}, "");
   EXPECT_EQ(0, r.exitCode);
   EXPECT_EQ("0.1\t0.1000000000000227373675443232059478759765625\n-9999\t-9999\n", r.out);
