@@ -16,7 +16,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Depends
 
 # lintian: errors fail; the warnings and notes are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$work/lintian.log" ||
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports an error"
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libc6* && $depends == *libsdl2* ]] || fail "Depends lacks libc6 or libsdl2: $depends"
@@ -31,6 +31,13 @@ for p in "${programs[@]}"; do
   [[ -e $root/usr/share/man/man1/$p.1.gz ]] || fail "no manual page $p.1.gz"
   [[ -e $root/usr/share/man/ru/man1/$p.1.gz ]] || fail "no Russian manual page $p.1.gz"
   man -l "$root/usr/share/man/man1/$p.1.gz" 2>/dev/null | grep -q "^NAME" || fail "man $p shows nothing"
+done
+# The Russian pages name the same options and pages as the English ones.
+words() { MANWIDTH=1000 man -l "$1" 2>/dev/null | grep -oE -- '--[a-z]+|[a-z_0-9]+\(1\)' | sort -u | tr '\n' ' '; }
+for page in gen_uniform01 hist_h3 chisq_normal sample_text; do
+  en=$(words "$root/usr/share/man/man1/$page.1.gz")
+  ru=$(words "$root/usr/share/man/ru/man1/$page.1.gz")
+  [[ $en == "$ru" ]] || fail "$page: the English page names $en, the Russian one $ru"
 done
 for f in README.md docs/chart.png copyright changelog.gz; do
   [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
