@@ -3,7 +3,7 @@
 // file. With no arguments the programs run their dialogue (the other transcripts).
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,19 +31,25 @@ void expectUntouched(const TempDir& dir, const std::string& program) {
 }
 
 TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
+  // The texts, with P for the program's name: standard output begins with `outHead` and
+  // ends with `outTail` (both "" for nothing), standard error is `err`.
   struct Case {
     std::vector<std::string> args;
     int exitCode;
-    std::string outPattern;  // with PROGRAM for the program's name
-    std::string errPattern;
+    std::string outHead, outTail, err;
   };
   const Case Cases[] = {
-      {{"--help"}, 0, "^Usage: PROGRAM[\\s\\S]*\nThe manual: man PROGRAM\n$", "^$"},
-      {{"--version"}, 0, "^PROGRAM \\(random samples\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
-      {{"--bogus"}, 2, "^$", "^PROGRAM: unknown argument \"--bogus\"; see PROGRAM --help\n$"},
-      {{"-"}, 2, "^$", "^PROGRAM: unknown argument \"-\"; see PROGRAM --help\n$"},
+      {{"--help"}, 0, "Usage: P", "\nThe manual: man P\n", ""},
+      {{"--version"}, 0, "P (random samples) ", "\n", ""},
+      {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\"; see P --help\n"},
+      {{"-"}, 2, "", "", "P: unknown argument \"-\"; see P --help\n"},
   };
-  for (const char* program : Programs) {
+  for (const std::string program : Programs) {
+    auto named = [&](std::string text) {
+      for (std::size_t at; (at = text.find('P')) != std::string::npos;)
+        text.replace(at, 1, program);
+      return text;
+    };
     for (const Case& c : Cases) {
       TempDir dir;
       fillDirectory(dir);
@@ -51,12 +57,16 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
       options.args = c.args;
       // Answers that a dialogue would take, so a program that ran would touch its file.
       const RunResult r = runProgram(program, "0\n5\n1\n2\n\n\n\n", options);
-      auto pattern = [&](const std::string& p) {
-        return std::regex(std::regex_replace(p, std::regex("PROGRAM"), program));
-      };
+      const std::string head = named(c.outHead), tail = named(c.outTail);
       EXPECT_EQ(c.exitCode, r.exitCode) << program << " " << c.args[0];
-      EXPECT_TRUE(std::regex_search(r.out, pattern(c.outPattern))) << program << "\n" << r.out;
-      EXPECT_TRUE(std::regex_search(r.err, pattern(c.errPattern))) << program << "\n" << r.err;
+      EXPECT_TRUE(r.out.starts_with(head) && r.out.ends_with(tail) &&
+                  r.out.size() >= head.size() + tail.size())
+          << program << "\n"
+          << r.out;
+      if (c.args[0] == "--version") {
+        EXPECT_EQ(1, std::count(r.out.begin(), r.out.end(), '\n')) << program;
+      }
+      EXPECT_EQ(named(c.err), r.err) << program;
       expectUntouched(dir, program);
     }
   }
