@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times whole scripted runs of each program against its floor: usage whole_runs.sh
-# BUILD_DIR [RUNS]. The floor (floor.c, a C program with no C++ runtime to load) makes
+# BUILD_DIR [RUNS]; PROGRAMS_DIR=DIR times the programs in DIR instead (those of an installed
+# package, say) against the same floors. The floor (floor.c, a C program with no C++ runtime to load) makes
 # only the system calls the design asks of that program: the same input read, the same
 # records handed to the system one by one, the same number of output bytes in 128-byte
 # hand-overs. Prints the mean wall time per run of both and their ratio (goal: 1.2 at
@@ -10,6 +11,7 @@
 set -euo pipefail
 bin=$(cd "${1:?build dir}" && pwd)/bin
 runs=${2:-300}
+programs=$(cd "${PROGRAMS_DIR:-$bin}" && pwd)
 for program in floor_program minimal_program gen_uniform01 hist_h3 chisq_normal; do
   [[ -x $bin/$program ]] || { echo "no $program in $bin (a build with SAMPLES_BENCHMARKS=ON)" >&2; exit 1; }
 done
@@ -44,7 +46,7 @@ printf '%-16s %8s %8s %6s\n' program "run us" "floor us" ratio
 report() {  # "program [arguments]", input, floor arguments after the output size
   local t f command
   read -ra command <<<"$1"
-  command[0]=$bin/${command[0]}
+  command[0]=$programs/${command[0]}
   read -r t f < <(time_pair "$2" "${@:3}" -- "${command[@]}")
   printf '%-16s %8s %8s %6s\n' "${1%% *}" "$t" "$f" "$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.2f", a / b }')"
 }
