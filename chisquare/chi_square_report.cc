@@ -22,11 +22,11 @@ const std::array<std::string_view, 8> ReportHeaderTexts = {
 ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
   assert(1 <= i && i <= t.K);
   const Extended F = real6ToExtended(t.F);
-  const Extended d = F - real6ToExtended(t.f[i]);  // step 3.1
+  const Extended d = F - real6ToExtended(t.f[i]);
   ReportRow row;
   row.term = extendedToReal6(d * d / F);
 
-  row.fields = {formatInteger(i, 4),  // step 3.2
+  row.fields = {formatInteger(i, 4),
                 formatFixed(real6ToExtended(t.a[i]), 10, 2),
                 formatFixed(real6ToExtended(t.Za[i]), 8, 2),
                 formatFixed(real6ToExtended(t.G[i]), 8, 2),
@@ -38,13 +38,16 @@ ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
 }
 
 Real6 writeChiSquareReport(const NormalIntervals& t) {
-  Real6 HiQuard;  // step 1
+  // 1.
+  Real6 HiQuard;
 
-  for (std::string_view text : ReportHeaderTexts) writeText(text);  // step 2
+  // 2.
+  for (std::string_view text : ReportHeaderTexts) writeText(text);
   endLine();
   flushOutput();
 
-  for (std::int16_t i = 1; i <= t.K; ++i) {  // step 3
+  // 3.
+  for (std::int16_t i = 1; i <= t.K; ++i) {
     const ReportRow row = buildReportRow(t, i);
     for (const std::string& field : row.fields) writeText(field);
     endLine();
@@ -52,10 +55,12 @@ Real6 writeChiSquareReport(const NormalIntervals& t) {
     HiQuard = extendedToReal6(real6ToExtended(HiQuard) + real6ToExtended(row.term));
   }
 
-  endLine();  // step 4
+  // 4.
+  endLine();
   flushOutput();
 
-  writeText(" Xcp =");  // step 5: 91 bytes before the line end
+  // 5.
+  writeText(" Xcp =");
   writeReal(real6ToExtended(t.Mean), 23);
   writeText("  S =");
   writeReal(real6ToExtended(t.StdDev), 23);

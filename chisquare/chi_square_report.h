@@ -28,11 +28,18 @@ struct ReportRow {
   std::array<std::string, 8> fields;
 };
 
+// Row i: d = F - f[i] in Extended, term = Real6(d^2 / F), then the fields; |F - f[i]| is
+// printed from d, not stored, so it is not rounded to Real6.
 // REQUIRES: 1 <= i && i <= t.K
 ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i);
 
-// The header, the K rows, the empty line and the closing line, each one write step.
-// Returns HiQuard.
+// Returns HiQuard. In this order, each line one write step:
+//   1. HiQuard = 0.
+//   2. The header texts and a line end.
+//   3. For i = 1..K: row i and a line end, then HiQuard = Real6(HiQuard + term).
+//   4. An empty line.
+//   5. " Xcp =", Mean, "  S =", StdDev, "   HiQuard=", HiQuard (each real in the
+//      E-format of width 23: 91 bytes) and a line end.
 Real6 writeChiSquareReport(const NormalIntervals& t);
 
 }  // namespace samples

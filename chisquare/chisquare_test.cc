@@ -13,18 +13,19 @@
 #include "lib/number_text.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
+#include "tests/support/fake_console.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples {
 namespace {
 
-Real6 real6(std::int32_t v) { return extendedToReal6(Extended(v)); }
+using samples_test::r6;
 
 // X[j] = value(j) for j = 1..200, each an exact integer.
 template <typename Value>
 ChiSquareSample sampleOf(Value value) {
   ChiSquareSample X;
-  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) X[j] = real6(value(j));
+  for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) X[j] = r6(value(j));
   return X;
 }
 
@@ -105,7 +106,7 @@ TEST(NormalIntervals, TenInEveryInterval) {
 // below G[1] and none lies in [G[i-1], G[i]).
 TEST(NormalIntervals, EqualValuesAreInNoInterval) {
   const NormalIntervals t = buildNormalIntervals(sampleOf([](int) { return 123456; }));
-  EXPECT_EQ(real6(123456), t.Mean);
+  EXPECT_EQ(r6(123456), t.Mean);
   EXPECT_EQ(Real6{}, t.StdDev);
   for (std::int16_t i = 1; i <= t.K; ++i) EXPECT_EQ(t.Mean, t.G[i]) << "G[" << i << "]";
   EXPECT_EQ(std::vector<int>(20, 0), countsOf(t));
@@ -124,9 +125,9 @@ TEST(CountIntervals, BoundaryBelongsToTheIntervalAbove) {
     NormalIntervals t;
     t.N = 1;  // only X[1] is counted
     t.K = IntervalCount;
-    for (std::int16_t i = 1; i <= t.K; ++i) t.G[i] = real6(10 * i);
+    for (std::int16_t i = 1; i <= t.K; ++i) t.G[i] = r6(10 * i);
     ChiSquareSample X;
-    X[1] = real6(c.value);
+    X[1] = r6(c.value);
     countIntervals(X, t);
     std::vector<int> expected(20, 0);
     if (c.interval != 0) expected[c.interval - 1] = 1;
@@ -196,20 +197,6 @@ TEST(ReportRow, WideBoundaryIsNotCut) {
   }
 }
 
-class StringSink : public ByteSink {
- public:
-  long write(const std::uint8_t* buf, std::size_t n, int*) override {
-    bytes.append(reinterpret_cast<const char*>(buf), n);
-    return static_cast<long>(n);
-  }
-  std::string bytes;
-};
-
-class NoInput : public ByteSource {
- public:
-  long read(std::uint8_t*, std::size_t, int*) override { return 0; }
-};
-
 class ChiSquareReport : public testing::Test {
  protected:
   void SetUp() override {
@@ -226,8 +213,8 @@ class ChiSquareReport : public testing::Test {
   }
 
  private:
-  NoInput source_;
-  StringSink sink_;
+  samples_test::ChunkSource source_;  // no input
+  samples_test::RecordingSink sink_;
   ConsoleInput input_{source_};
   ConsoleOutput output_{sink_, false};
 };
@@ -259,28 +246,15 @@ TEST_F(ChiSquareReport, MutedConsoleWritesNothing) {
 }
 
 // readChiSquareSample works on "h3" in the current directory.
-class SampleReading : public testing::Test {
+class SampleReading : public samples_test::InTempDirTest {
  protected:
-  void SetUp() override {
-    resetIoError();
-    ASSERT_NE(nullptr, ::getcwd(previous_, sizeof previous_));
-    ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, ::chdir(previous_));
-    resetIoError();
-  }
   // Records of the values 1..n.
   void writeRecords(int n) {
     std::string bytes;
     for (int v = 1; v <= n; ++v)
-      for (std::uint8_t b : real6(v).bytes) bytes += static_cast<char>(b);
+      for (std::uint8_t b : r6(v).bytes) bytes += static_cast<char>(b);
     ASSERT_TRUE(dir_.writeFile("h3", bytes));
   }
-
- private:
-  samples_test::TempDir dir_;
-  char previous_[4096] = {};
 };
 
 TEST_F(SampleReading, TakesTheFirstTwoHundredRecords) {
@@ -296,13 +270,13 @@ TEST_F(SampleReading, ShortFileRepeatsTheLastRecord) {
   ChiSquareSample X;
   readChiSquareSample(X);
   for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j)
-    EXPECT_EQ(real6(j <= 150 ? j : 150), X[j]) << "X[" << j << "]";
+    EXPECT_EQ(r6(j <= 150 ? j : 150), X[j]) << "X[" << j << "]";
   EXPECT_EQ(IoReadPastEnd, ioErrorCode);
 }
 
 TEST_F(SampleReading, MissingFileGivesZeros) {
   ChiSquareSample X;
-  X[5] = real6(3);  // every value is overwritten by the untouched zero buffer
+  X[5] = r6(3);  // every value is overwritten by the untouched zero buffer
   readChiSquareSample(X);
   EXPECT_EQ(ChiSquareSample{}, X);
   EXPECT_EQ(IoFileNotFound, firstIoError());

@@ -26,51 +26,54 @@ IntervalValues zaTable() {
 
 void readChiSquareSample(ChiSquareSample& X) {
   SampleFile file;
-  file.bind("h3");  // step 1
+  file.bind("h3");
   file.openForReading(6);
   // A record read past the end leaves the buffer as it was, so a missing value repeats
   // the last one read (or 0 when nothing could be read).
   std::uint8_t buffer[6] = {};
-  for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {  // step 3
+  for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {
     file.readRecord(buffer);
     for (int k = 0; k < 6; ++k) X[i].bytes[k] = buffer[k];
   }
-  file.close();  // step 5
+  file.close();
 }
 
 NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
   NormalIntervals t;
-  t.N = ChiSquareSampleSize;  // step 2
+  // 1.
+  t.N = ChiSquareSampleSize;
   t.F = real6Constant(10, 1);
   t.Za = zaTable();
 
-  // Step 4: the running sum in record order, then the mean and the deviation (divisor
-  // N - 1 = 199); the extremes are not used here.
+  // 2.
   const SampleSummary summary = summarizeSample(X.data(), t.N);
   t.Mean = summary.Mean;
   t.StdDev = summary.StdDev;
 
-  t.K = IntervalCount;  // step 6: a, f and G start at 0
+  // 3. a, f and G start at 0.
+  t.K = IntervalCount;
   const Extended mean = real6ToExtended(t.Mean);
   const Extended stdDev = real6ToExtended(t.StdDev);
   const Extended Step = Extended::ratio(5, 100);  // the Extended nearest to 0.05
 
-  t.a[1] = real6Constant(95, 100);  // step 7
+  t.a[1] = real6Constant(95, 100);
   t.G[1] = extendedToReal6(stdDev * real6ToExtended(t.Za[1]) + mean);
-  for (std::int16_t i = 2; i <= t.K; ++i) {  // step 8
+  // 4.
+  for (std::int16_t i = 2; i <= t.K; ++i) {
     t.a[i] = extendedToReal6(real6ToExtended(t.a[i - 1]) - Step);
     t.G[i] = extendedToReal6(stdDev * real6ToExtended(t.Za[i]) + mean);
   }
 
-  countIntervals(X, t);  // steps 9 and 10
+  // 5.
+  countIntervals(X, t);
   return t;
 }
 
 void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
-  for (std::int16_t j = 1; j <= t.N; ++j)  // step 9: below G[1] only
+  for (std::int16_t j = 1; j <= t.N; ++j)  // interval 1: below G[1] only
     if (real6ToExtended(X[j]) < real6ToExtended(t.G[1])) addOne(t.f[1]);
 
-  for (std::int16_t i = 2; i <= t.K; ++i) {  // step 10
+  for (std::int16_t i = 2; i <= t.K; ++i) {
     const Extended low = real6ToExtended(t.G[i - 1]);
     const Extended high = real6ToExtended(t.G[i]);
     for (std::int16_t j = 1; j <= t.N; ++j) {

@@ -47,8 +47,14 @@ IntervalValues zaTable();
 // record read; either way ioErrorCode is set and the console goes silent.
 void readChiSquareSample(ChiSquareSample& X);
 
-// Mean and StdDev of X, then a, Za, G and the counts. Stops with 205 when a sum or a
-// boundary is too large for a Real6.
+// Stops with 205 when a sum or a boundary is too large for a Real6. In this order:
+//   1. N = 200, F = 10, Za from zaTable.
+//   2. Mean and StdDev of X[1..200] as summarizeSample gives them (divisor N - 1 = 199;
+//      the extremes are not used).
+//   3. K = 20; a[1] = 0.95 and G[1] = Real6(StdDev x Za[1] + Mean).
+//   4. For i = 2..20: a[i] = Real6(a[i-1] - 0.05), the 0.05 the Extended nearest to it,
+//      and G[i] as G[1].
+//   5. The counts (countIntervals).
 NormalIntervals buildNormalIntervals(const ChiSquareSample& X);
 
 // The counts f[1..K] of X[1..N] against the boundaries G[1..K] already in t.

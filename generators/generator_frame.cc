@@ -1,6 +1,7 @@
 #include "generators/generator_frame.h"
 
 #include <array>
+#include <variant>
 
 #include "lib/console.h"
 #include "lib/io_error.h"
@@ -29,13 +30,15 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   std::array<std::int16_t, MaxSampleSize + 1> xi{};
   Real6 params[MaxLawParameters] = {};
 
-  writeText(profile.seedPrompt);  // step 1
+  // 1.
+  writeText(profile.seedPrompt);
   endLine();
   flushOutput();
-  const std::int32_t SEED = readInteger();  // step 2
+  const std::int32_t SEED = readInteger();
   UniformSource source(SEED);
 
-  std::int32_t typed;  // step 3
+  // 2.
+  std::int32_t typed;
   for (;;) {
     writeText(profile.sizePromptHead);
     writeInteger(MaxSampleSize);
@@ -44,45 +47,48 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
     flushOutput();
     typed = readInteger();
     if (typed <= MaxSampleSize) break;
-    writeText(profile.tooLargeText);  // the next prompt follows on the same line
+    writeText(profile.tooLargeText);
     flushOutput();
   }
   const std::int16_t V1 = acceptedSize(typed);
 
-  for (int k = 0; k < profile.parameterCount; ++k) {  // step 4
+  // 3.
+  for (int k = 0; k < profile.parameterCount; ++k) {
     writeText(profile.parameterPrompts[k]);
     endLine();
     flushOutput();
     params[k] = extendedToReal6(readReal());
   }
 
-  // A failed dialogue must not cost the user the sample file of an earlier run.
-  if (ioErrorCode != 0) halt(0);
+  // 4. A failed dialogue must not cost the user the sample file of an earlier run.
+  if (ioErrorCode != 0) halt(firstIoError());
 
-  SampleFile file;  // step 5
+  // 5.
+  const RealDraw* const real = std::get_if<RealDraw>(&profile.draw);
+  const IntegerDraw* const integer = std::get_if<IntegerDraw>(&profile.draw);
+  SampleFile file;
   file.bind(profile.fileName);
-  const bool integers = profile.recordKind == RecordKind::Int16;
-  file.create(integers ? 2 : 6);
-
-  for (std::int16_t i = 1; i <= V1; ++i) {  // step 6
-    if (integers) {
-      xi[i] = profile.drawInteger(source);
+  file.create(real != nullptr ? 6 : 2);
+  for (std::int16_t i = 1; i <= V1; ++i) {
+    if (real != nullptr) {
+      x[i] = real->draw(source, params);
+      file.writeRecord(x[i].bytes.data());
+    } else {
+      xi[i] = integer->draw(source);
       const auto bits = static_cast<std::uint16_t>(xi[i]);
       const std::uint8_t record[2] = {static_cast<std::uint8_t>(bits & 0xFF),
                                       static_cast<std::uint8_t>(bits >> 8)};
       file.writeRecord(record);
-    } else {
-      x[i] = profile.drawReal(source, params);
-      file.writeRecord(x[i].bytes.data());
     }
   }
 
-  if (profile.lineEndBeforeListing) {  // step 7
+  // 6.
+  if (profile.lineEndBeforeListing) {
     endLine();
     flushOutput();
   }
-  for (std::int16_t i = 1; i <= V1; ++i) {  // step 8
-    if (profile.listingForm == ListingForm::E23) {
+  for (std::int16_t i = 1; i <= V1; ++i) {
+    if (real != nullptr) {
       writeReal(real6ToExtended(x[i]), 23);
     } else {
       writeInteger(xi[i]);
@@ -90,15 +96,16 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
     }
     flushOutput();
   }
-  if (profile.lineEndAfterListing) {  // step 9
+  if (profile.lineEndAfterListing) {
     endLine();
     flushOutput();
   }
 
-  skipLine();     // step 10: the rest of the last answer's line
-  file.close();   // step 11
-  skipLine();     // step 12: the wait for Enter
-  halt(0);        // step 13
+  // 7.
+  skipLine();
+  file.close();
+  skipLine();
+  halt(0);
 }
 
 }  // namespace samples

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
 #include "generators/uniform_source.h"
 #include "lib/command_line.h"
@@ -18,14 +19,21 @@
 
 namespace samples {
 
-enum class RecordKind { Real6, Int16 };         // record size 6 or 2
-enum class ListingForm { E23, IntegerSpaced };  // writeReal(x, 23); writeInteger(x, 0) + "   "
-
-// One law parameter: its prompt, and where the draw finds it (params[0], params[1]).
 constexpr int MaxLawParameters = 2;
 
-using RealDraw = Real6 (*)(UniformSource& source, const Real6* params);
-using IntegerDraw = std::int16_t (*)(UniformSource& source);
+// What is drawn, and so how it is stored and listed: one of two kinds, so that a real
+// draw listed as integers (or the reverse) cannot be written.
+// A real draw: six-byte records, listed as writeReal(x, 23). The law's parameters are
+// params[0] and params[1], in the order of their prompts.
+struct RealDraw {
+  Real6 (*draw)(UniformSource& source, const Real6* params);
+};
+// An integer draw: two-byte records (the low byte first), listed as writeInteger(x, 0)
+// followed by three blanks.
+struct IntegerDraw {
+  std::int16_t (*draw)(UniformSource& source);
+};
+using Draw = std::variant<RealDraw, IntegerDraw>;
 
 struct GeneratorProfile {
   const char* programName;
@@ -33,19 +41,29 @@ struct GeneratorProfile {
   std::string_view sizePromptHead;  // before "500"
   std::string_view sizePromptTail;  // after "500"
   std::string_view tooLargeText;    // 21 bytes
-  int parameterCount;
-  std::string_view parameterPrompts[MaxLawParameters];
+  // The law's parameters, each read with its prompt: parameterPrompts[0..parameterCount-1].
+  int parameterCount = 0;
+  std::string_view parameterPrompts[MaxLawParameters] = {};
   const char* fileName;
-  RecordKind recordKind;
-  ListingForm listingForm;
-  bool lineEndBeforeListing;
-  bool lineEndAfterListing;
-  RealDraw drawReal;        // for RecordKind::Real6
-  IntegerDraw drawInteger;  // for RecordKind::Int16
+  Draw draw;
+  bool lineEndBeforeListing = false;
+  bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file
 };
 
-// Runs the whole program; ends the process (exit code 0 after a normal run).
+// Runs the whole program and ends the process, in this order:
+//   1. The SEED prompt, then SEED read as an integer.
+//   2. The size prompt with 500 until the answer is at most 500; a larger one writes
+//      the too-large text, the next prompt following on the same line. V1 is the
+//      answer, 0 for an answer of 0 or below.
+//   3. Each law parameter: its prompt, then a real read and rounded to Real6.
+//   4. A failed dialogue ends the run here, with the failure's number: the sample file
+//      of an earlier run stays as it was.
+//   5. The sample file created, and V1 values drawn and written one by one.
+//   6. The listing: an optional line end, the V1 values each written out at once, an
+//      optional line end.
+//   7. The rest of the last answer's line skipped, the file closed, the wait for
+//      Enter, exit code 0.
 // args: the command line (command_line.h); with no arguments the dialogue runs.
 [[noreturn]] void runGenerator(const GeneratorProfile& profile, CommandLine args);
 

@@ -16,16 +16,15 @@ std::int32_t seedReaching(std::uint32_t target) {
   return static_cast<std::int32_t>((target - 1u) * inverse);
 }
 
-Real6 bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4,
-            std::uint8_t b5) {
-  return Real6{{b0, b1, b2, b3, b4, b5}};
-}
+using samples_test::r6;
+using samples_test::real6Bytes;
 
 TEST(UniformSource, StatesAndValuesForSeedZero) {
   UniformSource source(0);
   const std::uint32_t states[] = {1u, 69070u, 475628535u, 3277404108u};
-  const Real6 values[] = {bytes(0x61, 0, 0, 0, 0, 0), bytes(0x71, 0, 0, 0, 0xE7, 0x06),
-                          bytes(0x7D, 0, 0, 0x1F, 0xCC, 0x62), bytes(0x80, 0, 0, 0x37, 0x59, 0x43)};
+  const Real6 values[] = {real6Bytes(0x61, 0, 0, 0, 0, 0), real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06),
+                          real6Bytes(0x7D, 0, 0, 0x1F, 0xCC, 0x62),
+                          real6Bytes(0x80, 0, 0, 0x37, 0x59, 0x43)};
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(values[k], source.next()) << k;
     EXPECT_EQ(states[k], source.state()) << k;
@@ -50,11 +49,11 @@ TEST(UniformSource, ValuesAreCutNotRounded) {
     Real6 expected;
   };
   const Case cases[] = {
-      {0xFFFFFFFFu, bytes(0x80, 0, 0, 0xFF, 0xFF, 0x7F)},  // the largest, 1 - 2^-24
-      {0x12345678u, bytes(0x7D, 0, 0, 0xB3, 0xA2, 0x11)},  // low bits dropped
-      {0x00FFFFFFu, bytes(0x78, 0, 0, 0xFF, 0xFF, 0x7F)},  // below 2^24: exact
-      {1u, bytes(0x61, 0, 0, 0, 0, 0)},
-      {0u, bytes(0x61, 0, 0, 0, 0, 0)},  // the state 0 stands for the smallest value
+      {0xFFFFFFFFu, real6Bytes(0x80, 0, 0, 0xFF, 0xFF, 0x7F)},  // the largest, 1 - 2^-24
+      {0x12345678u, real6Bytes(0x7D, 0, 0, 0xB3, 0xA2, 0x11)},  // low bits dropped
+      {0x00FFFFFFu, real6Bytes(0x78, 0, 0, 0xFF, 0xFF, 0x7F)},  // below 2^24: exact
+      {1u, real6Bytes(0x61, 0, 0, 0, 0, 0)},
+      {0u, real6Bytes(0x61, 0, 0, 0, 0, 0)},  // the state 0 stands for the smallest value
   };
   for (const Case& c : cases) {
     UniformSource source(seedReaching(c.newState));
@@ -67,10 +66,9 @@ TEST(UniformSource, StateZeroNeitherLoopsNorStops) {
   UniformSource source(0x5A1D58FB);
   source.next();
   EXPECT_EQ(0u, source.state());
-  EXPECT_EQ(bytes(0x71, 0, 0, 0, 0xE7, 0x06), (source.next(), source.next()));  // 1, then 69070
+  EXPECT_EQ(real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06),
+            (source.next(), source.next()));  // 1, then 69070
 }
-
-Real6 asReal6(std::int32_t num, std::int32_t den = 1) { return real6Constant(num, den); }
 
 TEST(Draws, FirstValuesForSeedZero) {
   struct Case {
@@ -80,26 +78,32 @@ TEST(Draws, FirstValuesForSeedZero) {
   };
   const Case cases[] = {
       {"uniform 1..3",
-       {bytes(0x81, 0, 0x01, 0, 0, 0), bytes(0x81, 0, 0xCE, 0x0D, 0x01, 0),
-        bytes(0x81, 0, 0xE0, 0x83, 0x59, 0x1C), bytes(0x82, 0, 0x80, 0x9B, 0xAC, 0x21)},
-       [](UniformSource& s) { return drawUniform(s, asReal6(1), asReal6(3)); }},
+       {real6Bytes(0x81, 0, 0x01, 0, 0, 0), real6Bytes(0x81, 0, 0xCE, 0x0D, 0x01, 0),
+        real6Bytes(0x81, 0, 0xE0, 0x83, 0x59, 0x1C), real6Bytes(0x82, 0, 0x80, 0x9B, 0xAC, 0x21)},
+       [](UniformSource& s) { return drawUniform(s, r6(1), r6(3)); }},
       {"exponential 1",
-       {bytes(0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31), bytes(0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
-        bytes(0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C), bytes(0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
-       [](UniformSource& s) { return drawExponential(s, asReal6(1)); }},
+       {real6Bytes(0x85, 0xD2, 0xF7, 0x17, 0x72, 0x31),
+        real6Bytes(0x84, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        real6Bytes(0x82, 0x06, 0x73, 0x02, 0xD6, 0x0C),
+        real6Bytes(0x7F, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       [](UniformSource& s) { return drawExponential(s, r6(1)); }},
       {"exponential 2",
-       {bytes(0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31), bytes(0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
-        bytes(0x83, 0x06, 0x73, 0x02, 0xD6, 0x0C), bytes(0x80, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
-       [](UniformSource& s) { return drawExponential(s, asReal6(2)); }},
+       {real6Bytes(0x86, 0xD2, 0xF7, 0x17, 0x72, 0x31),
+        real6Bytes(0x85, 0x4B, 0xD7, 0xF7, 0x9A, 0x30),
+        real6Bytes(0x83, 0x06, 0x73, 0x02, 0xD6, 0x0C),
+        real6Bytes(0x80, 0xF6, 0xDE, 0xDC, 0x70, 0x0A)},
+       [](UniformSource& s) { return drawExponential(s, r6(2)); }},
       {"normal 0, 1",
-       {bytes(0x80, 0, 0x11, 0xFB, 0x6F, 0x95), bytes(0x80, 0, 0x40, 0x11, 0x76, 0xE9),
-        bytes(0x81, 0, 0x18, 0x23, 0x15, 0x8E), bytes(0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6)},
-       [](UniformSource& s) { return drawNormal(s, asReal6(0), asReal6(1)); }},
+       {real6Bytes(0x80, 0, 0x11, 0xFB, 0x6F, 0x95), real6Bytes(0x80, 0, 0x40, 0x11, 0x76, 0xE9),
+        real6Bytes(0x81, 0, 0x18, 0x23, 0x15, 0x8E), real6Bytes(0x7F, 0, 0x74, 0x9E, 0x7A, 0xD6)},
+       [](UniformSource& s) { return drawNormal(s, r6(0), r6(1)); }},
       {"normal 10, 2",
-       {bytes(0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D), bytes(0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02)},
-       [](UniformSource& s) { return drawNormal(s, asReal6(10), asReal6(2)); }},
-      {"uniform 5..5", {asReal6(5), asReal6(5), asReal6(5)},
-       [](UniformSource& s) { return drawUniform(s, asReal6(5), asReal6(5)); }},
+       {real6Bytes(0x84, 0xE0, 0x9D, 0x00, 0x52, 0x0D),
+        real6Bytes(0x84, 0x00, 0xD8, 0x3D, 0xD1, 0x02)},
+       [](UniformSource& s) { return drawNormal(s, r6(10), r6(2)); }},
+      {"uniform 5..5",
+       {r6(5), r6(5), r6(5)},
+       [](UniformSource& s) { return drawUniform(s, r6(5), r6(5)); }},
   };
   for (const Case& c : cases) {
     UniformSource source(0);
@@ -110,7 +114,7 @@ TEST(Draws, FirstValuesForSeedZero) {
 
 TEST(Draws, NormalTakesTwelveSourceValues) {
   UniformSource source(0), reference(0);
-  drawNormal(source, asReal6(0), asReal6(1));
+  drawNormal(source, r6(0), r6(1));
   for (int k = 0; k < 12; ++k) reference.next();
   EXPECT_EQ(reference.state(), source.state());
 }
@@ -157,9 +161,9 @@ TEST(Draws, DiscreteThresholdsInOrder) {
 
 TEST(Draws, ExponentialTooLargeStopsWith205) {
   // LawMean 1E37: the first value, 22.18 x 1E37, is beyond the Real6 range.
-  const Real6 mean = extendedToReal6(Extended::fromInt64(1000000000000000000LL) *
-                                     Extended::fromInt64(1000000000000000000LL) *
-                                     Extended(10));  // 1E37
+  const Real6 mean =
+      extendedToReal6(Extended::fromInt64(1000000000000000000LL) *
+                      Extended::fromInt64(1000000000000000000LL) * Extended(10));  // 1E37
   UniformSource source(0);
   EXPECT_EXIT(drawExponential(source, mean), testing::ExitedWithCode(205), "");
 }

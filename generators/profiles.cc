@@ -115,25 +115,66 @@ constexpr auto DiscreteHelp =
 }  // namespace
 
 const GeneratorProfile Uniform01Profile = {
-    "gen_uniform01", SeedPrompt, SizeHeadBE, SizeTail, TooLarge, 0, {}, "h",
-    RecordKind::Real6, ListingForm::E23, false, false, drawSource, nullptr, Uniform01Help};
+    .programName = "gen_uniform01",
+    .seedPrompt = SeedPrompt,
+    .sizePromptHead = SizeHeadBE,
+    .sizePromptTail = SizeTail,
+    .tooLargeText = TooLarge,
+    .fileName = "h",
+    .draw = RealDraw{drawSource},
+    .description = Uniform01Help,
+};
 
 const GeneratorProfile UniformProfile = {
-    "gen_uniform", SeedPrompt, SizeHead, SizeTail, TooLarge, 2, {LowLimitPrompt, HighLimitPrompt},
-    "h1", RecordKind::Real6, ListingForm::E23, false, false, drawUniformLaw, nullptr, UniformHelp};
+    .programName = "gen_uniform",
+    .seedPrompt = SeedPrompt,
+    .sizePromptHead = SizeHead,
+    .sizePromptTail = SizeTail,
+    .tooLargeText = TooLarge,
+    .parameterCount = 2,
+    .parameterPrompts = {LowLimitPrompt, HighLimitPrompt},
+    .fileName = "h1",
+    .draw = RealDraw{drawUniformLaw},
+    .description = UniformHelp,
+};
 
 const GeneratorProfile ExponentialProfile = {
-    "gen_exponential", SeedPromptExponential, SizeHeadExponential, SizeTailExponential,
-    TooLargeExponential, 1, {ExponentialMeanPrompt}, "h2", RecordKind::Real6, ListingForm::E23,
-    true, false, drawExponentialLaw, nullptr, ExponentialHelp};
+    .programName = "gen_exponential",
+    .seedPrompt = SeedPromptExponential,
+    .sizePromptHead = SizeHeadExponential,
+    .sizePromptTail = SizeTailExponential,
+    .tooLargeText = TooLargeExponential,
+    .parameterCount = 1,
+    .parameterPrompts = {ExponentialMeanPrompt},
+    .fileName = "h2",
+    .draw = RealDraw{drawExponentialLaw},
+    .lineEndBeforeListing = true,
+    .description = ExponentialHelp,
+};
 
 const GeneratorProfile NormalProfile = {
-    "gen_normal", SeedPrompt, SizeHeadBE, SizeTail, TooLarge, 2,
-    {NormalMeanPrompt, NormalStdDevPrompt}, "h3", RecordKind::Real6, ListingForm::E23, false,
-    true, drawNormalLaw, nullptr, NormalHelp};
+    .programName = "gen_normal",
+    .seedPrompt = SeedPrompt,
+    .sizePromptHead = SizeHeadBE,
+    .sizePromptTail = SizeTail,
+    .tooLargeText = TooLarge,
+    .parameterCount = 2,
+    .parameterPrompts = {NormalMeanPrompt, NormalStdDevPrompt},
+    .fileName = "h3",
+    .draw = RealDraw{drawNormalLaw},
+    .lineEndAfterListing = true,
+    .description = NormalHelp,
+};
 
 const GeneratorProfile DiscreteProfile = {
-    "gen_discrete", SeedPromptDiscrete, SizeHeadDiscrete, SizeTail, TooLarge, 0, {}, "b",
-    RecordKind::Int16, ListingForm::IntegerSpaced, false, false, nullptr, drawDiscrete, DiscreteHelp};
+    .programName = "gen_discrete",
+    .seedPrompt = SeedPromptDiscrete,
+    .sizePromptHead = SizeHeadDiscrete,
+    .sizePromptTail = SizeTail,
+    .tooLargeText = TooLarge,
+    .fileName = "b",
+    .draw = IntegerDraw{drawDiscrete},
+    .description = DiscreteHelp,
+};
 
 }  // namespace samples

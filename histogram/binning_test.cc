@@ -12,7 +12,7 @@
 namespace samples {
 namespace {
 
-Real6 r6(std::int64_t v) { return extendedToReal6(Extended::fromInt64(v)); }
+using samples_test::r6;
 constexpr std::int64_t Big = std::int64_t{1} << 40;  // here a Real6 steps by 2
 
 struct Binned {

@@ -1,16 +1,14 @@
 // The settings that make one histogram source four programs: the sample file, the
-// chart's vertical-scale rule, the too-large message and the two table captions.
-// Nothing else differs between hist_h3, hist_h, hist_h1 and hist_h2.
-//
-// The texts are code page 866. In the first three builds they mix Latin capitals with
-// the Cyrillic letters they look like; each comment gives the readable form, which
-// letters are Cyrillic where that is not obvious, and the byte count.
+// chart's vertical-scale rule, the too-large message and the two table captions
+// (histogram_texts.h). Nothing else differs between hist_h3, hist_h, hist_h1 and
+// hist_h2.
 #ifndef HISTOGRAM_BUILDS_H_
 #define HISTOGRAM_BUILDS_H_
 
 #include <string_view>
 
-#include "histogram/chart.h"
+#include "histogram/chart_layout.h"
+#include "histogram/histogram_texts.h"
 
 namespace samples {
 
@@ -23,69 +21,50 @@ struct HistogramBuild {
   std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
 };
 
-namespace histogram_texts {
+inline constexpr HistogramBuild BuildH3 = {
+    .programName = "hist_h3",
+    .fileName = "h3",
+    .scale = VerticalScale::Screen,
+    .tooLargeText = histogram_texts::TooLarge,
+    .boundCaption = histogram_texts::BoundCaption,
+    .frequencyCaption = histogram_texts::FrequencyCaption,
+};
+inline constexpr HistogramBuild BuildH = {
+    .programName = "hist_h",
+    .fileName = "h",
+    .scale = VerticalScale::HundredPixels,
+    .tooLargeText = histogram_texts::TooLarge,
+    .boundCaption = histogram_texts::BoundCaption,
+    .frequencyCaption = histogram_texts::FrequencyCaption,
+};
+inline constexpr HistogramBuild BuildH1 = {
+    .programName = "hist_h1",
+    .fileName = "h1",
+    .scale = VerticalScale::HundredPixels,
+    .tooLargeText = histogram_texts::TooLarge,
+    .boundCaption = histogram_texts::BoundCaption,
+    .frequencyCaption = histogram_texts::FrequencyCaption,
+};
+inline constexpr HistogramBuild BuildH2 = {
+    .programName = "hist_h2",
+    .fileName = "h2",
+    .scale = VerticalScale::HundredPixels,
+    .tooLargeText = histogram_texts::TooLargeH2,
+    .boundCaption = histogram_texts::BoundCaptionH2,
+    .frequencyCaption = histogram_texts::FrequencyCaptionH2,
+};
 
-using namespace std::string_view_literals;
-
-// "CЛИШКOM БОЛЬШOЙ OБЪEM" (21): Latin "C", "OM", the "O" in "БОЛЬШOЙ", "O" and "EM"
-inline constexpr auto TooLarge =
-    "C\x8B\x88\x98\x8AOM \x81\x8E\x8B\x9C\x98O\x89 O\x81\x9A"
-    "EM"sv;
-// "CЛИШКOM БОЛЬШOЙ OБЪEM !!" (24)
-inline constexpr auto TooLargeH2 =
-    "C\x8B\x88\x98\x8AOM \x81\x8E\x8B\x9C\x98O\x89 O\x81\x9A"
-    "EM !!"sv;
-// "ГPAHИЦА:    " (12): only Г, И, Ц and the last А Cyrillic
-inline constexpr auto BoundCaption = "\x83PAH\x88\x96\x80:    "sv;
-// "ЧACTOTA   " (10): only Ч Cyrillic
-inline constexpr auto FrequencyCaption =
-    "\x97"
-    "ACTOTA   "sv;
-// "Граница:    " (12): wholly Cyrillic
-inline constexpr auto BoundCaptionH2 = "\x83\xE0\xA0\xAD\xA8\xE6\xA0:    "sv;
-// "Частота   " (10): wholly Cyrillic
-inline constexpr auto FrequencyCaptionH2 = "\x97\xA0\xE1\xE2\xAE\xE2\xA0   "sv;
-
-}  // namespace histogram_texts
-
-inline constexpr HistogramBuild BuildH3 = {"hist_h3",
-                                           "h3",
-                                           VerticalScale::Screen,
-                                           histogram_texts::TooLarge,
-                                           histogram_texts::BoundCaption,
-                                           histogram_texts::FrequencyCaption};
-inline constexpr HistogramBuild BuildH = {"hist_h",
-                                          "h",
-                                          VerticalScale::HundredPixels,
-                                          histogram_texts::TooLarge,
-                                          histogram_texts::BoundCaption,
-                                          histogram_texts::FrequencyCaption};
-inline constexpr HistogramBuild BuildH1 = {"hist_h1",
-                                           "h1",
-                                           VerticalScale::HundredPixels,
-                                           histogram_texts::TooLarge,
-                                           histogram_texts::BoundCaption,
-                                           histogram_texts::FrequencyCaption};
-inline constexpr HistogramBuild BuildH2 = {"hist_h2",
-                                           "h2",
-                                           VerticalScale::HundredPixels,
-                                           histogram_texts::TooLargeH2,
-                                           histogram_texts::BoundCaptionH2,
-                                           histogram_texts::FrequencyCaptionH2};
+// Not constexpr, and never defined: reaching it while the compiler evaluates
+// buildForFile is what makes an unknown name fail to compile.
+void histogramFileMustBeH3HH1OrH2();
 
 // The build named by its sample file, as the compile definition HISTOGRAM_FILE gives
-// it ("h3", "h", "h1", "h2"); nullptr for any other name.
-constexpr const HistogramBuild* buildForFile(std::string_view file) {
+// it ("h3", "h", "h1", "h2"), found while compiling; any other name does not compile.
+consteval const HistogramBuild& buildForFile(std::string_view file) {
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return b;
-  return nullptr;
-}
-// For the build's static check: under AddressSanitizer an address compared with nullptr
-// is no constant expression, so this looks at the names alone.
-constexpr bool isBuildFile(std::string_view file) {
-  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return true;
-  return false;
+    if (file == b->fileName) return *b;
+  histogramFileMustBeH3HH1OrH2();
+  return BuildH3;
 }
 
 }  // namespace samples

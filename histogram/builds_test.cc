@@ -2,53 +2,70 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
 
-#include "histogram/dialogue.h"
-#include "histogram/frequency_table.h"
+#include "histogram/histogram_texts.h"
 #include "tests/support/bytes.h"
 
 namespace samples {
 namespace {
 
+using samples_test::cp866;
 using samples_test::hexBytes;
 
 // Look-alike letters cannot be checked by eye: every text against its byte count and
-// its bytes.
-TEST(HistogramTexts, BytesAndLengths) {
+// the code page 866 bytes of its readable form, Latin and Cyrillic letters as they stand.
+TEST(HistogramTexts, BytesOfTheReadableText) {
   struct Case {
     std::string_view text;
     std::size_t length;
-    const char* hex;
+    const char* readable;
   };
   using namespace histogram_texts;
   const Case Cases[] = {
-      {TooLarge, 21, "43 8B 88 98 8A 4F 4D 20 81 8E 8B 9C 98 4F 89 20 4F 81 9A 45 4D"},
-      {TooLargeH2, 24, "43 8B 88 98 8A 4F 4D 20 81 8E 8B 9C 98 4F 89 20 4F 81 9A 45 4D 20 21 21"},
-      {BoundCaption, 12, "83 50 41 48 88 96 80 3A 20 20 20 20"},
-      {FrequencyCaption, 10, "97 41 43 54 4F 54 41 20 20 20"},
-      {BoundCaptionH2, 12, "83 E0 A0 AD A8 E6 A0 3A 20 20 20 20"},
-      {FrequencyCaptionH2, 10, "97 A0 E1 E2 AE E2 A0 20 20 20"},
-      {SizePromptHead, 33,
-       "42 42 45 84 88 54 45 20 20 4F 81 9A 45 4D 20 42 9B 81 8E 90 8A 88 2C 20 48 45 20 81 8E "
-       "8B 45 45 20"},
-      {SizePromptTail, 5, "20 20 56 31 3D"},
-      {BinPromptHead, 51,
-       "42 42 45 84 88 54 45 20 97 88 91 8B 8E 20 50 41 87 90 9F 84 8E 82 20 83 88 43 54 4F 83 "
-       "50 41 4D 4D 9B 2C 20 48 4F 20 48 45 20 81 8E 8B 45 45 20 20 20 20"},
-      {BinPromptTail, 3, "20 20 20"},
-      {BoundSeparator, 6, "20 20 2D 20 20 20"},
+      {SizePromptHead, 33, "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE "},
+      {SizePromptTail, 5, "  V1="},
+      {BinPromptHead, 51, "BBEДИTE ЧИСЛО PAЗРЯДОВ ГИCTOГPAMMЫ, HO HE БОЛEE    "},
+      {BinPromptTail, 3, "   "},
+      {TooLarge, 21, "CЛИШКOM БОЛЬШOЙ OБЪEM"},
+      {TooLargeH2, 24, "CЛИШКOM БОЛЬШOЙ OБЪEM !!"},
+      {BoundCaption, 12, "ГPAHИЦА:    "},
+      {FrequencyCaption, 10, "ЧACTOTA   "},
+      {BoundCaptionH2, 12, "Граница:    "},
+      {FrequencyCaptionH2, 10, "Частота   "},
+      {BoundSeparator, 6, "  -   "},
   };
   for (const Case& c : Cases) {
-    EXPECT_EQ(c.length, c.text.size()) << hexBytes(c.text);
-    EXPECT_EQ(c.hex, hexBytes(c.text));
+    EXPECT_EQ(c.length, c.text.size()) << c.readable;
+    EXPECT_EQ(hexBytes(cp866(c.readable)), hexBytes(c.text)) << c.readable;
   }
 }
+
+// A file name as a template argument, so that the lookup can be tried at compile time.
+template <std::size_t N>
+struct FileName {
+  char text[N];
+  constexpr FileName(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// Whether buildForFile(name) compiles.
+template <FileName Name>
+constexpr bool IsBuildFile = requires {
+  typename std::integral_constant<const HistogramBuild*, &buildForFile(Name.view())>;
+};
+
+static_assert(IsBuildFile<"h3"> && IsBuildFile<"h"> && IsBuildFile<"h1"> && IsBuildFile<"h2">);
+static_assert(!IsBuildFile<"b"> && !IsBuildFile<"h4"> && !IsBuildFile<"H3"> && !IsBuildFile<"">);
 
 TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
   struct Case {
     const HistogramBuild* build;
+    const HistogramBuild* found;
     const char* program;
     const char* file;
     VerticalScale scale;
@@ -56,13 +73,13 @@ TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
     bool cyrillicCaptions;
   };
   const Case Cases[] = {
-      {&BuildH3, "hist_h3", "h3", VerticalScale::Screen, 21, false},
-      {&BuildH, "hist_h", "h", VerticalScale::HundredPixels, 21, false},
-      {&BuildH1, "hist_h1", "h1", VerticalScale::HundredPixels, 21, false},
-      {&BuildH2, "hist_h2", "h2", VerticalScale::HundredPixels, 24, true},
+      {&BuildH3, &buildForFile("h3"), "hist_h3", "h3", VerticalScale::Screen, 21, false},
+      {&BuildH, &buildForFile("h"), "hist_h", "h", VerticalScale::HundredPixels, 21, false},
+      {&BuildH1, &buildForFile("h1"), "hist_h1", "h1", VerticalScale::HundredPixels, 21, false},
+      {&BuildH2, &buildForFile("h2"), "hist_h2", "h2", VerticalScale::HundredPixels, 24, true},
   };
   for (const Case& c : Cases) {
-    EXPECT_EQ(c.build, buildForFile(c.file));
+    EXPECT_EQ(c.build, c.found) << c.file;
     EXPECT_STREQ(c.program, c.build->programName);
     EXPECT_STREQ(c.file, c.build->fileName);
     EXPECT_EQ(c.scale, c.build->scale) << c.file;
@@ -75,8 +92,6 @@ TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
               c.build->frequencyCaption)
         << c.file;
   }
-  EXPECT_EQ(nullptr, buildForFile("b"));
-  EXPECT_EQ(nullptr, buildForFile("h4"));
 }
 
 }  // namespace

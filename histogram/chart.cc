@@ -1,10 +1,11 @@
 #include "histogram/chart.h"
 
 #include "histogram/chart_layout.h"
-#include "histogram/screen_canvas.h"
 #include "lib/console.h"
-#include "lib/screen.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
+#include "lib/system_console.h"
+#include "screen/screen.h"
 
 namespace samples {
 
@@ -17,11 +18,11 @@ bool pumpWindow(void*) { return pumpScreenEvents(); }
 }  // namespace
 
 void showChart(const ChartInput& input) {
-  // 1. The labels, before the screen is opened.
+  // 1.
   const ChartLabels labels = buildChartLabels(input);
 
-  // 2. The screen.
-  openScreen(detectScreen());
+  // 2.
+  openScreen(detectScreen(), programName());
   const std::int16_t code = screenResult();
   if (code != 0) {
     writeText("Graphics error");
@@ -34,14 +35,13 @@ void showChart(const ChartInput& input) {
     halt(1);
   }
 
-  // 3, 4. The layout and the twelve items.
+  // 3, 4.
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
   const ChartDrawing drawing = chartDrawing(input, layout, labels);
-  ScreenCanvas canvas;
-  drawChart(drawing, canvas);
+  drawChart(drawing, screenFrame());
   presentScreen();
 
-  // 5, 6. Wait for Enter with the chart shown, and end; the screen stays open.
+  // 5, 6.
   setInputIdleHook(pumpWindow, nullptr);
   skipLine();
   halt(0);

@@ -4,25 +4,19 @@
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
-#include <cstdint>
-
-#include "lib/real6.h"
-#include "lib/sample_summary.h"
+#include "histogram/chart_layout.h"
 
 namespace samples {
 
-enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
-
-struct ChartInput {
-  std::int16_t K;           // 1..39
-  const Real6* RelFreq;     // RelFreq[1..K]; [0] unused
-  Real6 MaxRelFreq;
-  SampleSummary summary;
-  VerticalScale scale;
-};
-
-// Draws the chart and waits for Enter, then halt(0); with no graphics screen, the
-// failure line, the wait and halt(1).
+// Ends the run, in this order:
+//   1. The labels, before the screen is opened.
+//   2. The screen detected and opened, the window titled with the program's name. When
+//      that fails: "Graphics error", the code, two blanks and its message, a line end,
+//      the wait for Enter and halt(1).
+//   3, 4. The layout, and its twelve items drawn into the screen's framebuffer, which is
+//      then shown.
+//   5, 6. The wait for Enter with the chart shown (Enter in the window or closing it ends
+//      it too), then halt(0); the screen stays open.
 [[noreturn]] void showChart(const ChartInput& input);
 
 }  // namespace samples

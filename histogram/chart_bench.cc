@@ -10,8 +10,7 @@
 #include <ctime>
 
 #include "histogram/chart_layout.h"
-#include "histogram/screen_canvas.h"
-#include "lib/screen.h"
+#include "screen/screen.h"
 
 using namespace samples;
 
@@ -35,15 +34,14 @@ int oneRun() {
   const ChartLabels labels = buildChartLabels(input);
   const ScreenMode mode = detectScreen();
   const double t1 = nowMs();
-  openScreen(mode);
+  openScreen(mode, "chart_bench");
   if (screenResult() != 0) {
     std::printf("screen error %d\n", screenResult());
     return 1;
   }
   const double t2 = nowMs();
   const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
-  ScreenCanvas canvas;
-  drawChart(chartDrawing(input, layout, labels), canvas);
+  drawChart(chartDrawing(input, layout, labels), screenFrame());
   const double t3 = nowMs();
   presentScreen();
   const double t4 = nowMs();

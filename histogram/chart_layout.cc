@@ -82,7 +82,7 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   const Extended vScale = real6ToExtended(l.VScale);
 
   // 1. The bars, in slots 1..K of width BarWidth from BarOrigin.
-  const int bars = input.K < ChartMaxBins ? input.K : ChartMaxBins;
+  const int bars = input.K < MaxBinCount ? input.K : MaxBinCount;
   for (int i = 1; i <= bars; ++i) {
     const std::int16_t x1 = wrap16(l.BarOrigin + i * l.BarWidth);
     const std::int16_t y1 =
@@ -115,6 +115,23 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   text(wrap16(trunc16(maxX * frac(3, 64)) + (input.K + 1) * l.BarWidth), belowAxisY,
        labels.maxText);
   return d;
+}
+
+void drawChart(const ChartDrawing& drawing, Framebuffer& frame) {
+  for (int n = 0; n < drawing.count; ++n) {
+    const ChartItem& item = drawing.items[n];
+    switch (item.kind) {
+      case ChartItemKind::Rectangle:
+        frame.rectangle(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Line:
+        frame.line(item.x1, item.y1, item.x2, item.y2);
+        break;
+      case ChartItemKind::Text:
+        frame.text(item.x1, item.y1, item.text);
+        break;
+    }
+  }
 }
 
 }  // namespace samples

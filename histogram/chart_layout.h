@@ -13,12 +13,24 @@
 #include <string>
 #include <string_view>
 
-#include "histogram/chart.h"
 #include "lib/real6.h"
+#include "lib/sample_summary.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
 
-constexpr int ChartMaxBins = 39;
+// The most bins a histogram has: the chart has room for 39 bars.
+inline constexpr std::int16_t MaxBinCount = 39;
+
+enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
+
+struct ChartInput {
+  std::int16_t K;        // 1..MaxBinCount
+  const Real6* RelFreq;  // RelFreq[1..K]; [0] unused
+  Real6 MaxRelFreq;
+  SampleSummary summary;
+  VerticalScale scale;
+};
 
 // The texts of the chart, each at most 255 bytes.
 struct ChartLabels {
@@ -51,10 +63,20 @@ struct ChartItem {
   std::string_view text;        // into the labels or a constant
 };
 
-// The items in drawing order: the K bars, then the axes, the frame and the texts.
-// REQUIRES: 1 <= input.K && input.K <= ChartMaxBins (a larger K draws the first 39 bars)
+// The twelve items in drawing order, each position a fraction of MaxX or MaxY:
+//   1. The bars (one rectangle each), in slots 1..K of width BarWidth from BarOrigin.
+//   2. The horizontal axis.
+//   3. The vertical axis.
+//   4. The frame of the statistics box.
+//   5, 6. The mean and the standard deviation labels in the box.
+//   7. The caption of the vertical axis.
+//   8, 9. The maximum and half-maximum frequency marks, from the left edge.
+//   10. The caption of the horizontal axis.
+//   11. The sample minimum, under the first bar.
+//   12. The sample maximum, after the last bar.
+// REQUIRES: 1 <= input.K && input.K <= MaxBinCount (a larger K draws the first 39 bars)
 struct ChartDrawing {
-  std::array<ChartItem, ChartMaxBins + 11> items;
+  std::array<ChartItem, MaxBinCount + 11> items;
   int count = 0;
 };
 
@@ -62,25 +84,8 @@ struct ChartDrawing {
 ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& layout,
                           const ChartLabels& labels);
 
-// Any target with line, rectangle and text of 16-bit coordinates: the screen, or a
-// Framebuffer in tests.
-template <class Canvas>
-void drawChart(const ChartDrawing& drawing, Canvas& canvas) {
-  for (int n = 0; n < drawing.count; ++n) {
-    const ChartItem& item = drawing.items[n];
-    switch (item.kind) {
-      case ChartItemKind::Rectangle:
-        canvas.rectangle(item.x1, item.y1, item.x2, item.y2);
-        break;
-      case ChartItemKind::Line:
-        canvas.line(item.x1, item.y1, item.x2, item.y2);
-        break;
-      case ChartItemKind::Text:
-        canvas.text(item.x1, item.y1, item.text);
-        break;
-    }
-  }
-}
+// The items into the framebuffer, in their order: the screen's, or one of a test.
+void drawChart(const ChartDrawing& drawing, Framebuffer& frame);
 
 }  // namespace samples
 

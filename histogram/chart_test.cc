@@ -4,8 +4,8 @@
 #include <string>
 
 #include "histogram/chart_layout.h"
-#include "lib/font8x8.h"
-#include "lib/framebuffer.h"
+#include "screen/font8x8.h"
+#include "screen/framebuffer.h"
 #include "tests/support/bytes.h"
 
 namespace samples {

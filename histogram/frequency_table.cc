@@ -1,5 +1,6 @@
 #include "histogram/frequency_table.h"
 
+#include "histogram/histogram_texts.h"
 #include "lib/extended.h"
 #include "lib/number_text.h"
 

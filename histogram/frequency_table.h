@@ -15,12 +15,6 @@
 
 namespace samples {
 
-namespace histogram_texts {
-using namespace std::string_view_literals;
-inline constexpr auto BoundSeparator = "  -   "sv;  // (6): between the two bounds of a bin
-inline constexpr int FrequencyIndent = 47;          // blanks ahead of the frequency caption
-}  // namespace histogram_texts
-
 // Real6(count / V1). REQUIRES: V1 != 0
 Real6 relativeFrequency(std::int16_t count, std::int16_t V1);
 

@@ -13,7 +13,7 @@
 namespace samples {
 namespace {
 
-Real6 r6(std::int32_t v) { return extendedToReal6(Extended(v)); }
+using samples_test::r6;
 
 TEST(RelativeFrequency, DividesByTheSampleSize) {
   EXPECT_EQ(real6Constant(1, 2), relativeFrequency(2, 4));

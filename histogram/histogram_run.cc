@@ -8,6 +8,7 @@
 #include "histogram/chart.h"
 #include "histogram/dialogue.h"
 #include "histogram/frequency_table.h"
+#include "histogram/histogram_texts.h"
 #include "lib/console.h"
 #include "lib/program_start.h"
 #include "lib/real6.h"
@@ -44,12 +45,14 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
   std::array<std::int16_t, BinArrayLength> BinCounts{};
   std::array<Real6, BinArrayLength> RelFreq{};
 
-  SampleFile file;  // step 1: the outcome of the opening is not tested
+  // 1.
+  SampleFile file;
   file.bind(build.fileName);
   file.openForReading(6);
 
+  // 2.
   std::int16_t V1 = 0;
-  for (;;) {  // step 2
+  for (;;) {
     writeText(SizePromptHead);
     writeInteger(file.recordCount());
     writeText(SizePromptTail);
@@ -67,14 +70,17 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
     }
   }
 
-  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());  // step 3
-  const SampleSummary summary = summarizeSample(x.data(), V1);                // steps 3, 4
+  // 3.
+  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());
+  const SampleSummary summary = summarizeSample(x.data(), V1);
 
-  file.close();  // step 5
-  skipLine();    // the rest of the line V1 came from: does not wait
+  // 4.
+  file.close();
+  skipLine();
 
+  // 5.
   std::int16_t K = 0;
-  for (;;) {  // step 6
+  for (;;) {
     writeText(BinPromptHead);
     writeInteger(MaxBinCount);
     writeText(BinPromptTail);
@@ -87,11 +93,13 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
     }
   }
 
-  const Real6 BinWidth = binWidth(summary, K);                     // step 7: K = 0 stops here
-  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());       // step 8
-  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());  // steps 9 to 11
+  // 6.
+  const Real6 BinWidth = binWidth(summary, K);
+  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());
+  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());
 
-  for (std::int16_t i = 1; i <= K; ++i) {  // step 12
+  // 7.
+  for (std::int16_t i = 1; i <= K; ++i) {
     RelFreq[i] = relativeFrequency(BinCounts[i], V1);
     writeText(boundLine(build.boundCaption, BinBounds[i], BinBounds[i + 1]));
     endLine();
@@ -99,11 +107,12 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
     endLine();
     flushOutput();
   }
-  const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);  // step 13
+  // 8.
+  const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);
+  skipLine();
 
-  skipLine();  // step 14: the wait for Enter
-
-  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});  // step 15
+  // 9.
+  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});
 }
 
 }  // namespace samples

@@ -9,6 +9,20 @@
 
 namespace samples {
 
+// In this order:
+//   1. The build's sample file opened for reading, records of 6 bytes; the outcome is
+//      not tested (a failure mutes the console).
+//   2. The size question, the file's record count in the prompt, until an answer is
+//      accepted (dialogue.h); a too-large one writes the build's message, the next
+//      prompt following on the same line.
+//   3. V1 records read into x[1..V1], then their summary (sample_summary.h).
+//   4. The file closed; the rest of the line V1 came from skipped (no wait).
+//   5. The bin-count question, the rest of its line skipped after each answer, until K
+//      is accepted.
+//   6. The bin width (K = 0 stops here), the bounds and the counts (binning.h).
+//   7. For each bin: its relative frequency, then its two table lines.
+//   8. MaxRelFreq, then the wait for Enter.
+//   9. The chart (chart.h), which ends the run.
 // args: the command line (command_line.h); with no arguments the dialogue runs.
 [[noreturn]] void runHistogram(const HistogramBuild& build, CommandLine args);
 

@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "lib/stop.h"
+#include "lib/write_all.h"
 
 #ifndef SAMPLES_VERSION
 #define SAMPLES_VERSION "0"
@@ -16,22 +15,13 @@ namespace samples {
 
 namespace {
 
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t w = ::write(fd, text.data(), text.size());
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(w));
-  }
-}
-
 // The one refusal line; nothing has been opened yet, so there is nothing to undo.
 [[noreturn]] void refuse(const char* program, std::string_view what, std::string_view arg) {
   std::string line = std::string(program) + ": ";
   line.append(what);
   if (!arg.empty()) line.append(" \"").append(arg).append("\"");
   line.append("; see ").append(program).append(" --help\n");
-  writeAll(2, line);
+  writeAll(2, line.data(), line.size());
   halt(2);
 }
 
@@ -77,11 +67,13 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
   for (int i = 1; i < args.argc; ++i) {
     const std::string_view arg = args.argv[i];
     if (arg == "--help") {
-      writeAll(1, helpText(usage));
+      const std::string text = helpText(usage);
+      writeAll(1, text.data(), text.size());
       halt(0);
     }
     if (arg == "--version") {
-      writeAll(1, std::string(versionLine(usage.programName)) + "\n");
+      const std::string text = std::string(versionLine(usage.programName)) + "\n";
+      writeAll(1, text.data(), text.size());
       halt(0);
     }
     if (const ProgramOption* o = findOption(usage, arg)) {

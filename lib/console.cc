@@ -5,8 +5,9 @@
 #include <string>
 
 #include "lib/io_error.h"
+#include "lib/keyboard_break.h"
 #include "lib/number_text.h"
-#include "lib/system_console.h"
+#include "lib/run_end.h"
 
 namespace samples {
 
@@ -178,6 +179,7 @@ void ConsoleOutput::flushAtEnd() { ConsoleOutputAccess::handOver(*this); }
 void attachConsole(ConsoleInput* in, ConsoleOutput* out) {
   input = in;
   output = out;
+  setRunEndHook(flushConsoleAtEnd);  // every end of the run writes out what is buffered
 }
 
 // Each operation first looks for a break typed since the last one.
@@ -225,7 +227,5 @@ void flushOutput() {
 void flushConsoleAtEnd() {
   if (output != nullptr) output->flushAtEnd();
 }
-
-bool consoleHasBufferedInput() { return input != nullptr && input->hasBufferedInput(); }
 
 }  // namespace samples

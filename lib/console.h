@@ -9,7 +9,7 @@
 //
 // While ioErrorCode is not 0 the console is muted: writes write nothing, reads read
 // nothing and yield 0, skipLine returns at once. Ctrl-C during a console operation ends
-// the run with exit code 255 (stop.h).
+// the run with exit code 255 (keyboard_break.h).
 #ifndef LIB_CONSOLE_H_
 #define LIB_CONSOLE_H_
 
@@ -44,7 +44,6 @@ class ConsoleInput {
   std::int32_t readInteger();
   Extended readReal();
   void skipLine();
-  bool hasBufferedInput() const { return position_ < end_; }
 
  private:
   ByteSource& source_;
@@ -86,14 +85,9 @@ void writeInteger(std::int32_t value, int width = 0);
 void writeReal(Extended value, int width = 23);
 void endLine();
 void flushOutput();
-void flushConsoleAtEnd();  // for halt and the stops
-
-// While the console waits for input with an idle hook set, it polls standard input in
-// short slices and calls the hook between them (a chart window keeps repainting). A
-// hook that returns true ends the wait as if a line end had been typed.
-using InputIdleHook = bool (*)(void* context);
-void setInputIdleHook(InputIdleHook hook, void* context);
-bool consoleHasBufferedInput();
+// Whatever is buffered goes out, muted or not; attachConsole makes it the end hook of
+// every stop and halt (run_end.h).
+void flushConsoleAtEnd();
 
 }  // namespace samples
 

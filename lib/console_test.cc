@@ -8,60 +8,15 @@
 
 #include "lib/io_error.h"
 #include "tests/support/bytes.h"
+#include "tests/support/fake_console.h"
 
 namespace samples {
 namespace {
 
 using samples_test::hexBytes;
 
-// Hands out one chunk per read, as a console hands out one typed line; then the end of
-// the input, or a failure with `failErrno`.
-class ChunkSource : public ByteSource {
- public:
-  explicit ChunkSource(std::vector<std::string> chunks, int failErrno = 0)
-      : chunks_(std::move(chunks)), failErrno_(failErrno) {}
-  long read(std::uint8_t* buf, std::size_t max, int* err) override {
-    ++reads;
-    largestAsk = std::max(largestAsk, max);
-    if (next_ >= chunks_.size()) {
-      if (failErrno_ == 0) return 0;
-      *err = failErrno_;
-      return -1;
-    }
-    std::string& chunk = chunks_[next_];
-    const std::size_t n = std::min(max, chunk.size());
-    std::copy(chunk.begin(), chunk.begin() + static_cast<long>(n), buf);
-    chunk.erase(0, n);
-    if (chunk.empty()) ++next_;
-    return static_cast<long>(n);
-  }
-  int reads = 0;
-  std::size_t largestAsk = 0;
-
- private:
-  std::vector<std::string> chunks_;
-  std::size_t next_ = 0;
-  int failErrno_;
-};
-
-// Keeps every hand-over; takes at most `limit` bytes of each, or fails with failErrno.
-class RecordingSink : public ByteSink {
- public:
-  long write(const std::uint8_t* buf, std::size_t n, int* err) override {
-    if (failErrno != 0) {
-      *err = failErrno;
-      return -1;
-    }
-    const std::size_t taken = std::min(n, limit);
-    handOvers.emplace_back(reinterpret_cast<const char*>(buf), n);
-    bytes.append(reinterpret_cast<const char*>(buf), taken);
-    return static_cast<long>(taken);
-  }
-  std::vector<std::string> handOvers;
-  std::string bytes;
-  std::size_t limit = static_cast<std::size_t>(-1);
-  int failErrno = 0;
-};
+using samples_test::ChunkSource;
+using samples_test::RecordingSink;
 
 class ConsoleTest : public testing::Test {
  protected:
@@ -178,7 +133,6 @@ TEST_F(ConsoleInputTest, SkipLineAfterAReadTakesItsLineEndWithoutWaiting) {
   EXPECT_EQ(5, in.readInteger());
   in.skipLine();
   EXPECT_EQ(1, source.reads);
-  EXPECT_FALSE(in.hasBufferedInput());
   in.skipLine();  // the wait for Enter: a new line
   EXPECT_EQ(2, source.reads);
   EXPECT_EQ(6, in.readInteger());
@@ -348,15 +302,12 @@ TEST_F(ConsoleTest, TheAttachedConsoleServesTheOperations) {
   RecordingSink sink;
   ConsoleOutput out(sink, true);
   attachConsole(&in, &out);
-  EXPECT_FALSE(consoleHasBufferedInput());
   EXPECT_EQ(12, readInteger());
-  EXPECT_TRUE(consoleHasBufferedInput());
   writeText("A=");
   writeInteger(readInteger());
   endLine();
   flushOutput();
   skipLine();
-  EXPECT_FALSE(consoleHasBufferedInput());
   EXPECT_EQ("A=34\r\n", sink.bytes);
 }
 

@@ -78,12 +78,13 @@ Extended Extended::roundToIntegral() const {
   const std::uint64_t rest = m & ((std::uint64_t{1} << fractionBits) - 1);
   const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
   const bool up = rest > half || (rest == half && (whole & 1) != 0);
-  const unsigned __int128 rounded = static_cast<unsigned __int128>(whole + (up ? 1 : 0))
-                                    << fractionBits;
-  if (rounded >> 64) {  // carried into a new leading bit
+  // whole < 2^(e+1) <= 2^63, so the sum fits; reaching 2^(e+1) carries into a new
+  // leading bit.
+  const std::uint64_t rounded = whole + (up ? 1 : 0);
+  if ((rounded >> (e + 1)) != 0) {
     return fromBits(static_cast<std::uint16_t>(signExp() + 1), std::uint64_t{1} << 63);
   }
-  return fromBits(signExp(), static_cast<std::uint64_t>(rounded));
+  return fromBits(signExp(), rounded << fractionBits);
 }
 
 std::int32_t Extended::truncToInt32() const {
@@ -133,6 +134,8 @@ Extended operator*(Extended a, Extended b) { return valueOrStop(checkedMul(a, b)
 Extended operator/(Extended a, Extended b) { return valueOrStop(checkedDiv(a, b)); }
 Extended sqrt(Extended a) { return valueOrStop(checkedSqrt(a)); }
 Extended ln(Extended a) { return valueOrStop(checkedLn(a)); }
+
+void prepareExtendedArithmetic() { Float80::prepareArithmetic(); }
 
 Extended operator-(Extended a) {
   return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() ^ 0x8000), a.significand());

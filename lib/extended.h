@@ -78,6 +78,10 @@ Extended abs(Extended a);
 Extended sqrt(Extended a);
 Extended ln(Extended a);  // natural logarithm
 
+// Puts the backend's hardware in the mode the operations assume (the x87 control word);
+// the start of every program calls it once before any arithmetic.
+void prepareExtendedArithmetic();
+
 // Numeric comparisons: -0 equals +0.
 bool operator==(Extended a, Extended b);
 bool operator<(Extended a, Extended b);

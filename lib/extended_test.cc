@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 
 namespace samples {
 namespace {
@@ -57,6 +58,102 @@ TEST(Extended, CheckedOperationsReportInsteadOfStopping) {
   EXPECT_EQ(ArithmeticFault::None, root.fault);
   // The largest value survives an operation that does not leave the range.
   EXPECT_EQ(Largest, checkedAdd(Largest, Extended(1)).value);
+}
+
+struct Bits {
+  std::uint16_t signExp;
+  std::uint64_t significand;
+  bool operator==(const Bits&) const = default;
+};
+void PrintTo(const Bits& b, std::ostream* os) {
+  *os << std::hex << b.signExp << ":" << b.significand;
+}
+Bits bitsOf(Extended x) { return {x.signExp(), x.significand()}; }
+
+constexpr std::uint64_t Top = std::uint64_t{1} << 63;  // the integer bit
+constexpr std::uint16_t One = 0x3FFF;                  // the exponent field of 1
+
+// Ties to even at every width of the fraction, the sign kept (also on a zero result),
+// and a carry into a new leading bit.
+TEST(ExtendedRoundToIntegral, NearestTiesToEven) {
+  struct Case {
+    const char* name;
+    Bits value;
+    Bits expected;
+  };
+  const Case Cases[] = {
+      {"+0", {0, 0}, {0, 0}},
+      {"-0", {0x8000, 0}, {0x8000, 0}},
+      {"least denormal", {0, 1}, {0, 0}},
+      {"just below 1/2", {One - 2, ~std::uint64_t{0}}, {0, 0}},
+      {"1/2", {One - 1, Top}, {0, 0}},
+      {"-1/2", {0x8000 | (One - 1), Top}, {0x8000, 0}},
+      {"just above 1/2", {One - 1, Top | 1}, {One, Top}},
+      {"3/4", {One - 1, Top | (Top >> 1)}, {One, Top}},
+      {"1.5", {One, Top | (Top >> 1)}, {One + 1, Top}},
+      {"2.5", {One + 1, Top | (Top >> 2)}, {One + 1, Top}},
+      {"-2.5", {0x8000 | (One + 1), Top | (Top >> 2)}, {0x8000 | (One + 1), Top}},
+      {"3.5", {One + 1, Top | (Top >> 1) | (Top >> 2)}, {One + 2, Top}},
+      {"2^63 - 1/2", {One + 62, ~std::uint64_t{0}}, {One + 63, Top}},
+      {"2^62 + 1/2", {One + 62, Top | 1}, {One + 62, Top}},
+      {"2^62 + 3/2", {One + 62, Top | 3}, {One + 62, Top | 4}},
+      {"2^63 + 1, no fraction", {One + 63, Top | 1}, {One + 63, Top | 1}},
+  };
+  for (const Case& c : Cases)
+    EXPECT_EQ(c.expected,
+              bitsOf(Extended::fromBits(c.value.signExp, c.value.significand).roundToIntegral()))
+        << c.name;
+}
+
+// Cut toward zero; everything outside the signed 32-bit range is -2147483648, with no
+// wrap-around of the low bits.
+TEST(ExtendedTruncToInt32, CutsTowardZeroWithinThe32BitRange) {
+  const Extended Half = Extended::ratio(1, 2);
+  struct Case {
+    const char* name;
+    Extended value;
+    std::int32_t expected;
+  };
+  const Case Cases[] = {
+      {"-0", -Extended(0), 0},
+      {"least denormal", Smallest, 0},
+      {"0.9", Extended::ratio(9, 10), 0},
+      {"-0.9", Extended::ratio(-9, 10), 0},
+      {"-7.5", Extended(-7) - Half, -7},
+      {"2^31 - 1", Extended(INT32_MAX), INT32_MAX},
+      {"2^31 - 1/2", Extended(INT32_MAX) + Half, INT32_MAX},
+      {"2^31", Extended::fromInt64(std::int64_t{1} << 31), INT32_MIN},
+      {"2^31 + 5", Extended::fromInt64((std::int64_t{1} << 31) + 5), INT32_MIN},
+      {"2^32 + 5", Extended::fromInt64((std::int64_t{1} << 32) + 5), INT32_MIN},
+      {"-2^31", Extended(INT32_MIN), INT32_MIN},
+      {"-2^31 - 1/2", Extended(INT32_MIN) - Half, INT32_MIN},
+      {"-2^31 + 1/2", Extended(INT32_MIN) + Half, INT32_MIN + 1},
+      {"-2^32 - 5", Extended::fromInt64(-(std::int64_t{1} << 32) - 5), INT32_MIN},
+      {"2^64", Extended::fromBits(One + 64, Top), INT32_MIN},
+      {"largest", Largest, INT32_MIN},
+      {"-largest", -Largest, INT32_MIN},
+  };
+  for (const Case& c : Cases) EXPECT_EQ(c.expected, c.value.truncToInt32()) << c.name;
+}
+
+// -0 and +0 are one value: equal, neither below the other; both below every positive
+// number and above every negative one, the denormals included.
+TEST(ExtendedComparison, SignedZerosAreOneValue) {
+  const Extended plus = Extended(0), minus = -Extended(0);
+  ASSERT_TRUE(minus.signBit());
+  EXPECT_TRUE(minus == plus);
+  EXPECT_TRUE(plus == minus);
+  EXPECT_FALSE(minus != plus);
+  EXPECT_FALSE(minus < plus);
+  EXPECT_FALSE(plus < minus);
+  EXPECT_TRUE(minus <= plus && plus <= minus && minus >= plus && plus >= minus);
+  for (const Extended zero : {plus, minus}) {
+    EXPECT_TRUE(zero < Smallest) << zero.signBit();
+    EXPECT_TRUE(-Smallest < zero) << zero.signBit();
+    EXPECT_FALSE(Smallest < zero) << zero.signBit();
+    EXPECT_FALSE(zero == Smallest) << zero.signBit();
+    EXPECT_FALSE(zero == -Smallest) << zero.signBit();
+  }
 }
 
 }  // namespace

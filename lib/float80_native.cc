@@ -1,11 +1,30 @@
-#include <limits>
-#if defined(__x86_64__) || defined(__i386__)
 #include "lib/float80_native.h"
+
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "the native Extended is the x87 format; configure with -DSAMPLES_SOFT_EXTENDED=ON"
+#endif
 
 #include <cmath>
 #include <cstring>
 
+#if __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#define SAMPLES_X87_CONTROL 1
+#endif
+
 namespace samples {
+
+void NativeFloat80::prepareArithmetic() {
+#ifdef SAMPLES_X87_CONTROL
+  // Round to nearest, 64-bit significand; the exception masks stay as they are:
+  // Extended judges every result itself.
+  fpu_control_t cw;
+  _FPU_GETCW(cw);
+  cw = static_cast<fpu_control_t>((cw & ~(_FPU_RC_ZERO | _FPU_EXTENDED)) | _FPU_RC_NEAREST |
+                                  _FPU_EXTENDED);
+  _FPU_SETCW(cw);
+#endif
+}
 
 // The compiler must not move or merge these operations: each one is a rounding point.
 NativeFloat80 NativeFloat80::fromBits(std::uint16_t signExp, std::uint64_t significand) {
@@ -51,4 +70,3 @@ NativeFloat80 NativeFloat80::sqrt(NativeFloat80 a) { return fromNative(std::sqrt
 NativeFloat80 NativeFloat80::ln(NativeFloat80 a) { return fromNative(std::log(a.v_)); }
 
 }  // namespace samples
-#endif

@@ -16,6 +16,9 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 class NativeFloat80 {
  public:
   constexpr NativeFloat80() = default;
+  // Sets the x87 control word to round to nearest with a 64-bit significand, whatever
+  // the process inherited; once, before the first operation.
+  static void prepareArithmetic();
   static NativeFloat80 fromBits(std::uint16_t signExp, std::uint64_t significand);
   static NativeFloat80 fromInt64(std::int64_t v);  // exact
   std::uint16_t signExp() const;

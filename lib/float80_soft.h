@@ -17,6 +17,7 @@ namespace samples {
 class SoftFloat80 {
  public:
   constexpr SoftFloat80() = default;
+  static void prepareArithmetic() {}  // no hardware state to set
   static SoftFloat80 fromBits(std::uint16_t signExp, std::uint64_t significand) {
     SoftFloat80 f;
     f.signExp_ = signExp;

@@ -81,7 +81,8 @@ std::string padLeft(std::string text, int width) {
   return text;
 }
 
-// formatExponent steps 3 and 4 on digits already rounded to n significant digits.
+// formatExponent's 3 and 4 (number_text.h) on digits already rounded to n significant
+// digits.
 std::string exponentText(const DecimalDigits& d, int n) {
   std::string text;
   text += d.negative ? '-' : ' ';

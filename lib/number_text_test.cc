@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/real6.h"
+#include "tests/support/big_uint.h"
 #include "tests/support/bytes.h"
 
 namespace samples {
@@ -30,49 +31,14 @@ std::string bitsOf(Extended x) {
   return text;
 }
 
-// Exact powers of ten as little-endian 32-bit limbs, rounded to Extended by hand: the
-// reference for the scaling constants, independent of any floating-point arithmetic.
-class BigPowerOfTen {
- public:
-  explicit BigPowerOfTen(int n) {
-    for (int i = 0; i < n; ++i) {
-      std::uint64_t carry = 0;
-      for (std::uint32_t& limb : limbs_) {
-        const std::uint64_t v = std::uint64_t{limb} * 10 + carry;
-        limb = static_cast<std::uint32_t>(v);
-        carry = v >> 32;
-      }
-      if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
-    }
-  }
-
-  // Nearest, ties to even, on a 64-bit significand.
-  Extended rounded() const {
-    long length = static_cast<long>(limbs_.size()) * 32;
-    while (!bit(length - 1)) --length;
-    std::uint64_t m = 0;
-    for (long i = length - 1; i >= length - 64; --i) m = (m << 1) | (i >= 0 ? bit(i) : 0);
-    bool half = false;
-    bool sticky = false;
-    if (length > 64) {
-      half = bit(length - 65);
-      for (long i = length - 66; i >= 0; --i) sticky = sticky || bit(i);
-    }
-    long exponent = length - 1;
-    if (half && (sticky || (m & 1) != 0)) {
-      ++m;
-      if (m == 0) {
-        m = std::uint64_t{1} << 63;
-        ++exponent;
-      }
-    }
-    return Extended::fromBits(static_cast<std::uint16_t>(16383 + exponent), m);
-  }
-
- private:
-  std::uint64_t bit(long i) const { return (limbs_[i / 32] >> (i % 32)) & 1; }
-  std::vector<std::uint32_t> limbs_{1};
-};
+// The nearest Extended to 10^n, in exact integers: the reference for the scaling
+// constants, independent of any floating-point arithmetic.
+Extended nearestPowerOfTen(int n) {
+  using samples_test::BigUint;
+  const samples_test::ExtendedBits b =
+      samples_test::nearestExtended(BigUint::powerOfTen(n), BigUint(1));
+  return Extended::fromBits(static_cast<std::uint16_t>(b.exponentField), b.significand);
+}
 
 TEST(ScaleByPowerOfTen, ConstantsAreTheNearestExtendedToTheirPowers) {
   // 1 x 10^n for n = 8 x 2^j takes exactly Cj; 4096 takes C in the first step (a k of
@@ -80,23 +46,22 @@ TEST(ScaleByPowerOfTen, ConstantsAreTheNearestExtendedToTheirPowers) {
   for (const int n : {8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096}) {
     const CheckedExtended scaled = scaleByPowerOfTen(Extended(1), n);
     EXPECT_EQ(ArithmeticFault::None, scaled.fault) << n;
-    EXPECT_EQ(bitsOf(BigPowerOfTen(n).rounded()), bitsOf(scaled.value)) << "10^" << n;
+    EXPECT_EQ(bitsOf(nearestPowerOfTen(n)), bitsOf(scaled.value)) << "10^" << n;
   }
 }
 
 TEST(ScaleByPowerOfTen, SmallPowersAreExact) {
   // 10^k is exact in Extended up to 10^27; so is every product on the way.
   for (int k = 0; k <= 27; ++k) {
-    EXPECT_EQ(bitsOf(BigPowerOfTen(k).rounded()), bitsOf(scaleByPowerOfTen(Extended(1), k).value))
-        << k;
+    EXPECT_EQ(bitsOf(nearestPowerOfTen(k)), bitsOf(scaleByPowerOfTen(Extended(1), k).value)) << k;
   }
 }
 
 TEST(ScaleByPowerOfTen, NegativePowersDivide) {
-  const Extended c = BigPowerOfTen(4096).rounded();
+  const Extended c = nearestPowerOfTen(4096);
   EXPECT_EQ(bitsOf(Extended(1) / c), bitsOf(scaleByPowerOfTen(Extended(1), -4096).value));
   // 3 / (10^3 x 10^8): one division by the exact 10^11
-  const Extended p = BigPowerOfTen(11).rounded();
+  const Extended p = nearestPowerOfTen(11);
   EXPECT_EQ(bitsOf(Extended(3) / p), bitsOf(scaleByPowerOfTen(Extended(3), -11).value));
 }
 
@@ -271,7 +236,7 @@ TEST(ParseReal, Table) {
     std::optional<Extended> expected;  // compared bit for bit
   };
   const std::optional<Extended> invalid;
-  const Extended c = BigPowerOfTen(4096).rounded();
+  const Extended c = nearestPowerOfTen(4096);
   const Case cases[] = {
       {"1", Extended(1)},
       {"+1", Extended(1)},
@@ -288,7 +253,7 @@ TEST(ParseReal, Table) {
       {"1E+03", Extended(1000)},
       {"1E-3", Extended::ratio(1, 1000)},
       {"2.5e-1", Extended::ratio(1, 4)},
-      {"1E$10", BigPowerOfTen(16).rounded()},  // the exponent is read as an integer token
+      {"1E$10", nearestPowerOfTen(16)},  // the exponent is read as an integer token
       // the accumulator rounds at every digit: 2^64 + 1 ties to 2^64, so the last digit
       // lands on 5 x 2^65, where the correctly rounded reading would be 16 higher
       {"184467440737095516171", Extended::fromBits(0x4042, 0xA000000000000000)},

@@ -10,20 +10,17 @@
 #include <cstring>
 
 #include "lib/console.h"
+#include "lib/extended.h"
 #include "lib/io_error.h"
+#include "lib/keyboard_break.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/system_console.h"
-
-#if __has_include(<fpu_control.h>) && (defined(__i386__) || defined(__x86_64__))
-#include <fpu_control.h>
-#define SAMPLES_X87_CONTROL 1
-#endif
+#include "lib/write_all.h"
 
 namespace samples {
 
 namespace {
-
-const char* name = "?";
 
 // Descriptors 0, 1 and 2 closed at start: each gets /dev/null, so a sample file opened
 // later cannot take its number and receive console text, and is marked closed.
@@ -39,33 +36,10 @@ void holdClosedConsoleDescriptors(bool closed[3]) {
   }
 }
 
-void writeStraight(const char* text) {
-  std::size_t n = std::strlen(text);
-  while (n > 0) {
-    const ssize_t w = ::write(1, text, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // The floating-point hardware is always there; "87" can only say it is not.
 bool coprocessorPresent() {
   const char* v = std::getenv("87");
   return v == nullptr || v[0] == 'Y' || v[0] == 'y';
-}
-
-void setArithmeticMode() {
-#ifdef SAMPLES_X87_CONTROL
-  // Round to nearest, 64-bit significand; the exception masks stay as they are:
-  // Extended judges every result itself.
-  fpu_control_t cw;
-  _FPU_GETCW(cw);
-  cw = static_cast<fpu_control_t>((cw & ~(_FPU_RC_ZERO | _FPU_EXTENDED)) | _FPU_RC_NEAREST |
-                                  _FPU_EXTENDED);
-  _FPU_SETCW(cw);
-#endif
 }
 
 // A closed pipe (EPIPE) and a file-size limit (EFBIG) are write failures like any other:
@@ -82,16 +56,17 @@ void ignoreWriteSignals() {
 }  // namespace
 
 void startProgram(const char* programName) {
-  name = programName;
-  resetIoError();  // step 1; the program's own variables start zero as globals do
+  setProgramName(programName);
+  resetIoError();  // the program's own variables start zero as globals do
   bool closed[3];
   holdClosedConsoleDescriptors(closed);
 
-  if (!coprocessorPresent()) {  // step 2
-    writeStraight("Numeric co-processor required\r\n");
+  if (!coprocessorPresent()) {
+    constexpr char Message[] = "Numeric co-processor required\r\n";
+    writeAll(1, Message, sizeof Message - 1);
     halt(255);
   }
-  setArithmeticMode();  // step 3
+  prepareExtendedArithmetic();
   ignoreWriteSignals();
   installKeyboardBreak();
 
@@ -104,7 +79,5 @@ void startProgram(const char* programName) {
   static ConsoleOutput consoleOutput(sink, !closed[1] && isCharacterDevice(1));
   attachConsole(&consoleInput, &consoleOutput);
 }
-
-const char* programName() { return name; }
 
 }  // namespace samples

@@ -1,15 +1,19 @@
-// The start of every program, before its own first step: the run's state is clear, the
-// console descriptors are checked (one closed at start is kept from being reused by a
-// sample file and counts as a failing console), the floating-point check with the
-// environment variable "87", the arithmetic mode, the keyboard break, SIGPIPE and SIGXFSZ,
-// and the console attached to standard input and output.
+// The start of every program, before its own first step. In this order:
+//   1. The run's state is clear (ioErrorCode 0, the name kept for run_end.h), and each
+//      console descriptor closed at start holds /dev/null, so that a sample file cannot
+//      take its number, and counts as a failing console.
+//   2. The floating-point check: the environment variable "87" set to anything but Y or
+//      y prints "Numeric co-processor required" with CR LF and halts with 255.
+//   3. The arithmetic mode (extended.h prepareExtendedArithmetic), SIGPIPE and SIGXFSZ
+//      ignored (they are write failures like any other), the keyboard break installed.
+//   4. The console attached to standard input and output.
 #ifndef LIB_PROGRAM_START_H_
 #define LIB_PROGRAM_START_H_
 
 namespace samples {
 
+// REQUIRES: programName outlives the run
 void startProgram(const char* programName);
-const char* programName();  // for the diagnostics of a muted run
 
 }  // namespace samples
 

@@ -10,8 +10,11 @@
 
 #include "lib/console.h"
 #include "lib/io_error.h"
+#include "lib/run_end.h"
 
-#if __has_include(<fpu_control.h>) && (defined(__i386__) || defined(__x86_64__))
+// The control word belongs to the native Extended; the software one leaves it alone.
+#if __has_include(<fpu_control.h>) && (defined(__i386__) || defined(__x86_64__)) && \
+    !SAMPLES_SOFT_EXTENDED
 #include <fpu_control.h>
 #define SAMPLES_X87_CONTROL 1
 #endif

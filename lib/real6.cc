@@ -23,18 +23,24 @@ Extended real6ToExtended(Real6 r) {
 }
 
 std::optional<Real6> tryExtendedToReal6(Extended x) {
-  int e = static_cast<int>(x.exponentField()) - Real6ToExtendedBias;  // step 1
-  if (e <= 0) return Real6{};                                          // step 2
-  if (e >= 256) return std::nullopt;                                   // step 3
+  // 1.
+  int e = static_cast<int>(x.exponentField()) - Real6ToExtendedBias;
+  // 2.
+  if (e <= 0) return Real6{};
+  // 3.
+  if (e >= 256) return std::nullopt;
+  // 4. Bits 22..0 are not looked at.
   const std::uint64_t m = x.significand();
-  std::uint64_t k = m >> 24;  // step 4: bit 23 rounds, bits 22..0 are not looked at
+  std::uint64_t k = m >> 24;
   if ((m >> 23) & 1) ++k;
-  if (k == (std::uint64_t{1} << 40)) {  // step 5
+  // 5.
+  if (k == (std::uint64_t{1} << 40)) {
     k = Bit39;
     ++e;
     if (e == 256) return std::nullopt;
   }
-  Real6 r;  // step 6
+  // 6.
+  Real6 r;
   r.bytes[0] = static_cast<std::uint8_t>(e);
   std::uint64_t fraction = (k - Bit39) & (Bit39 - 1);
   for (int i = 1; i <= 5; ++i) {

@@ -25,7 +25,14 @@ Extended real6ToExtended(Real6 r);
 
 // Nearest, ties away from zero (bit 23 of the significand decides; bits 22..0 are not
 // looked at). |x| < 2^-128 gives six zero bytes; a magnitude that rounds to 2^127 or
-// more (infinities and NaNs included) stops with 205.
+// more (infinities and NaNs included) stops with 205. In this order:
+//   1. e is the exponent field of x less 16254 (16383 - 129): the Real6 exponent byte.
+//   2. e <= 0: six zero bytes, whatever the sign.
+//   3. e >= 256: stop 205.
+//   4. k is the top 40 bits of the significand, plus 1 when bit 23 is set.
+//   5. k = 2^40 (the rounding carried) becomes 2^39 with e + 1; e = 256 then stops 205.
+//   6. Byte 0 is e, bytes 1..5 the 39 bits of k below its top bit, low byte first, and
+//      bit 7 of byte 5 the sign of x.
 Real6 extendedToReal6(Extended x);
 
 // The same rounding without the stop: nullopt where extendedToReal6 stops with 205.

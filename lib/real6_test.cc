@@ -89,14 +89,7 @@ using u128 = unsigned __int128;
 constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr int ExtendedBias = 16383;
 
-// A Real6 built from its parts: fraction bits low byte first, sign in bit 7 of byte 5.
-Real6 makeReal6(int e, std::uint64_t fraction, bool negative) {
-  Real6 r;
-  r.bytes[0] = static_cast<std::uint8_t>(e);
-  for (int i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
-  if (negative) r.bytes[5] |= 0x80;
-  return r;
-}
+using samples_test::makeReal6;
 
 std::uint64_t fractionOf(const Real6& r) {
   std::uint64_t f = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@ void SampleFile::fail(int code, const char* why) {
 }
 
 void SampleFile::openForReading(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
   int fd = awayFromConsole(::open(name_, O_RDWR | O_CLOEXEC));
   if (fd < 0) {
@@ -66,6 +68,7 @@ void SampleFile::openForReading(int recordSize) {
 }
 
 void SampleFile::create(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
   int fd = awayFromConsole(::open(name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd < 0) {
@@ -84,7 +87,8 @@ void SampleFile::readRecord(std::uint8_t* buffer) {
     fail(IoFileNotOpen, "read while not open");
     return;
   }
-  std::uint8_t record[8];
+  std::uint8_t record[MaxRecordSize];
+  assert(recordSize_ <= MaxRecordSize);
   int got = 0;
   while (got < recordSize_) {
     ssize_t n = ::read(fd_, record + got, static_cast<std::size_t>(recordSize_ - got));

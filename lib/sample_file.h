@@ -15,6 +15,9 @@ namespace samples {
 // take at most this many.
 inline constexpr std::int16_t MaxSampleSize = 500;
 
+// The largest record a SampleFile moves: a Real6.
+inline constexpr int MaxRecordSize = 6;
+
 class SampleFile {
  public:
   SampleFile() = default;
@@ -25,11 +28,14 @@ class SampleFile {
   void bind(std::string_view name);  // touches no file
   // Opens the existing file with read and write access (a read-only file is refused
   // with 5), position 0. 2 when missing.
+  // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void openForReading(int recordSize);
   // Creates the file or cuts it to length 0; read and write access, position 0.
+  // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void create(int recordSize);
   // 103 not open (buffer unchanged); 100 when fewer bytes than a record remained (they
   // fill the front of the buffer, the rest keeps its contents).
+  // REQUIRES: buffer holds the record size given at the opening
   void readRecord(std::uint8_t* buffer);
   // 103 not open; 101 when fewer bytes than a record were written (medium full).
   void writeRecord(const std::uint8_t* buffer);

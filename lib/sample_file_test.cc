@@ -14,18 +14,7 @@
 namespace samples {
 namespace {
 
-using samples_test::TempDir;
-
-// Each test in a fresh current directory, since the file names are relative.
-class SampleFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    resetIoError();
-    ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
-  }
-  void TearDown() override { ::chdir("/"); }
-  TempDir dir_;
-};
+using SampleFileTest = samples_test::InTempDirTest;
 
 std::string bytesOf(std::uint8_t first, int n) {
   std::string s;

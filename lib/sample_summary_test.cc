@@ -12,8 +12,7 @@
 namespace samples {
 namespace {
 
-Real6 r6(Extended v) { return extendedToReal6(v); }
-Real6 r6(std::int32_t v) { return extendedToReal6(Extended(v)); }
+using samples_test::r6;
 
 // x[0] unused, as the programs keep their samples.
 std::vector<Real6> sample(std::initializer_list<Real6> values) {

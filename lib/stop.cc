@@ -2,30 +2,18 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "lib/console.h"
 #include "lib/io_error.h"
-#include "lib/program_start.h"
+#include "lib/run_end.h"
+#include "lib/write_all.h"
 
 namespace samples {
 
 namespace {
 
 ExitHook exitHook = nullptr;
-
-void writeAll(int fd, const char* text, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, text, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    text += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 // A muted run says why on standard error, once, as it ends.
 void reportMutedRun() {
@@ -54,7 +42,7 @@ std::string formatStopLine(int code) {
 }
 
 void stopWithError(StopCode code) {
-  flushConsoleAtEnd();
+  runEndHook();
   const std::string line = formatStopLine(static_cast<int>(code));
   writeAll(1, line.data(), line.size());
   reportMutedRun();
@@ -62,13 +50,13 @@ void stopWithError(StopCode code) {
 }
 
 void halt(int exitCode) {
-  flushConsoleAtEnd();
+  runEndHook();
   reportMutedRun();
   finish(firstIoError() != 0 ? firstIoError() : exitCode);
 }
 
 void keyboardBreak() {
-  flushConsoleAtEnd();
+  runEndHook();
   finish(255);
 }
 

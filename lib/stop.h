@@ -1,7 +1,8 @@
-// How a run ends. stopWithError ends it at a failed real operation: the console output
-// given so far is written out, then the line "Runtime error NNN at 0000:0000." with CR LF
-// goes straight to standard output (ioErrorCode cannot mute it), and the exit code is
-// the error number. halt ends it with an exit code and no message.
+// How a run ends. Every end first calls the end hook (run_end.h: the console output
+// given so far is written out). stopWithError ends the run at a failed real operation:
+// then the line "Runtime error NNN at 0000:0000." with CR LF goes straight to standard
+// output (ioErrorCode cannot mute it), and the exit code is the error number. halt ends
+// it with an exit code and no message.
 //
 // A run that ioErrorCode muted does not end silently: either way one line on standard
 // error names the program and the first failure, and halt then exits with that
@@ -18,7 +19,7 @@ enum class StopCode { DivisionByZero = 200, Overflow = 205, InvalidOperation = 2
 [[noreturn]] void stopWithError(StopCode code);
 [[noreturn]] void halt(int exitCode);
 
-// Ctrl-C: the console output given so far is written out, exit code 255, no message.
+// Ctrl-C (keyboard_break.h): the end hook, exit code 255, no message.
 [[noreturn]] void keyboardBreak();
 
 // "Runtime error 205 at 0000:0000.\r\n"

@@ -9,15 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lib/keyboard_break.h"
 #include "lib/stop.h"
+#include "lib/write_all.h"
 
 namespace samples {
 
 namespace {
-
-volatile sig_atomic_t breakTyped = 0;
-
-void onKeyboardBreak(int) { breakTyped = 1; }
 
 InputIdleHook idleHook = nullptr;
 void* idleContext = nullptr;
@@ -57,24 +55,6 @@ iconv_t terminalConverter() {
   return ::iconv_open("UTF-8", "IBM866");
 }
 
-bool writeWhole(int fd, const char* p, std::size_t n, int* err) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;  // a break is seen at the next operation
-    if (w < 0) {
-      *err = errno;
-      return false;
-    }
-    if (w == 0) {
-      *err = EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 void setInputIdleHook(InputIdleHook hook, void* context) {
@@ -96,7 +76,7 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
     sigset_t waitMask = saved;
     sigdelset(&waitMask, SIGINT);
-    if (breakTyped != 0) keyboardBreak();
+    if (keyboardBreakTyped()) keyboardBreak();
     pollfd p = {fd_, POLLIN, 0};
     const timespec slice = {0, IdleSliceNanoseconds};
     const InputIdleHook hook = idleHook;
@@ -164,7 +144,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
         --outLeft;
       }
     }
-    if (!writeWhole(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
+    if (!writeAll(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
   }
   return static_cast<long>(n);
 }
@@ -172,24 +152,6 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
 bool isCharacterDevice(int fd) {
   struct stat st;
   return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-}
-
-void installKeyboardBreak() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = onKeyboardBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the wait must end at a break
-  ::sigaction(SIGINT, &action, nullptr);
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
-}
-
-// A flag test, no system call: every console operation makes it.
-void checkKeyboardBreak() {
-  if (breakTyped != 0) keyboardBreak();
 }
 
 }  // namespace samples

@@ -1,9 +1,10 @@
 // The console's system side: standard input and output as ByteSource and ByteSink over
-// their descriptors, the keyboard break, and the text shown on a terminal.
+// their descriptors, and the text shown on a terminal.
 //
-// SIGINT stays blocked for the whole run except while the console waits for input
-// (ppoll with a mask that lets it in), so a break is acted upon only inside console
-// operations and an interrupted read is never a console failure. A descriptor that was
+// A keyboard break (keyboard_break.h) is noted by its handler and acted upon only at a
+// console operation or inside the wait for input, which blocks SIGINT between its last
+// look at the flag and ppoll, so an interrupted read is never a console failure and a
+// break typed just before the wait still ends it. A descriptor that was
 // closed at start holds /dev/null, so that nothing else takes its number, but counts as
 // closed: every read or write on it fails as on a bad descriptor.
 //
@@ -24,7 +25,7 @@ namespace samples {
 class DescriptorSource : public ByteSource {
  public:
   DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
-  // Waits for input (calling the idle hook, console.h, between slices of about 20 ms
+  // Waits for input (calling the idle hook, below, between slices of about 20 ms
   // when one is set); a hook that ends the wait gives the bytes CR LF.
   long read(std::uint8_t* buf, std::size_t max, int* err) override;
 
@@ -55,12 +56,11 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// SIGINT handled (whatever was inherited, no restart) and not blocked: the handler only
-// notes the break, and the console acts on it at its next operation.
-void installKeyboardBreak();
-
-// A break typed since the last look ends the run here (stop.h keyboardBreak).
-void checkKeyboardBreak();
+// While DescriptorSource waits for input with an idle hook set, it polls its descriptor
+// in short slices and calls the hook between them (a chart window keeps repainting). A
+// hook that returns true ends the wait as if a line end had been typed.
+using InputIdleHook = bool (*)(void* context);
+void setInputIdleHook(InputIdleHook hook, void* context);
 
 }  // namespace samples
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "lib/keyboard_break.h"
 #include "tests/support/bytes.h"
 
 namespace samples {

@@ -10,13 +10,12 @@
 
 #include "lib/extended.h"
 #include "lib/real6.h"
+#include "tests/support/bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {
-
-const std::string CRLF = "\r\n";
 
 void appendRecord(std::string& file, const samples::Real6& r) {
   for (std::uint8_t b : r.bytes) file += static_cast<char>(b);

@@ -91,11 +91,7 @@ TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
   {  // LawMean reads 0: every value is 0
     TempDir dir;
     const RunResult r = runIn(dir, "gen_exponential", "0\n2");
-    EXPECT_EQ(cp866("BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-                  cp866("BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ") + "500" + cp866("   V1=") + CRLF +
-                  cp866("BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  ") + CRLF + CRLF +
-                  Zero + Zero,
-              r.out);
+    EXPECT_EQ(wholeDialogue(Exponential) + CRLF + Zero + Zero, r.out);
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ("", r.err);
     EXPECT_EQ(std::string(12, '\0'), dir.readFile("h2"));
@@ -216,9 +212,7 @@ TEST(FaultConsole, TenThousandByteAnswers) {
   {  // a real's token is cut at 64 bytes: 64 nines are read, too large to store
     TempDir dir;
     const RunResult r = runIn(dir, "gen_uniform", "0\n2\n" + std::string(10000, '9') + "\n1\n\n");
-    EXPECT_EQ(cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-                  cp866("BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF +
-                  cp866("BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   ") + CRLF +
+    EXPECT_EQ(seedPrompt(Uniform) + sizePrompt(Uniform) + cp866(Uniform.parameters[0]) + CRLF +
                   stopLine(205),
               r.out);
     EXPECT_EQ(205, r.exitCode);

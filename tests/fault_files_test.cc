@@ -59,9 +59,7 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   };
   const Case cases[] = {
       {"gen_uniform01", "h", "0\n3\n\n", uniform01Dialogue()},
-      {"gen_discrete", "b", "0\n5\n\n",
-       cp866("BBEДИТЕ ЗНAЧEHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-           cp866("BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF},
+      {"gen_discrete", "b", "0\n5\n\n", wholeDialogue(Discrete)},
   };
   for (const Case& c : cases) {
     TempDir dir;

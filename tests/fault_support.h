@@ -11,6 +11,7 @@
 #include "lib/extended.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
+#include "tests/support/generator_texts.h"
 #include "tests/support/histogram_texts.h"
 #include "tests/support/process.h"
 
@@ -22,10 +23,7 @@ inline std::string mutedLine(const std::string& program, const std::string& why,
 }
 
 // gen_uniform01 with SEED 0 and V1 = 3: the dialogue, the listing, the file "h".
-inline std::string uniform01Dialogue() {
-  return cp866("BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=") + CRLF +
-         cp866("BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ") + "500" + cp866("  V1=") + CRLF;
-}
+inline std::string uniform01Dialogue() { return wholeDialogue(Uniform01); }
 inline const std::string Uniform01Listing =
     " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
 inline const std::string Uniform01File =

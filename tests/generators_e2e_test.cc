@@ -10,69 +10,12 @@
 #include "lib/number_text.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
+#include "tests/support/generator_texts.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {
-
-const std::string CRLF = "\r\n";
-
-// The dialogue texts, readable, with the Latin and Cyrillic letters as the programs
-// write them.
-struct Dialogue {
-  std::string program, file, seed, head, tail, tooLarge;
-  std::vector<std::string> parameters;
-};
-
-const Dialogue Uniform01 = {"gen_uniform01",
-                            "h",
-                            "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                            "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ",
-                            "  V1=",
-                            "CЛИШКOM БОЛЬШOЙ OБЪEM",
-                            {}};
-const Dialogue Uniform = {"gen_uniform",
-                          "h1",
-                          "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                          "BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE ",
-                          "  V1=",
-                          "CЛИШКOM БОЛЬШOЙ OБЪEM",
-                          {"BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   ",
-                           "BBEДИTE  BEPXHЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  HighLimit=   "}};
-const Dialogue Exponential = {"gen_exponential",
-                              "h2",
-                              "BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=",
-                              "BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE ",
-                              "   V1=",
-                              "CЛИШКOM БОЛЬШОЙ OБЪEM",
-                              {"BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  "}};
-const Dialogue Normal = {"gen_normal",
-                         "h3",
-                         "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=",
-                         "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE ",
-                         "  V1=",
-                         "CЛИШКOM БОЛЬШOЙ OБЪEM",
-                         {"BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  ",
-                          "BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   "}};
-const Dialogue Discrete = {"gen_discrete",
-                           "b",
-                           "BBEДИТЕ ЗНAЧEHИE БАЗЫ ГEHEPATOPA        SEED=",
-                           "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE ",
-                           "  V1=",
-                           "CЛИШКOM БОЛЬШOЙ OБЪEM",
-                           {}};
-
-std::string seedPrompt(const Dialogue& d) { return cp866(d.seed) + CRLF; }
-std::string sizePrompt(const Dialogue& d) { return cp866(d.head) + "500" + cp866(d.tail) + CRLF; }
-std::string parameterPrompts(const Dialogue& d) {
-  std::string s;
-  for (const std::string& p : d.parameters) s += cp866(p) + CRLF;
-  return s;
-}
-std::string wholeDialogue(const Dialogue& d) {
-  return seedPrompt(d) + sizePrompt(d) + parameterPrompts(d);
-}
 
 // The E-format listing of a file of Real6 records.
 std::string listingOf(const std::string& file) {

@@ -26,9 +26,6 @@ std::string records(const std::vector<samples::Real6>& values) {
   for (const samples::Real6& r : values) s += record(r);
   return s;
 }
-samples::Real6 r6(std::int64_t v) {
-  return samples::extendedToReal6(samples::Extended::fromInt64(v));
-}
 
 RunResult runWith(const std::string& program, const std::string& file, const std::string& bytes,
                   const std::string& typed) {

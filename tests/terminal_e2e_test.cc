@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/bytes.h"
+#include "tests/support/generator_texts.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,10 +14,8 @@ namespace samples_test {
 namespace {
 
 // The prompts as the terminal shows them; the Latin look-alikes stay Latin.
-const std::string SeedPrompt = std::string("BBE") + "ДИ" + "TE " + "ЗН" + "A" + "ЧЕ" + "H" + "И" +
-                               "E " + "БАЗЫ" + " " + "Г" + "EHEPATOPA        SEED=";
-const std::string SizePrompt =
-    std::string("BBE") + "ВЕ" + "TE O" + "БЪ" + "EM B" + "ЫБОРКИ" + ", HE " + "БОЛ" + "EE 500  V1=";
+const std::string SeedPrompt = Uniform01.seed;
+const std::string SizePrompt = Uniform01.head + "500" + Uniform01.tail;
 const std::string Listing = " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
 
 TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {

@@ -10,6 +10,24 @@ void PrintTo(const Real6& r, std::ostream* os) {
 }  // namespace samples
 
 namespace samples_test {
+samples::Real6 r6(std::int64_t v) {
+  return samples::extendedToReal6(samples::Extended::fromInt64(v));
+}
+samples::Real6 r6(samples::Extended v) { return samples::extendedToReal6(v); }
+
+samples::Real6 real6Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
+                          std::uint8_t b4, std::uint8_t b5) {
+  return samples::Real6{{b0, b1, b2, b3, b4, b5}};
+}
+
+samples::Real6 makeReal6(int e, std::uint64_t fraction, bool negative) {
+  samples::Real6 r;
+  r.bytes[0] = static_cast<std::uint8_t>(e);
+  for (int i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+  if (negative) r.bytes[5] |= 0x80;
+  return r;
+}
+
 std::string bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s += static_cast<char>(b);

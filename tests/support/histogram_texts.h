@@ -13,8 +13,6 @@
 
 namespace samples_test {
 
-inline const std::string CRLF = "\r\n";
-
 inline std::string stopLine(int code) {
   return "Runtime error " + std::to_string(code) + " at 0000:0000." + CRLF;
 }

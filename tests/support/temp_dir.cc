@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lib/io_error.h"
+
 namespace samples_test {
 
 TempDir::TempDir() {
@@ -66,6 +68,19 @@ std::string TempDir::readFile(std::string_view name) const {
 bool TempDir::exists(std::string_view name) const {
   struct stat st;
   return ::lstat(file(name).c_str(), &st) == 0;
+}
+
+void InTempDirTest::SetUp() {
+  samples::resetIoError();
+  std::error_code error;
+  previous_ = std::filesystem::current_path(error).string();
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_EQ(0, ::chdir(dir_.path().c_str())) << dir_.path();
+}
+
+void InTempDirTest::TearDown() {
+  EXPECT_EQ(0, ::chdir(previous_.c_str())) << previous_;
+  samples::resetIoError();
 }
 
 }  // namespace samples_test

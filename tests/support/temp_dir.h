@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_TEMP_DIR_H_
 #define TESTS_SUPPORT_TEMP_DIR_H_
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,19 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A fixture whose tests run in a fresh current directory (sample file names are
+// relative), with ioErrorCode clear at both ends; the previous directory comes back
+// after each test.
+class InTempDirTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempDir dir_;
+
+ private:
+  std::string previous_;
 };
 
 }  // namespace samples_test

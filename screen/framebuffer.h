@@ -4,8 +4,8 @@
 // background, solid one-pixel lines, the 8x8 font at size 1, and clipping to the
 // screen (a point outside is not drawn; coordinates may be anything a 16-bit signed
 // integer holds).
-#ifndef LIB_FRAMEBUFFER_H_
-#define LIB_FRAMEBUFFER_H_
+#ifndef SCREEN_FRAMEBUFFER_H_
+#define SCREEN_FRAMEBUFFER_H_
 
 #include <cstdint>
 #include <string_view>
@@ -45,4 +45,4 @@ class Framebuffer {
 
 }  // namespace samples
 
-#endif  // LIB_FRAMEBUFFER_H_
+#endif  // SCREEN_FRAMEBUFFER_H_

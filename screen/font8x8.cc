@@ -2,7 +2,7 @@
 // Source: Debian console-setup-linux 1.221, /usr/share/consolefonts/Lat15-VGA8.psf.gz
 // (public domain: "All console fonts are public domain by nature"), glyphs 32..126,
 // extracted once.
-#include "lib/font8x8.h"
+#include "screen/font8x8.h"
 
 namespace samples {
 

@@ -1,4 +1,4 @@
-#include "lib/framebuffer.h"
+#include "screen/framebuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/font8x8.h"
+#include "screen/font8x8.h"
 
 namespace samples {
 namespace {

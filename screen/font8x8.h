@@ -1,8 +1,8 @@
 // The built-in 8x8 bitmap font of the graphics screen: the printable ASCII characters
 // only. Row 0 is the top of the cell; in each row byte the high bit is the leftmost
 // pixel.
-#ifndef LIB_FONT8X8_H_
-#define LIB_FONT8X8_H_
+#ifndef SCREEN_FONT8X8_H_
+#define SCREEN_FONT8X8_H_
 
 #include <cstdint>
 
@@ -16,4 +16,4 @@ extern const std::uint8_t Font8x8[FontGlyphCount][8];
 
 }  // namespace samples
 
-#endif  // LIB_FONT8X8_H_
+#endif  // SCREEN_FONT8X8_H_

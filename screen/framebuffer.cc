@@ -1,8 +1,8 @@
-#include "lib/framebuffer.h"
+#include "screen/framebuffer.h"
 
 #include <cstdlib>
 
-#include "lib/font8x8.h"
+#include "screen/font8x8.h"
 
 namespace samples {
 

@@ -1,0 +1,22 @@
+#include "lib/run_end.h"
+
+namespace samples {
+
+namespace {
+
+const char* name = "?";
+RunEndHook endHook = nullptr;
+
+}  // namespace
+
+void setProgramName(const char* programName) { name = programName; }
+
+const char* programName() { return name; }
+
+void setRunEndHook(RunEndHook hook) { endHook = hook; }
+
+void runEndHook() {
+  if (endHook != nullptr) endHook();
+}
+
+}  // namespace samples

@@ -1,0 +1,20 @@
+// What the end of a run needs from the layers above it, registered from above so that
+// the stops include nothing higher than themselves: the program's name (for the line of
+// a muted run) and the end hook, which the console sets to its final flush. Before
+// either is set the name is "?" and the end hook does nothing.
+#ifndef LIB_RUN_END_H_
+#define LIB_RUN_END_H_
+
+namespace samples {
+
+void setProgramName(const char* name);  // REQUIRES: name outlives the run
+const char* programName();
+
+using RunEndHook = void (*)();
+void setRunEndHook(RunEndHook hook);
+// Called by every end of a run (stop.h) before its own message; never stops.
+void runEndHook();
+
+}  // namespace samples
+
+#endif  // LIB_RUN_END_H_

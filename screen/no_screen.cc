@@ -1,0 +1,12 @@
+// The display backend of a build without graphics: no display is ever found, so the
+// chart takes its failure path as on a machine without a desktop.
+#include "screen/screen_backend.h"
+
+namespace samples {
+
+ScreenError detectDisplay() { return ScreenError::NoDisplay; }
+ScreenError openDisplay(const char*, int, int) { return ScreenError::NoDisplay; }
+void presentFrame(const Framebuffer&) {}
+DisplayEvents pumpDisplayEvents() { return {}; }
+
+}  // namespace samples

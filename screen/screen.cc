@@ -1,0 +1,70 @@
+#include "screen/screen.h"
+
+#include "screen/screen_backend.h"
+
+namespace samples {
+
+namespace {
+
+Framebuffer frame;
+std::int16_t result = 0;
+bool opened = false;
+
+std::int16_t code(ScreenError e) { return static_cast<std::int16_t>(e); }
+
+}  // namespace
+
+ScreenMode detectScreen() {
+  const ScreenError e = detectDisplay();
+  result = code(e);
+  return e == ScreenError::Ok ? ScreenMode{1} : ScreenMode{};  // one mode: 640 x 480
+}
+
+void openScreen(ScreenMode mode, const char* title) {
+  if (mode.driver == 0) {
+    if (result == 0) result = code(ScreenError::NotDetected);
+    return;
+  }
+  if (opened) return;  // opened once
+  const ScreenError e = openDisplay(title, Framebuffer::Width, Framebuffer::Height);
+  result = code(e);
+  if (e != ScreenError::Ok) return;
+  frame.clear();
+  opened = true;
+}
+
+std::int16_t screenResult() { return result; }
+
+std::string_view screenErrorMessage(std::int16_t c) {
+  switch (static_cast<ScreenError>(c)) {
+    case ScreenError::Ok:
+      return "No error";
+    case ScreenError::NoDisplay:
+      return "No graphics display found (x11 or wayland)";
+    case ScreenError::NoWindow:
+      return "The display refused the chart window";
+    case ScreenError::NoMemory:
+      return "Not enough memory for the chart screen";
+    case ScreenError::NotDetected:
+      return "No graphics display was detected";
+  }
+  return "Unknown graphics error";
+}
+
+std::int16_t screenMaxX() { return frame.maxX(); }
+std::int16_t screenMaxY() { return frame.maxY(); }
+
+Framebuffer& screenFrame() { return frame; }
+
+void presentScreen() {
+  if (opened) presentFrame(frame);
+}
+
+bool pumpScreenEvents() {
+  if (!opened) return false;
+  const DisplayEvents events = pumpDisplayEvents();
+  if (events.repaint && !events.ended) presentFrame(frame);
+  return events.ended;
+}
+
+}  // namespace samples

@@ -1,0 +1,32 @@
+// What a display backend does for the portable screen (screen.h), which keeps the
+// result code, the detection rule and the framebuffer. Each backend is one .cc that
+// defines these four functions; a build links exactly one (SDL window, no screen, ...).
+// A backend never draws: it shows the framebuffer it is handed, whole.
+#ifndef SCREEN_SCREEN_BACKEND_H_
+#define SCREEN_SCREEN_BACKEND_H_
+
+#include "screen/framebuffer.h"
+#include "screen/screen.h"
+
+namespace samples {
+
+// Whether a display is there to open a window on: Ok or NoDisplay. May be called again.
+ScreenError detectDisplay();
+
+// Called once, after a successful detection: a window of width x height framebuffer
+// pixels (scaled as the display allows) titled `title`. Ok, NoWindow or NoMemory.
+ScreenError openDisplay(const char* title, int width, int height);
+
+// Only after a successful open.
+void presentFrame(const Framebuffer& frame);
+
+struct DisplayEvents {
+  bool repaint = false;  // the window was uncovered, resized or restored
+  bool ended = false;    // Enter pressed in the window, or the window closed
+};
+// The pending events, without waiting; only after a successful open.
+DisplayEvents pumpDisplayEvents();
+
+}  // namespace samples
+
+#endif  // SCREEN_SCREEN_BACKEND_H_
