@@ -11,7 +11,7 @@ declare -A group=(
   [display]="xvfb xauth x11-apps x11-utils imagemagick"
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
   [test]="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev util-linux e2fsprogs
-          dpkg-dev fakeroot lintian pandoc man-db"
+          dpkg-dev lintian pandoc man-db"
 )
 declare -A includes=(
   [demo]="runtime"
