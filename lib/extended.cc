@@ -1,5 +1,6 @@
 #include "lib/extended.h"
 
+#include "lib/logarithm.h"
 #include "lib/stop.h"
 
 namespace samples {
@@ -125,7 +126,12 @@ CheckedExtended checkedSqrt(Extended a) {
 }
 CheckedExtended checkedLn(Extended a) {
   if (a.isZero() || a.signBit()) return {Extended(), ArithmeticFault::InvalidOperation};
-  return judged(Float80::ln(a.rep()));
+  if (a.exponentField() == ExponentMask) return judged(a.rep());  // ln +inf = +inf; NaN
+  // An unnormal (integer bit clear, exponent field not 0) is refused as the x87 does.
+  if (a.exponentField() != 0 && (a.significand() >> 63) == 0)
+    return {Extended(), ArithmeticFault::InvalidOperation};
+  const Float80Bits r = lnCorrectlyRounded({a.signExp(), a.significand()});
+  return {Extended::fromBits(r.signExp, r.significand), ArithmeticFault::None};
 }
 
 Extended operator+(Extended a, Extended b) { return valueOrStop(checkedAdd(a, b)); }

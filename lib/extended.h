@@ -9,7 +9,13 @@
 // denormal number or zero.
 //
 // The bits come from a backend: the platform's long double where it is the x87 format,
-// or a software implementation (SAMPLES_SOFT_EXTENDED) that gives the same bits.
+// or a software implementation (SAMPLES_SOFT_EXTENDED) that gives the same bits. +, -,
+// *, / and sqrt are the IEEE operations, correctly rounded, on both. ln is not the
+// x87's fyl2x (off by an ulp for about 2 % of operands) but one routine for every
+// backend (logarithm.h), correctly rounded too. The integer conversions are exact (and
+// ratio one correctly rounded division); comparisons, truncation and rounding to
+// integral are exact integer code here. So every operation gives the same bits on
+// every machine.
 #ifndef LIB_EXTENDED_H_
 #define LIB_EXTENDED_H_
 
@@ -76,7 +82,7 @@ Extended operator/(Extended a, Extended b);
 Extended operator-(Extended a);  // exact sign change
 Extended abs(Extended a);
 Extended sqrt(Extended a);
-Extended ln(Extended a);  // natural logarithm
+Extended ln(Extended a);  // natural logarithm, correctly rounded; stops 207 for a <= 0
 
 // Puts the backend's hardware in the mode the operations assume (the x87 control word);
 // the start of every program calls it once before any arithmetic.

@@ -67,6 +67,5 @@ NativeFloat80 NativeFloat80::div(NativeFloat80 a, NativeFloat80 b) {
   return fromNative(a.v_ / b.v_);
 }
 NativeFloat80 NativeFloat80::sqrt(NativeFloat80 a) { return fromNative(std::sqrt(a.v_)); }
-NativeFloat80 NativeFloat80::ln(NativeFloat80 a) { return fromNative(std::log(a.v_)); }
 
 }  // namespace samples

@@ -1,6 +1,8 @@
 // The platform's x87 long double as the raw arithmetic under Extended: IEEE 754
 // double extended, round to nearest even, no stops (an overflow gives an infinity, an
-// invalid operation a NaN). Extended turns those into stops.
+// invalid operation a NaN). Extended turns those into stops. The logarithm is not
+// here: the x87's own (fyl2x) is not correctly rounded, and Extended has one routine for
+// every backend (logarithm.h).
 #ifndef LIB_FLOAT80_NATIVE_H_
 #define LIB_FLOAT80_NATIVE_H_
 
@@ -29,7 +31,6 @@ class NativeFloat80 {
   static NativeFloat80 mul(NativeFloat80 a, NativeFloat80 b);
   static NativeFloat80 div(NativeFloat80 a, NativeFloat80 b);
   static NativeFloat80 sqrt(NativeFloat80 a);
-  static NativeFloat80 ln(NativeFloat80 a);
 
   long double native() const { return v_; }
   static NativeFloat80 fromNative(long double v) {

@@ -3,35 +3,23 @@
 #include <bit>
 #include <cmath>
 
-#ifndef __SIZEOF_INT128__
-#error "the software Extended needs a compiler with unsigned __int128"
-#endif
+#include "lib/wide_int.h"
 
 namespace samples {
 
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using wide::hi64;
+using wide::leadingZeros128;
+using wide::lo64;
+using wide::make128;
+using wide::shiftRightJam;
+using wide::U128;
 
 constexpr int Bias = 16383;
 constexpr int MaxField = 0x7FFF;
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
-
-constexpr U128 make128(std::uint64_t hi, std::uint64_t lo) { return (U128{hi} << 64) | lo; }
-constexpr std::uint64_t hi64(U128 v) { return static_cast<std::uint64_t>(v >> 64); }
-constexpr std::uint64_t lo64(U128 v) { return static_cast<std::uint64_t>(v); }
-
-int leadingZeros128(U128 v) {
-  return hi64(v) != 0 ? std::countl_zero(hi64(v)) : 64 + std::countl_zero(lo64(v));
-}
-
-// v >> n with every bit shifted out ORed into bit 0, so rounding still sees them.
-U128 shiftRightJam(U128 v, int n) {
-  if (n <= 0) return v;
-  if (n >= 128) return v != 0 ? 1 : 0;
-  return (v >> n) | (((v << (128 - n)) != 0) ? 1 : 0);
-}
 
 SoftFloat80 pack(bool negative, int field, std::uint64_t significand) {
   return SoftFloat80::fromBits(
@@ -164,127 +152,6 @@ SoftFloat80 addSigned(SoftFloat80 a, SoftFloat80 b, bool flipB) {
   return subMagnitudes(ua, ub, ua.negative);
 }
 
-// ---- Natural logarithm ----------------------------------------------------------
-// Fixed-point values below are scaled by 2^-128 unless named otherwise.
-
-// High 128 bits of the 256-bit product a × b (truncated).
-U128 mulHigh(U128 a, U128 b) {
-  const U128 hh = U128{hi64(a)} * hi64(b);
-  const U128 hl = U128{hi64(a)} * lo64(b);
-  const U128 lh = U128{lo64(a)} * hi64(b);
-  const U128 ll = U128{lo64(a)} * lo64(b);
-  const U128 mid = (ll >> 64) + lo64(hl) + lo64(lh);
-  return hh + (hl >> 64) + (lh >> 64) + (mid >> 64);
-}
-
-// Σ 1 / ((2i + 1) n^(2i + 1)) = atanh(1/n), for odd n ≥ 3.
-constexpr U128 atanhOfInverse(U128 n) {
-  U128 power = ~U128{0} / n;  // 2^128 / n, as n does not divide 2^128
-  const U128 n2 = n * n;
-  U128 sum = 0;
-  for (U128 i = 1; power != 0; i += 2) {
-    sum += power / i;
-    power /= n2;
-  }
-  return sum;
-}
-
-constexpr U128 Ln2 = 2 * atanhOfInverse(3);  // ln 2 = 2 atanh(1/3)
-// The x87 loads ln 2 rounded to 64 bits and scales log2 by it.
-constexpr std::uint64_t Ln2Rounded64 = hi64(Ln2) + ((lo64(Ln2) >> 63) != 0 ? 1 : 0);
-static_assert(Ln2Rounded64 == 0xB17217F7D1CF79ACu, "ln 2 series is off");
-
-// (Ln2Rounded64 / ln 2 − 1) × 2^128: the relative step from ln to the x87 result.
-constexpr U128 Ln2Correction = ((make128(Ln2Rounded64, 0) - Ln2) << 64) / hi64(Ln2);
-static_assert(make128(Ln2Rounded64, 0) > Ln2, "the correction assumes ln 2 rounds up");
-
-constexpr int NormalizationSteps = 32;
-struct LnFactors {
-  U128 v[NormalizationSteps + 1];  // v[k] = ln(1 + 2^-k); v[0] unused
-};
-constexpr LnFactors makeLnFactors() {
-  LnFactors t{};
-  for (int k = 1; k <= NormalizationSteps; ++k)
-    t.v[k] = 2 * atanhOfInverse((U128{1} << (k + 1)) + 1);  // ln(1+q) = 2 atanh(q/(2+q))
-  return t;
-}
-constexpr LnFactors LnOnePlusPow2 = makeLnFactors();
-
-constexpr int SeriesTerms = 16;  // |t| < 2^-8: the 17th term is below 2^-128 of the result
-struct Reciprocals {
-  U128 v[SeriesTerms + 1];  // v[n] = 1/n scaled by 2^-126
-};
-constexpr Reciprocals makeReciprocals() {
-  Reciprocals r{};
-  for (int n = 1; n <= SeriesTerms; ++n) r.v[n] = (U128{1} << 126) / static_cast<unsigned>(n);
-  return r;
-}
-constexpr Reciprocals Inverse = makeReciprocals();
-
-// A wide intermediate: sig × 2^(exp − Bias − 127), as roundPack takes it.
-struct Wide {
-  bool negative;
-  int exp;
-  U128 sig;
-};
-
-Wide normalized(Wide w) {
-  const int shift = leadingZeros128(w.sig);
-  return {w.negative, w.exp - shift, w.sig << shift};
-}
-
-// The x87 result: the true logarithm times Ln2Rounded64 / ln 2.
-SoftFloat80 roundScaledByLn2Rounded(Wide w) {
-  w = normalized(w);
-  const U128 half = shiftRightJam(w.sig, 1);
-  return normalizeRoundPack(w.negative, w.exp + 1, half + mulHigh(half, Ln2Correction));
-}
-
-// ln(1 + t) for 0 < |t| < 2^-8, where |t| = magnitude × 2^-fractionBits exactly:
-// t × Σ (−t)^(n−1) / n, so the result keeps its relative precision however small t is.
-Wide lnNearOne(bool negative, std::uint64_t magnitude, int fractionBits) {
-  const int s = std::countl_zero(magnitude);
-  const std::uint64_t tNorm = magnitude << s;              // |t| = tNorm × 2^-(fractionBits + s)
-  const U128 t = U128{magnitude} << (128 - fractionBits);  // |t| scaled by 2^-128
-  U128 q = Inverse.v[SeriesTerms];                         // scaled by 2^-126
-  for (int n = SeriesTerms - 1; n >= 1; --n) {
-    const U128 tq = mulHigh(t, q);
-    q = negative ? Inverse.v[n] + tq : Inverse.v[n] - tq;
-  }
-  // |t| × q as a 192-bit product; its top 128 bits with the rest jammed.
-  const U128 low = U128{tNorm} * lo64(q);
-  const U128 top = U128{tNorm} * hi64(q) + (low >> 64);
-  return {negative, Bias + 65 - fractionBits - s, top | (lo64(low) != 0 ? 1 : 0)};
-}
-
-// ln x for x = sig × 2^(exp − Bias − 63) with |x − 1| ≥ 2^-9 roughly: x = w × 2^k with
-// w in [1/2, 1); w is driven up to 1 by factors 1 + 2^-j whose logarithms are known.
-Wide lnFarFromOne(int exp, std::uint64_t sig) {
-  const int k = exp - Bias + 1;
-  constexpr U128 One127 = U128{1} << 127;  // w is scaled by 2^-127
-  U128 w = U128{sig} << 63;
-  U128 sum = 0;  // −ln of the product of the factors taken
-  for (int j = 1; j <= NormalizationSteps; ++j) {
-    const U128 c = w + (w >> j);
-    if (c <= One127) {
-      w = c;
-      sum += LnOnePlusPow2.v[j];
-    }
-  }
-  // −ln(1 − d) = d + d²/2 + d³/3 + …, d < 2^-32: three terms reach 2^-128.
-  const U128 d = (One127 - w) << 1;
-  const U128 d2 = mulHigh(d, d);
-  const U128 d3 = mulHigh(d2, d);
-  const U128 s = sum + d + d2 / 2 + d3 / 3;  // −ln w, below ln 2
-  // k ln 2 − s in fixed point scaled by 2^-112 (|k| < 2^15).
-  const std::uint64_t absK = static_cast<std::uint64_t>(k < 0 ? -k : k);
-  const U128 kLn2 = ((U128{absK} * hi64(Ln2)) << 48) + ((U128{absK} * lo64(Ln2)) >> 16);
-  const U128 s112 = s >> 16;
-  if (k > 0 && kLn2 >= s112) return {false, Bias + 15, kLn2 - s112};
-  if (k > 0) return {true, Bias + 15, s112 - kLn2};
-  return {true, Bias + 15, kLn2 + s112};
-}
-
 }  // namespace
 
 SoftFloat80 SoftFloat80::fromInt64(std::int64_t v) {
@@ -375,23 +242,6 @@ SoftFloat80 SoftFloat80::sqrt(SoftFloat80 a) {
     if (s == 0) return pack(false, resultExp + 1, IntegerBit);
   }
   return pack(false, resultExp, s);
-}
-
-SoftFloat80 SoftFloat80::ln(SoftFloat80 a) {
-  const Unpacked ua = unpack(a);
-  if (isNaNOrUnsupported(ua)) return propagateNaN(a, ua);
-  if (ua.kind == Kind::Zero) return infinity(true);
-  if (ua.negative) return pack(false, MaxField, IntegerBit | QuietBit);
-  if (ua.kind == Kind::Infinite) return a;
-  constexpr std::uint64_t NearOne = std::uint64_t{1} << 55;       // 2^-8 of the significand
-  if (ua.exp == Bias && ua.significand < IntegerBit + NearOne) {  // [1, 1 + 2^-8)
-    if (ua.significand == IntegerBit) return zero(false);
-    return roundScaledByLn2Rounded(lnNearOne(false, ua.significand - IntegerBit, 63));
-  }
-  if (ua.exp == Bias - 1 && ua.significand > 0 - (NearOne << 1)) {  // (1 − 2^-8, 1)
-    return roundScaledByLn2Rounded(lnNearOne(true, 0 - ua.significand, 64));
-  }
-  return roundScaledByLn2Rounded(lnFarFromOne(ua.exp, ua.significand));
 }
 
 }  // namespace samples

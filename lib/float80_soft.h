@@ -4,9 +4,7 @@
 // operation the x87 default NaN (C000 0000 0000 0000 with the sign set), and a result
 // below the normal range is rounded once, at the precision of the denormals. Encodings
 // the x87 refuses (an integer bit of 0 with a non-zero exponent) are invalid operands.
-//
-// ln is log2 scaled by ln 2 rounded to 64 bits, as the x87 computes it, and is rounded
-// once from a result good to about 100 bits.
+// The logarithm is not here: Extended has one for every backend (logarithm.h).
 #ifndef LIB_FLOAT80_SOFT_H_
 #define LIB_FLOAT80_SOFT_H_
 
@@ -33,7 +31,6 @@ class SoftFloat80 {
   static SoftFloat80 mul(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 div(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 sqrt(SoftFloat80 a);
-  static SoftFloat80 ln(SoftFloat80 a);
 
  private:
   std::uint16_t signExp_ = 0;

@@ -1,5 +1,8 @@
 // The software Extended against the x87 itself: both backends get the same operands
-// and must give the same bits. Only where long double is the x87 format.
+// and must give the same bits; so must Extended's own integer code and the x87's
+// instructions for the same operations. Only where long double is the x87 format. (The
+// logarithm is one routine for both backends: logarithm_test.cc judges it against an
+// exact reference.)
 #include <cfloat>
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 
@@ -7,14 +10,16 @@
 
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "lib/extended.h"
 #include "lib/float80_native.h"
 #include "lib/float80_soft.h"
-#include "lib/real6.h"
+#include "tests/support/random.h"
 
 namespace samples {
 namespace {
@@ -51,21 +56,7 @@ Bits bitsOf(F f) {
   return {f.signExp(), f.significand()};
 }
 
-// splitmix64: fixed seeds, so a failure reproduces.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t below(std::uint64_t n) { return next() % n; }
-
- private:
-  std::uint64_t state_;
-};
+using samples_test::Random;
 
 // Counts mismatches and shows the first few with their operands.
 class Mismatches {
@@ -237,6 +228,47 @@ TEST(SoftFloat80, BinaryOperationsOnRandomPairsMatchTheX87) {
   }
 }
 
+// Every binade's two ends against a few partners, and results exactly halfway between
+// two neighbours (ties to even): sums with half an ulp of the larger operand, products
+// of a 33-bit and a 32-bit odd significand, whose 65-bit product ends in a lone 1.
+TEST(SoftFloat80, BinadeEndsAndHalfwayCasesMatchTheX87) {
+  const std::uint64_t ends[] = {IntegerBit, ~std::uint64_t{0}};
+  const Bits partners[] = {{0x3FFF, IntegerBit},        {0x3FFF, 0xC000000000000000u},
+                           {0x3FFE, ~std::uint64_t{0}}, {0xBFFF, IntegerBit | 1},
+                           {0x4000, IntegerBit},        {0x3FC0, IntegerBit}};
+  for (const BinaryOp& op : BinaryOps) {
+    Mismatches m(op.name);
+    for (int field = 1; field <= 0x7FFE; ++field) {
+      for (std::uint64_t end : ends) {
+        const Bits a{static_cast<std::uint16_t>(field), end};
+        for (Bits b : partners) {
+          checkBinary(op, m, a, b);
+          checkBinary(op, m, b, a);
+        }
+        checkBinary(op, m, a,
+                    {static_cast<std::uint16_t>(field),
+                     end == IntegerBit ? ~std::uint64_t{0} : IntegerBit});
+      }
+    }
+  }
+  Random r(0x7135);
+  Mismatches sums("add halfway");
+  Mismatches products("mul halfway");
+  for (int k = 0; k < count(500'000); ++k) {
+    const int field = 70 + static_cast<int>(r.below(0x7FFE - 140));
+    const Bits a{static_cast<std::uint16_t>(field), r.next() | IntegerBit};
+    const std::uint16_t sign = (k & 1) != 0 ? 0x8000 : 0;
+    // Half an ulp of a, and that with the lowest bit of the next word set or not.
+    for (std::uint64_t tail : {IntegerBit, IntegerBit | 1, ~std::uint64_t{0}})
+      checkBinary(BinaryOps[0], sums, a, {static_cast<std::uint16_t>(sign | (field - 64)), tail});
+    const std::uint64_t x = (std::uint64_t{1} << 32) | r.next() >> 32 | 1;
+    const std::uint64_t y = (std::uint64_t{1} << 31) | (r.next() >> 33) | 1;
+    const int ex = 0x3FFF + static_cast<int>(r.below(64)) - 32;
+    checkBinary(BinaryOps[2], products, {static_cast<std::uint16_t>(ex), x << 31},
+                {static_cast<std::uint16_t>(sign | 0x3FFF), y << 32});
+  }
+}
+
 void checkSqrt(Mismatches& m, Bits a) {
   const Bits soft = bitsOf(SoftFloat80::sqrt(SoftFloat80::fromBits(a.signExp, a.significand)));
   const Bits native =
@@ -280,106 +312,79 @@ TEST(SoftFloat80, FromInt64MatchesTheX87) {
     check(static_cast<std::int64_t>(r.next() >> r.below(64)) * ((k & 1) != 0 ? -1 : 1));
 }
 
-// ln through its use in the draws: extendedToReal6(n × ln u) for u a uniform value
-// (24 significant bits, in [2^-32, 1 − 2^-24]) and law means n as typed.
-template <typename F>
-Real6 scaledLogAsStored(Bits u, Bits n) {
-  const F l = F::ln(F::fromBits(u.signExp, u.significand));
-  const F p = F::mul(F::fromBits(n.signExp, n.significand), l);
-  return extendedToReal6(Extended::fromBits(p.signExp(), p.significand()));
+// The operations that Extended does in its own integer code, against the x87's
+// instructions: rounding to integral (frndint), truncation to 32 bits (fisttp, whose
+// out-of-range result is the same -2147483648) and the comparisons.
+long double x87RoundToIntegral(long double x) {
+  long double r;
+  __asm__("frndint" : "=t"(r) : "0"(x));
+  return r;
+}
+std::int32_t x87TruncToInt32(long double x) {
+  std::int32_t r;
+  __asm__("fisttpl %0" : "=m"(r) : "t"(x) : "st");
+  return r;
 }
 
-std::string hex(const Real6& r) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X", r.bytes[0], r.bytes[1],
-                r.bytes[2], r.bytes[3], r.bytes[4], r.bytes[5]);
-  return text;
+// The values an Extended can hold: no infinity, NaN or refused encoding, and no
+// pseudo-denormal (no operation makes one; the x87 compares it equal to a normal).
+bool isFiniteOperand(Bits a) {
+  const int field = a.signExp & 0x7FFF;
+  if (field == 0) return (a.significand & IntegerBit) == 0;
+  return field != 0x7FFF && (a.significand & IntegerBit) != 0;
 }
 
-TEST(SoftFloat80, ScaledLogarithmOfUniformValuesStoresTheSameReal6) {
-  // The negated law means, as Real6 values widened: 1, 2, 0.5, 10, 3.7, 0.1, 1234.5678.
-  const std::int32_t means[][2] = {{1, 1},   {2, 1},  {1, 2},           {10, 1},
-                                   {37, 10}, {1, 10}, {12345678, 10000}};
-  std::vector<Bits> ns;
-  for (const auto& mean : means) {
-    const Extended n = -real6ToExtended(real6Constant(mean[0], mean[1]));
-    ns.push_back({n.signExp(), n.significand()});
-  }
-  std::uint64_t runs = 0;
-  std::uint64_t differ = 0;
-  auto check = [&](std::uint64_t state) {
-    // The source's value: state / 2^32 cut to 24 significant bits.
-    const int lead = 63 - std::countl_zero(state);  // state > 0
-    const std::uint64_t m = (state >> (lead > 23 ? lead - 23 : 0))
-                            << (63 - (lead > 23 ? 23 : lead));
-    const Bits u{static_cast<std::uint16_t>(16383 - 32 + lead), m};
-    for (Bits n : ns) {
-      ++runs;
-      const Real6 soft = scaledLogAsStored<SoftFloat80>(u, n);
-      const Real6 native = scaledLogAsStored<NativeFloat80>(u, n);
-      if (soft == native) continue;
-      if (++differ <= 10)
-        ADD_FAILURE() << "u " << hex(u) << " n " << hex(n) << ": soft " << hex(soft) << ", x87 "
-                      << hex(native);
+// Finite operands where rounding and truncation change: integers, halfway values and
+// their neighbours, the ends of the 32-bit range.
+std::vector<Bits> integralOperands() {
+  std::vector<Bits> v;
+  for (Bits a : boundaryOperands())
+    if (isFiniteOperand(a)) v.push_back(a);
+  for (std::int64_t k :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{2}, std::int64_t{3},
+        std::int64_t{INT32_MAX} - 1, std::int64_t{INT32_MAX}, std::int64_t{INT32_MAX} + 1,
+        std::int64_t{1} << 40, (std::int64_t{1} << 62) + 1}) {
+    for (std::int64_t sign : {1, -1}) {
+      const NativeFloat80 whole = NativeFloat80::fromInt64(sign * k);
+      const NativeFloat80 half = NativeFloat80::fromNative(whole.native() + sign * 0.5L);
+      for (NativeFloat80 x : {whole, half}) {
+        for (long double n : {x.native(), std::nextafter(x.native(), -1e4000L),
+                              std::nextafter(x.native(), 1e4000L)})
+          v.push_back(bitsOf(NativeFloat80::fromNative(n)));
+      }
     }
-  };
-  Random r(0x106);
-  // Every exponent of u alike, then the ends: the smallest states and those next to 2^32.
-  for (int k = 0; k < count(6'000'000); ++k) {
-    const int lead = static_cast<int>(r.below(32));
-    check((std::uint64_t{1} << lead) | (r.next() & ((std::uint64_t{1} << lead) - 1)));
   }
-  for (std::uint64_t s = 1; s <= static_cast<std::uint64_t>(count(20'000)); ++s) {
-    check(s);
-    check((std::uint64_t{1} << 32) - (s << 8));
-  }
-  EXPECT_EQ(0u, differ) << differ << " of " << runs << " differ";
+  return v;
 }
 
-// The bits of ln itself. The x87 result is within 0.15 ulp of the exact
-// Ln2Rounded64 × log2 x, which is what the software rounds correctly; about 2% of
-// random operands, those within 0.1 ulp of a halfway point, come out one ulp apart.
-// The Real6 the programs keep is the test above; this one bounds the distance and the
-// share of such operands (the plain logarithm, without the x87's ln 2, gives 19%).
-TEST(SoftFloat80, LogarithmIsWithinOneUlpOfTheX87) {
-  std::uint64_t runs = 0;
-  std::uint64_t oneUlp = 0;
-  auto check = [&](Bits a) {
-    ++runs;
-    const Bits soft = bitsOf(SoftFloat80::ln(SoftFloat80::fromBits(a.signExp, a.significand)));
-    const Bits native =
-        bitsOf(NativeFloat80::ln(NativeFloat80::fromBits(a.signExp, a.significand)));
-    if (soft == native) return;
-    // Neighbours in the encoding order (ln of a finite operand stays inside one binade
-    // or steps to the next one exactly at a power of two).
-    const bool adjacent =
-        soft.signExp == native.signExp &&
-        (soft.significand + 1 == native.significand || native.significand + 1 == soft.significand);
-    if (adjacent) {
-      ++oneUlp;
-      return;
-    }
-    ADD_FAILURE() << "ln " << hex(a) << ": soft " << hex(soft) << ", x87 " << hex(native);
+TEST(ExtendedIntegerCode, RoundingTruncationAndComparisonsMatchTheX87) {
+  Mismatches round("roundToIntegral");
+  Mismatches trunc("truncToInt32");
+  Mismatches compare("comparisons");
+  auto check = [&](Bits a, Bits b) {
+    const Extended x = Extended::fromBits(a.signExp, a.significand);
+    const long double n = NativeFloat80::fromBits(a.signExp, a.significand).native();
+    round.check(bitsOf(x.roundToIntegral()),
+                bitsOf(NativeFloat80::fromNative(x87RoundToIntegral(n))), [&] { return hex(a); });
+    trunc.check({0, static_cast<std::uint32_t>(x.truncToInt32())},
+                {0, static_cast<std::uint32_t>(x87TruncToInt32(n))}, [&] { return hex(a); });
+    const Extended y = Extended::fromBits(b.signExp, b.significand);
+    const long double m = NativeFloat80::fromBits(b.signExp, b.significand).native();
+    const std::uint64_t ours = (x == y ? 1 : 0) | (x < y ? 2 : 0) | (y < x ? 4 : 0);
+    const std::uint64_t theirs = (n == m ? 1 : 0) | (n < m ? 2 : 0) | (m < n ? 4 : 0);
+    compare.check({0, ours}, {0, theirs}, [&] { return hex(a) + " , " + hex(b); });
   };
-  for (Bits a : boundaryOperands()) check(a);
-  Random r(0x10C);
+  const std::vector<Bits> operands = integralOperands();
+  for (Bits a : operands)
+    for (Bits b : operands) check(a, b);
+  Random r(0x1A7E);
   for (int k = 0; k < count(1'000'000); ++k) {
-    switch (k % 4) {
-      case 0:
-        check(randomFinite(r, 0, 0x7FFE));
-        break;
-      case 1:  // near 1, both sides
-        if ((k & 4) != 0)
-          check({0x3FFF, IntegerBit | (r.next() >> (8 + r.below(56)))});
-        else
-          check({0x3FFE, 0 - (r.next() >> (8 + r.below(56)))});
-        break;
-      default:  // the range of the uniform values
-        check({static_cast<std::uint16_t>(0x3FDF + r.below(33)), randomSignificand(r)});
-        break;
-    }
+    // Exponents around the integers (2^-2 to 2^66), and anywhere.
+    const Bits a = (k & 1) != 0 ? randomFinite(r, 0x3FFD, 0x4041) : randomFinite(r, 0, 0x7FFE);
+    Bits b = randomFinite(r, 0x3FFD, 0x4041);
+    if (k % 3 == 0) b = {a.signExp, a.significand + (r.next() & 1)};  // equal or neighbours
+    check(a, b);
   }
-  EXPECT_LT(oneUlp * 20, runs) << oneUlp << " of " << runs << " one ulp apart";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace samples {
 namespace {
 
 using samples_test::hexBytes;
+using samples_test::systemConvertsCodePage866;
 
 class Pipe {
  public:
@@ -119,6 +120,7 @@ TEST(DescriptorSink, ClosedAtStartFailsAsABadDescriptor) {
 
 // The test runs in the C locale, whose set has no Cyrillic: the terminal gets UTF-8.
 TEST(DescriptorSink, TerminalInTheCLocaleShowsUtf8) {
+  if (!systemConvertsCodePage866()) GTEST_SKIP() << "no IBM866 converter in this system's iconv";
   int master = -1, slave = -1;
   ASSERT_EQ(0, ::openpty(&master, &slave, nullptr, nullptr, nullptr));
   {

@@ -12,10 +12,13 @@ declare -A group=(
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
   [test]="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev util-linux e2fsprogs
           dpkg-dev lintian pandoc man-db"
+  # the aarch64 stage of the test command: the cross compiler, its emulator, and
+  # GoogleTest's sources to build for that target
+  [aarch64]="g++-aarch64-linux-gnu qemu-user googletest"
 )
 declare -A includes=(
   [demo]="runtime"
-  [test]="runtime display"
+  [test]="runtime display aarch64"
 )
 
 wanted=()

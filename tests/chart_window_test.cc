@@ -17,6 +17,7 @@
 
 #include "lib/extended.h"
 #include "lib/real6.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xwd_image.h"
 
@@ -104,7 +105,7 @@ class VirtualDisplay {
 
 // The histogram build under test, and what is typed before its chart: the dialogue and
 // the Enter that ends the table.
-const std::string ChartProgram = std::string(SAMPLES_BIN_DIR) + "/hist_h";
+const std::string ChartProgram = "hist_h";
 const std::string TypedBeforeChart = "12\n10\n\n";
 
 // The sample 1..10 with 5 three times: ten bins of one value each, bin 5 with three
@@ -123,6 +124,11 @@ std::string sampleH() {
 class ProgramRun {
  public:
   ProgramRun(const std::string& program, const std::string& dir, const std::string& display) {
+    // Behind the launcher, if one is set; the words are made before the fork.
+    std::vector<std::string> words = programCommand(program);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -142,7 +148,7 @@ class ProgramRun {
       else
         setenv("DISPLAY", display.c_str(), 1);
       signal(SIGPIPE, SIG_DFL);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(fds[0]);

@@ -64,9 +64,10 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   ASSERT_EQ(89u + 500 * 23, whole.out.size());
   {
     TempDir dir;
-    const RunResult r = runBehind(
-        {"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" >out", programPath("gen_uniform01")},
-        typed, {.cwd = dir.path()});
+    const RunResult r =
+        runBehind(withProgram({"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" \"$@\" >out"},
+                              "gen_uniform01"),
+                  typed, {.cwd = dir.path()});
     EXPECT_EQ(101, r.exitCode);
     EXPECT_EQ(mutedLine("gen_uniform01", "standard output: only 8 of 128 bytes written", 101),
               r.err);
@@ -76,8 +77,8 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   {
     TempDir dir;
     const RunResult r =
-        runBehind({"sh", "-c", "exec \"$0\" >/dev/full", programPath("gen_uniform01")}, typed,
-                  {.cwd = dir.path()});
+        runBehind(withProgram({"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"}, "gen_uniform01"),
+                  typed, {.cwd = dir.path()});
     EXPECT_EQ(101, r.exitCode);
     EXPECT_EQ(
         mutedLine("gen_uniform01", "standard output: write failed: No space left on device", 101),
@@ -263,8 +264,8 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
 TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
   TempDir dir;
   const RunResult r =
-      runBehind({"sh", "-c", "trap '' INT; exec \"$0\"", programPath("gen_uniform01")}, "0\n",
-                {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
+      runBehind(withProgram({"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, "gen_uniform01"),
+                "0\n", {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
   EXPECT_EQ(uniform01Dialogue(), r.out);
   EXPECT_EQ(255, r.exitCode);
   EXPECT_FALSE(dir.exists("h"));

@@ -32,9 +32,7 @@ bool canRunAsNobody() {
 }
 
 std::vector<std::string> asNobody(const std::string& program) {
-  std::vector<std::string> c = AsNobody;
-  c.push_back(programPath(program));
-  return c;
+  return withProgram(AsNobody, program);
 }
 
 // An immutable file (chattr +i) refuses writing even to root; cleared again on leaving.
@@ -92,7 +90,7 @@ TEST(FaultFiles, RecordCutShortByAFileSizeLimit) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const RunResult r = runBehind({"prlimit", "--fsize=" + c.limit, programPath(c.program)},
+    const RunResult r = runBehind(withProgram({"prlimit", "--fsize=" + c.limit}, c.program),
                                   c.typed, {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(101, r.exitCode) << c.program;

@@ -42,7 +42,15 @@ inline std::vector<HistogramBuildTexts> histogramBuilds() {
           {"hist_h2", "h2", Cyrillic, TooLargeH2}};
 }
 
-// Runs `command` (its last word the program) through fault_exec.
+// `command` with a program of the suite after it, started as runProgram would start it
+// (behind the launcher, if one is set).
+inline std::vector<std::string> withProgram(std::vector<std::string> command,
+                                            const std::string& program) {
+  for (std::string& word : programCommand(program)) command.push_back(word);
+  return command;
+}
+
+// Runs `command` (its last words the program) through fault_exec.
 inline RunResult runBehind(const std::vector<std::string>& command, std::string_view input,
                            RunOptions options) {
   std::string line;

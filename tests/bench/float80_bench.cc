@@ -1,5 +1,6 @@
-// ns per operation of the software Extended against the x87: add, mul, div, sqrt and
-// ln on operands of the kind the programs use (widened Real6 values, uniform values).
+// ns per operation of the software Extended against the x87: add, mul, div and sqrt,
+// and the suite's logarithm against the x87's, on operands of the kind the programs use (widened
+// Real6 values, uniform values).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 
 #include "lib/float80_native.h"
 #include "lib/float80_soft.h"
+#include "lib/logarithm.h"
 #include "lib/real6.h"
 
 namespace samples {
@@ -57,8 +59,20 @@ BENCHMARK(binary<NativeFloat80, NativeFloat80::div>)->Name("div/x87");
 BENCHMARK(binary<SoftFloat80, SoftFloat80::div>)->Name("div/soft");
 BENCHMARK(unary<NativeFloat80, NativeFloat80::sqrt>)->Name("sqrt/x87");
 BENCHMARK(unary<SoftFloat80, SoftFloat80::sqrt>)->Name("sqrt/soft");
-BENCHMARK(unary<NativeFloat80, NativeFloat80::ln>)->Name("ln/x87");
-BENCHMARK(unary<SoftFloat80, SoftFloat80::ln>)->Name("ln/soft");
+
+// The logarithm: the x87's own fyl2x (times ln 2, as a C library's logl does it), against
+// the suite's correctly rounded routine, which both backends share.
+NativeFloat80 x87Ln(NativeFloat80 a) {
+  long double r;
+  __asm__("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(a.native()));
+  return NativeFloat80::fromNative(r);
+}
+NativeFloat80 suiteLn(NativeFloat80 a) {
+  const Float80Bits r = lnCorrectlyRounded({a.signExp(), a.significand()});
+  return NativeFloat80::fromBits(r.signExp, r.significand);
+}
+BENCHMARK(unary<NativeFloat80, x87Ln>)->Name("ln/x87 fyl2x");
+BENCHMARK(unary<NativeFloat80, suiteLn>)->Name("ln/suite");
 
 }  // namespace
 }  // namespace samples

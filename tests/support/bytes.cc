@@ -45,20 +45,43 @@ std::string hexBytes(std::string_view s) {
 }
 }  // namespace samples_test
 
+namespace samples_test {
+// Our own table rather than iconv, which an emulated system may lack: the Cyrillic
+// letters of code page 866 (А..Я 80..9F, а..п A0..AF, р..я E0..EF, Ё F0, ё F1) and ASCII.
+std::string cp866(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if ((c & 0xE0) != 0xC0 || i + 1 >= utf8.size()) return "<not convertible>";
+    const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+    i += 2;
+    if (code >= 0x410 && code <= 0x43F)
+      out += static_cast<char>(0x80 + (code - 0x410));
+    else if (code >= 0x440 && code <= 0x44F)
+      out += static_cast<char>(0xE0 + (code - 0x440));
+    else if (code == 0x401)
+      out += static_cast<char>(0xF0);
+    else if (code == 0x451)
+      out += static_cast<char>(0xF1);
+    else
+      return "<not convertible>";
+  }
+  return out;
+}
+}  // namespace samples_test
+
 #include <iconv.h>
 
 namespace samples_test {
-std::string cp866(std::string_view utf8) {
-  iconv_t cd = iconv_open("CP866", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
-  std::string in(utf8), out(utf8.size(), '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return "<not convertible>";
-  out.resize(out.size() - outLeft);
-  return out;
+bool systemConvertsCodePage866() {
+  const iconv_t c = ::iconv_open("UTF-8", "IBM866");
+  if (c == reinterpret_cast<iconv_t>(-1)) return false;
+  ::iconv_close(c);
+  return true;
 }
 }  // namespace samples_test

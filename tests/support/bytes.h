@@ -40,6 +40,11 @@ std::string bytes(std::initializer_list<int> list);
 // can be written readably, with their Latin and Cyrillic letters as they stand.
 std::string cp866(std::string_view utf8);
 
+// Whether this system's iconv converts code page 866, as the programs do on a terminal.
+// An emulated system may lack the converter modules; the programs then show the bytes
+// as they are.
+bool systemConvertsCodePage866();
+
 }  // namespace samples_test
 
 #endif  // TESTS_SUPPORT_BYTES_H_

@@ -29,22 +29,20 @@ double now() {
 
 // Everything the child needs, built before fork: after it only exec-safe calls run.
 struct ChildPlan {
-  std::string path;
+  std::vector<std::string> argvStrings;  // the launcher's words, then the program's path
+  std::vector<char*> argv;
   std::vector<std::string> envStrings;
   std::vector<char*> envp;
-  std::vector<std::string> argStrings;
-  std::vector<char*> argv;
   std::string cwd;
 };
 
 ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   ChildPlan plan;
-  plan.path = programPath(program);
-  plan.cwd = options.cwd;
-  plan.argStrings.push_back(plan.path);
-  plan.argStrings.insert(plan.argStrings.end(), options.args.begin(), options.args.end());
-  for (std::string& s : plan.argStrings) plan.argv.push_back(s.data());
+  plan.argvStrings = programCommand(program);
+  for (const std::string& arg : options.args) plan.argvStrings.push_back(arg);
+  for (std::string& s : plan.argvStrings) plan.argv.push_back(s.data());
   plan.argv.push_back(nullptr);
+  plan.cwd = options.cwd;
   std::vector<std::pair<std::string, std::string>> env = {
       {"PATH", "/usr/bin:/bin"}, {"LANG", "C"}, {"LC_ALL", "C"}};
   // Sanitizer builds keep their settings, so a report never looks like an exit code.
@@ -77,7 +75,8 @@ ChildPlan makePlan(const std::string& program, const RunOptions& options) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!plan.cwd.empty() && ::chdir(plan.cwd.c_str()) != 0) ::_exit(126);
-  ::execve(plan.path.c_str(), plan.argv.data(), plan.envp.data());
+  // A launcher's first word may be a bare command name, looked up on PATH.
+  ::execvpe(plan.argv[0], plan.argv.data(), plan.envp.data());
   ::_exit(127);
 }
 
@@ -225,6 +224,29 @@ RunResult watch(Watch& w) {
 
 std::string programPath(const std::string& program) {
   return std::string(SAMPLES_BIN_DIR) + "/" + program;
+}
+
+std::vector<std::string> programLauncher() {
+  std::vector<std::string> words;
+  const char* launcher = std::getenv("SAMPLES_PROGRAM_LAUNCHER");
+  if (launcher == nullptr) return words;
+  std::string word;
+  for (const char* p = launcher;; ++p) {
+    if (*p == ' ' || *p == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
+  return words;
+}
+
+std::vector<std::string> programCommand(const std::string& program) {
+  std::vector<std::string> words = programLauncher();
+  words.push_back(programPath(program));
+  return words;
 }
 
 RunResult runProgram(const std::string& program, std::string_view stdinBytes,

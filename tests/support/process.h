@@ -2,6 +2,7 @@
 // standard input, standard output and standard error collected as bytes, the exit code.
 // Every run has a deadline, after which the child is killed and the result says so.
 //
+// A program starts through the launcher, if one is set (programLauncher below).
 // The child starts with a clean environment (PATH, LANG=C, LC_ALL=C, plus what the
 // options add or replace, a variable named "87" included), SIGPIPE and SIGINT at their
 // defaults and no signal blocked, as from an ordinary shell.
@@ -32,17 +33,28 @@ struct RunOptions {
   std::string cwd;  // "" keeps the test's own directory
   std::vector<std::pair<std::string, std::string>> env;
   double timeoutSeconds = 10;
-  bool closeStdout = false;       // descriptor 1 closed in the child
-  bool brokenStdout = false;      // standard output a pipe whose reader is gone
-  std::string stdinPath;          // opened as standard input (a file or a FIFO), not a pipe
-  bool keepStdinOpen = false;     // the stdin pipe stays open after the bytes: reads block
-  double sigintAfterSeconds = -1; // SIGINT to the child this long after its start (>= 0)
-  std::vector<TypingStep> steps;  // runInPty only
-  std::vector<std::string> args;  // the command-line arguments after the program's name
+  bool closeStdout = false;        // descriptor 1 closed in the child
+  bool brokenStdout = false;       // standard output a pipe whose reader is gone
+  std::string stdinPath;           // opened as standard input (a file or a FIFO), not a pipe
+  bool keepStdinOpen = false;      // the stdin pipe stays open after the bytes: reads block
+  double sigintAfterSeconds = -1;  // SIGINT to the child this long after its start (>= 0)
+  std::vector<TypingStep> steps;   // runInPty only
+  std::vector<std::string> args;   // after the program's path: --help, sample_text FILE
 };
 
 // The path of a built program: SAMPLES_BIN_DIR "/" name.
 std::string programPath(const std::string& program);
+
+// The environment variable SAMPLES_PROGRAM_LAUNCHER, split at blanks: a command prefix
+// that starts every program of the suite, empty by default. A program then runs as the
+// launcher's words, the program's path, the program's arguments: an emulator for a
+// cross-built suite ("qemu-aarch64 -L /usr/aarch64-linux-gnu"), or a runner for
+// another build of the programs ("node run.mjs").
+std::vector<std::string> programLauncher();
+
+// The words that start a program: the launcher's, then the program's path. For a test
+// that puts another command (setpriv, prlimit, a shell) in front of a program.
+std::vector<std::string> programCommand(const std::string& program);
 
 RunResult runProgram(const std::string& program, std::string_view stdinBytes,
                      const RunOptions& options = {});

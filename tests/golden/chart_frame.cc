@@ -1,0 +1,107 @@
+// chart_frame FILE V1 K: the chart a histogram build shows for the first V1 values of
+// the sample file FILE (h3, h, h1, h2) in the current directory with K bins, drawn into
+// a framebuffer by the library's own layout, items and drawing, as text: the items with
+// their coordinates, the count of lit pixels and a checksum of every pixel. For the
+// golden runs, where no window can be shown (a build without graphics, an emulator).
+#include <array>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "histogram/binning.h"
+#include "histogram/builds.h"
+#include "histogram/chart_layout.h"
+#include "histogram/frequency_table.h"
+#include "screen/framebuffer.h"
+#include "lib/sample_file.h"
+#include "lib/sample_summary.h"
+
+namespace samples {
+namespace {
+
+const char* kindName(ChartItemKind k) {
+  switch (k) {
+    case ChartItemKind::Rectangle:
+      return "rectangle";
+    case ChartItemKind::Line:
+      return "line";
+    case ChartItemKind::Text:
+      return "text";
+  }
+  return "?";
+}
+
+// The four builds by their file (buildForFile is for the compiler only).
+const HistogramBuild* buildFor(std::string_view file) {
+  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
+    if (file == b->fileName) return b;
+  return nullptr;
+}
+
+int run(const char* fileName, std::int16_t V1, std::int16_t K) {
+  const HistogramBuild* build = buildFor(fileName);
+  if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > MaxBinCount) {
+    std::fputs("chart_frame FILE V1 K: FILE one of h3 h h1 h2, 1 <= V1 <= 500, 1 <= K <= 39\n",
+               stderr);
+    return 2;
+  }
+  // As the histogram run computes them: entry 0 unused.
+  std::array<Real6, MaxSampleSize + 1> x{};
+  std::array<Real6, BinArrayLength> BinBounds{};
+  std::array<std::int16_t, BinArrayLength> BinCounts{};
+  std::array<Real6, BinArrayLength> RelFreq{};
+  SampleFile file;
+  file.bind(fileName);
+  file.openForReading(6);
+  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());
+  file.close();
+  const SampleSummary summary = summarizeSample(x.data(), V1);
+  const Real6 BinWidth = binWidth(summary, K);
+  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());
+  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());
+  for (std::int16_t i = 1; i <= K; ++i) RelFreq[i] = relativeFrequency(BinCounts[i], V1);
+  const ChartInput input{K, RelFreq.data(), maxRelFreq(RelFreq.data(), K), summary, build->scale};
+
+  static Framebuffer frame;  // 1.2 MB: not on the stack
+  const ChartLabels labels = buildChartLabels(input);
+  const ChartLayout layout = computeChartLayout(input, frame.maxX(), frame.maxY());
+  const ChartDrawing drawing = chartDrawing(input, layout, labels);
+  drawChart(drawing, frame);
+
+  std::printf("chart of %s: V1 %d, K %d, screen %d x %d\n", fileName, V1, K, Framebuffer::Width,
+              Framebuffer::Height);
+  for (int n = 0; n < drawing.count; ++n) {
+    const ChartItem& item = drawing.items[n];
+    if (item.kind == ChartItemKind::Text) {
+      std::printf("%s %d %d \"%.*s\"\n", kindName(item.kind), item.x1, item.y1,
+                  static_cast<int>(item.text.size()), item.text.data());
+    } else {
+      std::printf("%s %d %d %d %d\n", kindName(item.kind), item.x1, item.y1, item.x2, item.y2);
+    }
+  }
+  // FNV-1a over the pixels' bytes, row by row.
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  long lit = 0;
+  for (int i = 0; i < Framebuffer::Width * Framebuffer::Height; ++i) {
+    const std::uint32_t p = frame.pixels()[i];
+    if (p != Framebuffer::Black) ++lit;
+    for (int b = 0; b < 4; ++b) {
+      hash ^= (p >> (8 * b)) & 0xFF;
+      hash *= 0x100000001B3u;
+    }
+  }
+  std::printf("pixels lit %ld, checksum %016" PRIX64 "\n", lit, hash);
+  return 0;
+}
+
+}  // namespace
+}  // namespace samples
+
+int main(int argc, char** argv) {
+  if (argc != 4) return samples::run("", 0, 0);
+  return samples::run(argv[1], static_cast<std::int16_t>(std::atoi(argv[2])),
+                      static_cast<std::int16_t>(std::atoi(argv[3])));
+}
