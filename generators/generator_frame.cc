@@ -1,6 +1,7 @@
 #include "generators/generator_frame.h"
 
 #include <array>
+#include <string>
 #include <variant>
 
 #include "lib/console.h"
@@ -19,6 +20,14 @@ std::int16_t acceptedSize(std::int32_t typed) {
   return typed <= 0 ? std::int16_t{0} : static_cast<std::int16_t>(typed);
 }
 
+// An input that ended before the answer `label` abandons the dialogue: the sample file
+// of an earlier run is left as it was.
+void abandonWhenInputEnded(const GeneratorProfile& profile, std::string_view label) {
+  if (!consoleInputEnded()) return;
+  endAtInputEnd("input ended before the answer for " + std::string(label) + "; \"" +
+                profile.fileName + "\" was not written");
+}
+
 }  // namespace
 
 void runGenerator(const GeneratorProfile& profile, CommandLine args) {
@@ -35,6 +44,7 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   endLine();
   flushOutput();
   const std::int32_t SEED = readInteger();
+  abandonWhenInputEnded(profile, "SEED");
   UniformSource source(SEED);
 
   // 2.
@@ -46,6 +56,7 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
     endLine();
     flushOutput();
     typed = readInteger();
+    abandonWhenInputEnded(profile, "V1");
     if (typed <= MaxSampleSize) break;
     writeText(profile.tooLargeText);
     flushOutput();
@@ -57,7 +68,9 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
     writeText(profile.parameterPrompts[k]);
     endLine();
     flushOutput();
-    params[k] = extendedToReal6(readReal());
+    const Extended typedParameter = readReal();
+    abandonWhenInputEnded(profile, profile.parameterNames[k]);
+    params[k] = extendedToReal6(typedParameter);
   }
 
   // 4. A failed dialogue must not cost the user the sample file of an earlier run.

@@ -4,7 +4,8 @@
 //
 // A dialogue that failed (a typed answer that is not a number, a console that cannot
 // be written) leaves the sample file of an earlier run as it was: the file is neither
-// created nor cut, and the run ends with its diagnostic (stop.h).
+// created nor cut, and the run ends with its diagnostic (stop.h). So does an input that
+// ends before the last answer: the dialogue is abandoned at once (InputEndedExitCode).
 #ifndef GENERATORS_GENERATOR_FRAME_H_
 #define GENERATORS_GENERATOR_FRAME_H_
 
@@ -44,6 +45,8 @@ struct GeneratorProfile {
   // The law's parameters, each read with its prompt: parameterPrompts[0..parameterCount-1].
   int parameterCount = 0;
   std::string_view parameterPrompts[MaxLawParameters] = {};
+  // Their labels, to name the answer that an ended input left out.
+  std::string_view parameterNames[MaxLawParameters] = {};
   const char* fileName;
   Draw draw;
   bool lineEndBeforeListing = false;
@@ -57,6 +60,8 @@ struct GeneratorProfile {
 //      the too-large text, the next prompt following on the same line. V1 is the
 //      answer, 0 for an answer of 0 or below.
 //   3. Each law parameter: its prompt, then a real read and rounded to Real6.
+//      Input that ends before any of these answers abandons the dialogue at once
+//      (stop.h endAtInputEnd): nothing more is written, the sample file stays.
 //   4. A failed dialogue ends the run here, with the failure's number: the sample file
 //      of an earlier run stays as it was.
 //   5. The sample file created, and V1 values drawn and written one by one.

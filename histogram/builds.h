@@ -19,6 +19,7 @@ struct HistogramBuild {
   std::string_view tooLargeText;      // 21 bytes (24 in hist_h2)
   std::string_view boundCaption;      // 12 bytes, four spaces at the end
   std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
+  const char* writtenBy;              // the generator of the file, named when it is missing
 };
 
 inline constexpr HistogramBuild BuildH3 = {
@@ -28,6 +29,7 @@ inline constexpr HistogramBuild BuildH3 = {
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
+    .writtenBy = "gen_normal",
 };
 inline constexpr HistogramBuild BuildH = {
     .programName = "hist_h",
@@ -36,6 +38,7 @@ inline constexpr HistogramBuild BuildH = {
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
+    .writtenBy = "gen_uniform01",
 };
 inline constexpr HistogramBuild BuildH1 = {
     .programName = "hist_h1",
@@ -44,6 +47,7 @@ inline constexpr HistogramBuild BuildH1 = {
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
+    .writtenBy = "gen_uniform",
 };
 inline constexpr HistogramBuild BuildH2 = {
     .programName = "hist_h2",
@@ -52,6 +56,7 @@ inline constexpr HistogramBuild BuildH2 = {
     .tooLargeText = histogram_texts::TooLargeH2,
     .boundCaption = histogram_texts::BoundCaptionH2,
     .frequencyCaption = histogram_texts::FrequencyCaptionH2,
+    .writtenBy = "gen_exponential",
 };
 
 // Not constexpr, and never defined: reaching it while the compiler evaluates

@@ -47,7 +47,7 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
 
   // 1.
   SampleFile file;
-  file.bind(build.fileName);
+  file.bind(build.fileName, build.writtenBy);
   file.openForReading(6);
 
   // 2.

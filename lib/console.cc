@@ -25,6 +25,23 @@ constexpr std::size_t RealTokenLimit = 64;
 
 bool isSeparator(int byte) { return byte >= 0 && byte <= 32 && byte != EndOfInputMark; }
 
+// Digits that parseInteger refused: a whole number too large for 32 bits, which the
+// student must be told apart from a typing slip.
+bool isIntegerOutOfRange(std::string_view token) {
+  std::size_t k = 0;
+  if (k < token.size() && (token[k] == '+' || token[k] == '-')) ++k;
+  const bool hex = k < token.size() && token[k] == '$';
+  if (hex) ++k;
+  if (k == token.size()) return false;
+  for (; k < token.size(); ++k) {
+    const char c = token[k];
+    const bool digit =
+        (c >= '0' && c <= '9') || (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
+    if (!digit) return false;
+  }
+  return true;
+}
+
 ConsoleInput* input = nullptr;
 ConsoleOutput* output = nullptr;
 
@@ -46,7 +63,10 @@ class ConsoleInputAccess {
   static bool nextToken(ConsoleInput& in, std::size_t limit, std::string& token) {
     int c;
     while (isSeparator(c = peek(in))) take(in);
-    if (c == EndOfInput || c == EndOfInputMark) return false;
+    if (c == EndOfInput || c == EndOfInputMark) {
+      if (ioErrorCode == 0) in.endMet_ = true;  // not a failed refill
+      return false;
+    }
     token.clear();
     while (token.size() < limit && (c = peek(in)) > 32) {
       token.push_back(static_cast<char>(c));
@@ -120,7 +140,11 @@ std::int32_t ConsoleInput::readInteger() {
   if (!ConsoleInputAccess::nextToken(*this, IntegerTokenLimit, token)) return 0;
   const std::optional<std::int32_t> value = parseInteger(token);
   if (!value) {
-    setIoError(IoBadNumber, "typed answer \"" + token + "\" is not a number");
+    setIoError(IoBadNumber,
+               "typed answer \"" + token +
+                   (isIntegerOutOfRange(token)
+                        ? "\" is out of range: a whole number from -2147483648 to 2147483647"
+                        : "\" is not a number"));
     return 0;
   }
   return *value;
@@ -227,5 +251,7 @@ void flushOutput() {
 void flushConsoleAtEnd() {
   if (output != nullptr) output->flushAtEnd();
 }
+
+bool consoleInputEnded() { return input != nullptr && input->endMet(); }
 
 }  // namespace samples

@@ -44,6 +44,8 @@ class ConsoleInput {
   std::int32_t readInteger();
   Extended readReal();
   void skipLine();
+  // Whether a number read has found no token because the input ended (or byte 26 came).
+  bool endMet() const { return endMet_; }
 
  private:
   ByteSource& source_;
@@ -51,6 +53,7 @@ class ConsoleInput {
   std::int16_t position_ = 0;
   std::int16_t end_ = 0;
   bool ended_ = false;
+  bool endMet_ = false;
   bool lastRawWasCr_ = false;  // a CR LF split between two refills is one line end
   // (private helpers belong to console.cc)
   friend class ConsoleInputAccess;
@@ -88,6 +91,8 @@ void flushOutput();
 // Whatever is buffered goes out, muted or not; attachConsole makes it the end hook of
 // every stop and halt (run_end.h).
 void flushConsoleAtEnd();
+// Whether a number read of this run has met the end of the input instead of an answer.
+bool consoleInputEnded();
 
 }  // namespace samples
 

@@ -99,6 +99,41 @@ TEST_F(ConsoleInputTest, BadTokenIsNamedInTheFailureText) {
   EXPECT_STREQ("typed answer \"abc\" is not a number", firstIoErrorText());
 }
 
+// A read that finds no token because the input ended (or byte 26 came) says so, for the
+// generators' dialogue; a token that the end of the input ends, or a failed refill,
+// does not.
+TEST_F(ConsoleInputTest, EndMetIsNotedOnlyWhenNoAnswerCame) {
+  struct Case {
+    std::vector<std::string> chunks;
+    int failErrno;
+    bool endMet;
+  };
+  const Case cases[] = {
+      {{}, 0, true},           {{"\x1a"}, 0, true}, {{"  \r\n\r\n"}, 0, true},
+      {{"42"}, 0, false},      {{}, EIO, false},
+  };
+  for (const Case& c : cases) {
+    resetIoError();
+    ChunkSource source(c.chunks, c.failErrno);
+    ConsoleInput in(source);
+    in.readInteger();
+    EXPECT_EQ(c.endMet, in.endMet()) << c.chunks.size() << " " << c.failErrno;
+  }
+}
+
+TEST_F(ConsoleInputTest, IntegerOutOfRangeIsNamedSo) {
+  for (const char* typed : {"2147483648", "-2147483649", "99999999999", "$100000000"}) {
+    resetIoError();
+    ChunkSource source({std::string(typed) + "\r\n"});
+    ConsoleInput in(source);
+    EXPECT_EQ(0, in.readInteger());
+    EXPECT_EQ(IoBadNumber, ioErrorCode);
+    EXPECT_EQ(std::string("typed answer \"") + typed +
+                  "\" is out of range: a whole number from -2147483648 to 2147483647",
+              firstIoErrorText());
+  }
+}
+
 TEST_F(ConsoleInputTest, MutedConsoleReadsNothing) {
   ChunkSource source({"5\r\n"});
   ConsoleInput in(source);

@@ -10,16 +10,24 @@ std::int16_t ioErrorCode = 0;
 namespace {
 std::int16_t firstCode = 0;
 char firstText[256];
+
+void keepFirstText(std::string_view what) {
+  std::size_t n = what.size() < sizeof firstText - 1 ? what.size() : sizeof firstText - 1;
+  std::memcpy(firstText, what.data(), n);
+  firstText[n] = '\0';
+}
 }  // namespace
 
 void setIoError(std::int16_t code, std::string_view what) {
   if (firstCode == 0) {
     firstCode = code;
-    std::size_t n = what.size() < sizeof firstText - 1 ? what.size() : sizeof firstText - 1;
-    std::memcpy(firstText, what.data(), n);
-    firstText[n] = '\0';
+    keepFirstText(what);
   }
   ioErrorCode = code;
+}
+
+void explainFirstIoError(std::int16_t code, std::string_view what) {
+  if (firstCode == code) keepFirstText(what);
 }
 
 std::int16_t firstIoError() { return firstCode; }

@@ -33,6 +33,10 @@ extern std::int16_t ioErrorCode;
 // description such as `sample file "h3": file not found`.
 void setIoError(std::int16_t code, std::string_view what);
 
+// A better description for the first failure, when it has this number: the program
+// knows what the student can do about it.
+void explainFirstIoError(std::int16_t code, std::string_view what);
+
 // The first failure of the run: 0 and "" while none happened.
 std::int16_t firstIoError();
 const char* firstIoErrorText();

@@ -1,20 +1,47 @@
-// The keyboard break (Ctrl-C). The SIGINT handler only notes the break; the console
-// acts on it at its next operation and the run ends there (stop.h keyboardBreak), so a
-// break never cuts a console operation in half.
+// The keyboard break (Ctrl-C) and the other signals that end a run (SIGTERM, SIGHUP).
+// The handler only notes the signal; the run acts on it at the console's next operation
+// or inside a wait, and ends there (stop.h endBySignal), so a signal never cuts a
+// console operation in half.
+//
+// Every wait of a run goes through the waits below: each blocks the ending signals from
+// its last look at the flag until ppoll lets them in, so a signal that comes just before
+// the wait still ends it, and none waits for ever past one.
 #ifndef LIB_KEYBOARD_BREAK_H_
 #define LIB_KEYBOARD_BREAK_H_
 
+#include <poll.h>
+#include <time.h>
+
+#include <cstddef>
+
 namespace samples {
 
-// SIGINT handled (whatever was inherited, no restart, so a wait ends at a break) and
-// not blocked.
+// SIGINT, SIGTERM and SIGHUP handled (whatever was inherited, no restart, so a wait
+// ends at one) and not blocked.
 void installKeyboardBreak();
 
-// Whether a break was typed since the start: async-signal-safe, no system call.
+// Whether an ending signal came since the start: async-signal-safe, no system call.
 bool keyboardBreakTyped();
 
-// A break typed since the last look ends the run here.
+// An ending signal noted since the last look ends the run here.
 void checkKeyboardBreak();
+
+// ppoll with the ending signals let in: -1 with errno EINTR, at once and without
+// waiting, when one was noted before or comes during the wait. The caller ends the run
+// with checkKeyboardBreak when it is ready to.
+int pollLettingBreakIn(pollfd* fds, nfds_t n, const timespec* timeout);
+
+// Waits about `nanoseconds`; an ending signal before or during the pause ends the run.
+// For the waits that no descriptor can wake (a sample file's lock).
+void pauseForBreak(long nanoseconds);
+
+// One write of up to n bytes once fd takes bytes: the count, or -1 with errno in *err.
+// An ending signal that comes meanwhile ends the run, after the bytes have had a moment
+// to go out. While the run is ending the wait is that moment only (EAGAIN after it), so
+// a reader that stopped reading cannot hold the end.
+long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err);
+// All n bytes, as writeOnceOrBreak does them; false with errno in *err.
+bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err);
 
 }  // namespace samples
 

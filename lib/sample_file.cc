@@ -1,6 +1,7 @@
 #include "lib/sample_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,13 @@
 #include <cstring>
 
 #include "lib/io_error.h"
+#include "lib/keyboard_break.h"
 
 namespace samples {
 
 namespace {
+
+constexpr long LockRetryNanoseconds = 20'000'000;
 
 // A descriptor of 0, 1 or 2 would be taken for the console: keep sample files above.
 int awayFromConsole(int fd) {
@@ -25,61 +29,151 @@ int awayFromConsole(int fd) {
   return moved;
 }
 
+// Opening never waits (a pipe, a terminal line) and never takes a controlling
+// terminal; the descriptor waits again once it is known to be a regular file.
+constexpr int OpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+const char* kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// The lock is a wait like any other of a run: Ctrl-C ends it.
+void waitForLock(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: go on without
+    pauseForBreak(LockRetryNanoseconds);
+  }
+}
+
+// The descriptor of a regular file, ready for plain reads and writes; otherwise closed
+// and -1, with the file's kind in *kind.
+int regularOnly(int fd, const char** kind) {
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    *kind = known ? kindOf(st.st_mode) : "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 SampleFile::~SampleFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void SampleFile::bind(std::string_view name) {
+void SampleFile::bind(std::string_view name, const char* writtenBy) {
   std::size_t n = name.size() < sizeof name_ - 1 ? name.size() : sizeof name_ - 1;
   std::memcpy(name_, name.data(), n);
   name_[n] = '\0';
+  writtenBy_ = writtenBy;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  locked_ = false;
 }
 
 void SampleFile::fail(int code, const char* why) {
-  char what[160];
+  char what[240];
   std::snprintf(what, sizeof what, "sample file \"%s\": %s", name_, why);
   setIoError(static_cast<std::int16_t>(code), what);
+}
+
+// The system's refusal, with what a student can do about the usual ones.
+void SampleFile::failToOpen(int err, const char* what) {
+  char why[200];
+  int n = std::snprintf(why, sizeof why, "%s: %s", what, std::strerror(err));
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof why) n = 0;
+  const std::size_t room = sizeof why - static_cast<std::size_t>(n);
+  if (err == ENOENT && writtenBy_ != nullptr) {
+    std::snprintf(why + n, room, "; %s writes it", writtenBy_);
+  } else if (err == EACCES && ::faccessat(AT_FDCWD, name_, R_OK, AT_EACCESS) == 0 &&
+             ::faccessat(AT_FDCWD, name_, W_OK, AT_EACCESS) != 0) {
+    std::snprintf(why + n, room, "; it must be writable too: chmod u+w %s", name_);
+  }
+  fail(ioCodeFromErrno(err), why);
 }
 
 void SampleFile::openForReading(int recordSize) {
   assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
-  int fd = awayFromConsole(::open(name_, O_RDWR | O_CLOEXEC));
+  int fd = awayFromConsole(::open(name_, OpenFlags));
   if (fd < 0) {
-    int err = errno;
-    char why[120];
-    std::snprintf(why, sizeof why, "cannot open for reading and writing: %s", std::strerror(err));
-    fail(ioCodeFromErrno(err), why);
+    failToOpen(errno, "cannot open for reading and writing");
     return;
   }
-  // A pipe opened for reading and writing would make the first read wait for ever.
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    ::close(fd);
-    fail(IoAccessDenied, "cannot open for reading and writing: a pipe holds no sample");
+  const char* kind = nullptr;
+  fd = regularOnly(fd, &kind);
+  if (fd < 0) {
+    char why[120];
+    std::snprintf(why, sizeof why, "cannot open for reading and writing: %s holds no sample", kind);
+    fail(IoAccessDenied, why);
     return;
   }
   fd_ = fd;
   recordSize_ = recordSize;
+  locked_ = false;
 }
 
 void SampleFile::create(int recordSize) {
   assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
-  int fd = awayFromConsole(::open(name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // Not cut at opening: only once the lock is held, and only a regular file.
+  int fd = awayFromConsole(::open(name_, OpenFlags | O_CREAT | O_NOFOLLOW, 0666));
+  int err = errno;
+  struct stat link;
+  if (fd < 0 && (err == ELOOP || err == EACCES) && ::lstat(name_, &link) == 0 &&
+      S_ISLNK(link.st_mode)) {
+    // A symbolic link (refused by O_NOFOLLOW, or by the system's own guard in a sticky
+    // directory). In a directory that others may write, such as the shared temporary
+    // directory, another user's link could point at any file of ours: it is not
+    // written through. Our own link cannot be replaced there by others and is followed,
+    // but never to create its target.
+    if (link.st_uid != ::geteuid()) {
+      fail(IoAccessDenied, "cannot create: a symbolic link of another user is not written through");
+      return;
+    }
+    fd = awayFromConsole(::open(name_, OpenFlags));
+    err = errno;
+    if (fd < 0 && err == ENOENT) {
+      fail(IoAccessDenied, "cannot create: a symbolic link to a missing file");
+      return;
+    }
+  }
   if (fd < 0) {
-    int err = errno;
+    failToOpen(err, "cannot create");
+    return;
+  }
+  const char* kind = nullptr;
+  fd = regularOnly(fd, &kind);
+  if (fd < 0) {
     char why[120];
-    std::snprintf(why, sizeof why, "cannot create: %s", std::strerror(err));
-    fail(ioCodeFromErrno(err), why);
+    std::snprintf(why, sizeof why, "cannot create: %s of that name is not written", kind);
+    fail(IoAccessDenied, why);
+    return;
+  }
+  waitForLock(fd, LOCK_EX);  // held until the file is closed
+  if (::ftruncate(fd, 0) != 0) {
+    err = errno;
+    ::close(fd);
+    failToOpen(err, "cannot create");
     return;
   }
   fd_ = fd;
   recordSize_ = recordSize;
+  locked_ = true;
+}
+
+void SampleFile::lockForReading() {
+  if (locked_) return;
+  waitForLock(fd_, LOCK_SH);
+  locked_ = true;
 }
 
 void SampleFile::readRecord(std::uint8_t* buffer) {
@@ -87,12 +181,16 @@ void SampleFile::readRecord(std::uint8_t* buffer) {
     fail(IoFileNotOpen, "read while not open");
     return;
   }
+  lockForReading();  // kept until the file is closed: no writer cuts it meanwhile
   std::uint8_t record[MaxRecordSize];
   assert(recordSize_ <= MaxRecordSize);
   int got = 0;
   while (got < recordSize_) {
     ssize_t n = ::read(fd_, record + got, static_cast<std::size_t>(recordSize_ - got));
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      checkKeyboardBreak();
+      continue;
+    }
     if (n < 0) {
       int err = errno;
       std::memcpy(buffer, record, static_cast<std::size_t>(got));
@@ -114,6 +212,7 @@ void SampleFile::writeRecord(const std::uint8_t* buffer) {
   ssize_t n;
   do {
     n = ::write(fd_, buffer, static_cast<std::size_t>(recordSize_));
+    if (n < 0 && errno == EINTR) checkKeyboardBreak();
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     int err = errno;
@@ -130,9 +229,17 @@ std::int32_t SampleFile::recordCount() {
     fail(IoFileNotOpen, "counted while not open");
     return 0;
   }
+  // A writer's lock is waited for; ours is released again when this count took it, so
+  // that no lock is held across the user's answer.
+  const bool tookLock = !locked_;
+  lockForReading();
   off_t position = ::lseek(fd_, 0, SEEK_CUR);
   off_t length = ::lseek(fd_, 0, SEEK_END);
   ::lseek(fd_, position, SEEK_SET);
+  if (tookLock) {
+    ::flock(fd_, LOCK_UN);
+    locked_ = false;
+  }
   if (length < 0) return 0;
   const off_t count = length / recordSize_;
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
@@ -143,9 +250,10 @@ void SampleFile::close() {
     fail(IoFileNotOpen, "closed while not open");
     return;
   }
-  int r = ::close(fd_);
+  int r = ::close(fd_);  // releases the lock too
   int err = errno;
   fd_ = -1;
+  locked_ = false;
   if (r < 0 && err != EINTR) fail(ioCodeFromErrno(err), std::strerror(err));
 }
 

@@ -3,6 +3,12 @@
 // No operation stops or reports: a failure sets ioErrorCode and the operation returns,
 // and the operations run whatever ioErrorCode holds. Every record is handed to the
 // system as it is written, so the records written before a stop stay in the file.
+//
+// A sample file is a regular file: a pipe, terminal, device, socket or directory of that
+// name is refused with 5 at opening, so nothing waits on it. The writer holds an
+// exclusive lock from before the file is cut until it is closed; a reader holds a shared
+// lock while it counts and from its first record read until it closes, so it never sees
+// a half-written sample. Waiting for a lock ends at Ctrl-C like any wait of a run.
 #ifndef LIB_SAMPLE_FILE_H_
 #define LIB_SAMPLE_FILE_H_
 
@@ -25,12 +31,16 @@ class SampleFile {
   SampleFile& operator=(const SampleFile&) = delete;
   ~SampleFile();  // a file still open is released with all it holds
 
-  void bind(std::string_view name);  // touches no file
+  // Touches no file. writtenBy, when given, names the program that writes the file, for
+  // the description of a missing one.
+  void bind(std::string_view name, const char* writtenBy = nullptr);
   // Opens the existing file with read and write access (a read-only file is refused
-  // with 5), position 0. 2 when missing.
+  // with 5), position 0. 2 when missing. Follows a symbolic link.
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void openForReading(int recordSize);
-  // Creates the file or cuts it to length 0; read and write access, position 0.
+  // Creates the file or cuts it to length 0; read and write access, position 0. Never
+  // writes through a symbolic link of another user, nor creates the target of a link
+  // to a missing file: both refused with 5.
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void create(int recordSize);
   // 103 not open (buffer unchanged); 100 when fewer bytes than a record remained (they
@@ -47,7 +57,11 @@ class SampleFile {
 
  private:
   void fail(int code, const char* why);
+  void failToOpen(int err, const char* what);
+  void lockForReading();
   char name_[16] = {};
+  const char* writtenBy_ = nullptr;
+  bool locked_ = false;
   int fd_ = -1;
   int recordSize_ = 0;
 };

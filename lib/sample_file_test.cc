@@ -1,6 +1,10 @@
 #include "lib/sample_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,16 +96,69 @@ TEST_F(SampleFileTest, CreateCutsAnEarlierFile) {
   EXPECT_EQ(std::string("\x02\x00", 2), dir_.readFile("b"));
 }
 
+// A file-size limit of 0 (its signal ignored) refuses every byte, as a full medium does.
 TEST_F(SampleFileTest, AFullMediumFailsTheWrite) {
-  ASSERT_EQ(0, ::symlink("/dev/full", "h1"));
+  rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  struct sigaction ignore = {}, savedAction;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(0, ::sigaction(SIGXFSZ, &ignore, &savedAction));
   SampleFile f;
   f.bind("h1");
   f.create(6);
   EXPECT_EQ(0, ioErrorCode);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &none));
   const std::uint8_t record[6] = {0x81, 0, 0, 0, 0, 0};
   f.writeRecord(record);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &savedAction, nullptr);
   EXPECT_EQ(IoShortWrite, ioErrorCode);
   f.close();
+}
+
+// Only a regular file is a sample: a device, a pipe or a directory of that name is
+// refused at opening, and nothing is read from it or written to it.
+TEST_F(SampleFileTest, WhatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(0, ::symlink("/dev/full", "h1"));
+  ASSERT_EQ(0, ::symlink("/dev/zero", "h2"));
+  ASSERT_EQ(0, ::mkfifo("h3", 0600));
+  ASSERT_EQ(0, ::mkdir("h", 0700));
+  for (const char* name : {"h1", "h2", "h3", "h"}) {
+    for (const bool writing : {true, false}) {
+      resetIoError();
+      SampleFile f;
+      f.bind(name);
+      if (writing)
+        f.create(6);
+      else
+        f.openForReading(6);
+      EXPECT_EQ(IoAccessDenied, ioErrorCode) << name << (writing ? " create" : " open");
+      EXPECT_FALSE(f.isOpen()) << name;
+    }
+  }
+}
+
+// The generator's file is cut only once its lock is held, and the lock lasts until the
+// file is closed; a reader's count takes the shared lock and gives it back.
+TEST_F(SampleFileTest, LocksOfWriterAndReader) {
+  ASSERT_TRUE(dir_.writeFile("h3", bytesOf(1, 12)));
+  SampleFile writer;
+  writer.bind("h3");
+  writer.create(6);
+  ASSERT_EQ(0, ioErrorCode);
+  const int probe = ::open("h3", O_RDONLY);
+  ASSERT_LE(0, probe);
+  EXPECT_NE(0, ::flock(probe, LOCK_SH | LOCK_NB)) << "the writer holds no exclusive lock";
+  writer.close();
+  SampleFile reader;
+  reader.bind("h3");
+  reader.openForReading(6);
+  EXPECT_EQ(0, reader.recordCount());
+  EXPECT_EQ(0, ::flock(probe, LOCK_EX | LOCK_NB)) << "a count kept its lock";
+  ::flock(probe, LOCK_UN);
+  ::close(probe);
 }
 
 }  // namespace

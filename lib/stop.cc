@@ -1,5 +1,6 @@
 #include "lib/stop.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +59,29 @@ void halt(int exitCode) {
 void keyboardBreak() {
   runEndHook();
   finish(255);
+}
+
+void endBySignal(int signal) {
+  // A second signal while the first one's end writes (a write interrupted) ends at once.
+  static bool ending = false;
+  if (ending) finish(signal == SIGINT ? 255 : 128 + signal);
+  ending = true;
+  if (signal == SIGINT) keyboardBreak();
+  runEndHook();
+  const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
+  const int code = 128 + signal;
+  const std::string line = std::string(programName()) + ": ended by " + name + " (exit code " +
+                           std::to_string(code) + ")\n";
+  writeAll(2, line.data(), line.size());
+  finish(code);
+}
+
+void endAtInputEnd(const std::string& what) {
+  runEndHook();
+  const std::string line = std::string(programName()) + ": " + what + " (error " +
+                           std::to_string(InputEndedExitCode) + ")\n";
+  writeAll(2, line.data(), line.size());
+  finish(InputEndedExitCode);
 }
 
 void setExitHook(ExitHook hook) { exitHook = hook; }

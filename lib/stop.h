@@ -22,6 +22,20 @@ enum class StopCode { DivisionByZero = 200, Overflow = 205, InvalidOperation = 2
 // Ctrl-C (keyboard_break.h): the end hook, exit code 255, no message.
 [[noreturn]] void keyboardBreak();
 
+// A signal that ends the run: SIGINT as keyboardBreak; SIGTERM and SIGHUP write the
+// console output given so far, one line on standard error ("<program>: ended by SIGTERM
+// (exit code 143)") and exit with 128 plus the signal's number (143, 129).
+[[noreturn]] void endBySignal(int signal);
+
+// The exit code of a generator whose input ended before its dialogue's last answer: a
+// number that no other outcome of a run uses.
+inline constexpr int InputEndedExitCode = 99;
+
+// A dialogue abandoned because the input ended: the console output given so far is
+// written out, "<program>: <what> (error 99)" goes to standard error, and the run ends
+// with InputEndedExitCode. Nothing else is written or read.
+[[noreturn]] void endAtInputEnd(const std::string& what);
+
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 

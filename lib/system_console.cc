@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 
 #include "lib/keyboard_break.h"
 #include "lib/stop.h"
-#include "lib/write_all.h"
 
 namespace samples {
 
@@ -68,22 +66,13 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     return -1;
   }
   for (;;) {
-    // SIGINT is blocked from the last look at the flag until ppoll waits with it
-    // unblocked, so a break typed just before the wait still ends it.
-    sigset_t interrupt, saved;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::pthread_sigmask(SIG_BLOCK, &interrupt, &saved);
-    sigset_t waitMask = saved;
-    sigdelset(&waitMask, SIGINT);
-    if (keyboardBreakTyped()) keyboardBreak();
     pollfd p = {fd_, POLLIN, 0};
     const timespec slice = {0, IdleSliceNanoseconds};
     const InputIdleHook hook = idleHook;
-    const int ready = ::ppoll(&p, 1, hook != nullptr ? &slice : nullptr, &waitMask);
-    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    const int ready = pollLettingBreakIn(&p, 1, hook != nullptr ? &slice : nullptr);
+    if (ready < 0 && errno == EINTR) checkKeyboardBreak();
     if (ready < 0) {
-      if (errno == EINTR) continue;  // a break is seen at the top of the loop
+      if (errno == EINTR) continue;  // another signal
       *err = errno;
       return -1;
     }
@@ -119,14 +108,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     *err = EBADF;
     return -1;
   }
-  if (!converts()) {
-    for (;;) {
-      const ssize_t w = ::write(fd_, buf, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) *err = errno;
-      return static_cast<long>(w);
-    }
-  }
+  if (!converts()) return writeOnceOrBreak(fd_, buf, n, err);
   // Piece by piece; a byte the terminal's set lacks shows as "?". Code page 866 is one
   // byte a character, so nothing is held back for the next write.
   char* in = const_cast<char*>(reinterpret_cast<const char*>(buf));
@@ -144,7 +126,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
         --outLeft;
       }
     }
-    if (!writeAll(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
+    if (!writeAllOrBreak(fd_, out, static_cast<std::size_t>(outp - out), err)) return -1;
   }
   return static_cast<long>(n);
 }

@@ -1,10 +1,11 @@
 // The console's system side: standard input and output as ByteSource and ByteSink over
 // their descriptors, and the text shown on a terminal.
 //
-// A keyboard break (keyboard_break.h) is noted by its handler and acted upon only at a
-// console operation or inside the wait for input, which blocks SIGINT between its last
-// look at the flag and ppoll, so an interrupted read is never a console failure and a
-// break typed just before the wait still ends it. A descriptor that was
+// A keyboard break or another ending signal (keyboard_break.h) is noted by its handler
+// and acted upon only at a console operation or inside a wait: for input, or for an
+// output that does not take bytes (a pipe whose reader stopped reading). Both waits let
+// the signals in without a gap, so an interrupted read or write is never a console
+// failure and a signal that comes just before the wait still ends it. A descriptor that was
 // closed at start holds /dev/null, so that nothing else takes its number, but counts as
 // closed: every read or write on it fails as on a bad descriptor.
 //

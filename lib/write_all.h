@@ -1,6 +1,7 @@
 // Writing a whole buffer to a descriptor: the one loop behind the stop line, the
-// start-up message and the terminal's converted text. A write interrupted by a signal
-// is repeated; a break is seen at the console's next operation.
+// start-up message and the lines on standard error. A write interrupted by a signal
+// calls the interrupt hook (the keyboard break registers its check there, so that a
+// write blocked on a full pipe ends at Ctrl-C), then is repeated.
 #ifndef LIB_WRITE_ALL_H_
 #define LIB_WRITE_ALL_H_
 
@@ -11,6 +12,9 @@ namespace samples {
 // True when all n bytes went out. Otherwise false with the system's errno in *err (EIO
 // when the system wrote nothing without an error); err may be nullptr.
 bool writeAll(int fd, const void* data, std::size_t n, int* err = nullptr);
+
+using WriteInterruptHook = void (*)();
+void setWriteInterruptHook(WriteInterruptHook hook);
 
 }  // namespace samples
 

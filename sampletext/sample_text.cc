@@ -200,9 +200,16 @@ ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
 }
 
 int printSample(const char* path, SampleKind kind, bool exact) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Not blocking on a pipe of that name: only a regular file holds a sample.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     std::fprintf(stderr, "%s: %s: %s\n", Program, path, std::strerror(errno));
+    return 1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "%s: %s: not a regular file, so not a sample file\n", Program, path);
+    ::close(fd);
     return 1;
   }
   const std::size_t recordSize = kind == SampleKind::Reals ? 6 : 2;

@@ -6,7 +6,7 @@ namespace samples {
 
 ScreenError detectDisplay() { return ScreenError::NoDisplay; }
 ScreenError openDisplay(const char*, int, int) { return ScreenError::NoDisplay; }
-void presentFrame(const Framebuffer&) {}
+ScreenError presentFrame(const Framebuffer&) { return ScreenError::Ok; }
 DisplayEvents pumpDisplayEvents() { return {}; }
 
 }  // namespace samples

@@ -10,7 +10,15 @@ Framebuffer frame;
 std::int16_t result = 0;
 bool opened = false;
 
+ScreenInterruptCheck interruptCheck = nullptr;
+
 std::int16_t code(ScreenError e) { return static_cast<std::int16_t>(e); }
+
+// The display is gone: nothing is shown any more, and screenResult says why.
+void lose() {
+  result = code(ScreenError::Lost);
+  opened = false;
+}
 
 }  // namespace
 
@@ -47,6 +55,10 @@ std::string_view screenErrorMessage(std::int16_t c) {
       return "Not enough memory for the chart screen";
     case ScreenError::NotDetected:
       return "No graphics display was detected";
+    case ScreenError::NoAnswer:
+      return "The display does not answer";
+    case ScreenError::Lost:
+      return "The connection to the display was lost";
   }
   return "Unknown graphics error";
 }
@@ -57,14 +69,22 @@ std::int16_t screenMaxY() { return frame.maxY(); }
 Framebuffer& screenFrame() { return frame; }
 
 void presentScreen() {
-  if (opened) presentFrame(frame);
+  if (opened && presentFrame(frame) == ScreenError::Lost) lose();
 }
 
 bool pumpScreenEvents() {
   if (!opened) return false;
   const DisplayEvents events = pumpDisplayEvents();
-  if (events.repaint && !events.ended) presentFrame(frame);
+  if (events.lost ||
+      (events.repaint && !events.ended && presentFrame(frame) == ScreenError::Lost)) {
+    lose();
+    return true;  // the wait ends; the caller finds the failure in screenResult
+  }
   return events.ended;
 }
+
+void setScreenInterruptCheck(ScreenInterruptCheck check) { interruptCheck = check; }
+
+bool screenInterruptRequested() { return interruptCheck != nullptr && interruptCheck(); }
 
 }  // namespace samples

@@ -8,6 +8,12 @@
 // successful open, a negative number after a failed detection or opening
 // (ScreenError), with a one-line English text from screenErrorMessage. The chart draws
 // into screenFrame; presentScreen shows it. The screen is opened once and never closed.
+//
+// The display library never ends the run and never holds it: a display that does not
+// answer within a few seconds fails the opening with NoAnswer, a connection that breaks
+// fails the screen with Lost (screenResult then says so, also after a successful open),
+// and a protocol error is ignored. An ending signal (Ctrl-C) noted while the display
+// library works makes the screen return at once; the caller then ends the run.
 #ifndef SCREEN_SCREEN_H_
 #define SCREEN_SCREEN_H_
 
@@ -24,6 +30,8 @@ enum class ScreenError : std::int16_t {
   NoWindow = -3,     // the display refused the window
   NoMemory = -5,     // no renderer or texture for the framebuffer
   NotDetected = -6,  // openScreen without a detected display
+  NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
+  Lost = -8,         // the connection to the display broke (the server ended, xkill)
 };
 
 struct ScreenMode {
@@ -46,8 +54,15 @@ Framebuffer& screenFrame();
 // Shows the framebuffer (the whole frame each time); nothing before a successful open.
 void presentScreen();
 // Handles the display's pending events: repaints when uncovered. True when the user
-// pressed Enter in the window or closed it. For the console's idle hook.
+// pressed Enter in the window or closed it, or when the display was lost. For the
+// console's idle hook.
 bool pumpScreenEvents();
+
+// How the screen learns, inside a signal handler, that the run is ending (the keyboard
+// break of the layer above): it must be async-signal-safe. Unset, only the signals
+// blocked while the display library starts are looked at.
+using ScreenInterruptCheck = bool (*)();
+void setScreenInterruptCheck(ScreenInterruptCheck check);
 
 }  // namespace samples
 

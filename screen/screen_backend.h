@@ -10,22 +10,29 @@
 
 namespace samples {
 
-// Whether a display is there to open a window on: Ok or NoDisplay. May be called again.
+// Whether a display is there to open a window on: Ok or NoDisplay; NoAnswer or Lost
+// when the display library had to be left (then no backend call does anything more).
+// May be called again.
 ScreenError detectDisplay();
 
 // Called once, after a successful detection: a window of width x height framebuffer
-// pixels (scaled as the display allows) titled `title`. Ok, NoWindow or NoMemory.
+// pixels (scaled as the display allows) titled `title`. Ok, NoWindow or NoMemory;
+// NoAnswer or Lost as for detectDisplay.
 ScreenError openDisplay(const char* title, int width, int height);
 
-// Only after a successful open.
-void presentFrame(const Framebuffer& frame);
+// Only after a successful open. Ok, or Lost.
+ScreenError presentFrame(const Framebuffer& frame);
 
 struct DisplayEvents {
   bool repaint = false;  // the window was uncovered, resized or restored
   bool ended = false;    // Enter pressed in the window, or the window closed
+  bool lost = false;     // the connection to the display broke
 };
 // The pending events, without waiting; only after a successful open.
 DisplayEvents pumpDisplayEvents();
+
+// Whether the run is ending (setScreenInterruptCheck); safe in a signal handler.
+bool screenInterruptRequested();
 
 }  // namespace samples
 

@@ -10,7 +10,7 @@ declare -A group=(
   # a virtual X server for the chart where no display is set, and its screenshot
   [display]="xvfb xauth x11-apps x11-utils imagemagick"
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
-  [test]="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev util-linux e2fsprogs
+  [test]="libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev util-linux e2fsprogs
           dpkg-dev lintian pandoc man-db"
   # the aarch64 stage of the test command: the cross compiler, its emulator, and
   # GoogleTest's sources to build for that target

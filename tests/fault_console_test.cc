@@ -21,35 +21,48 @@ RunResult runIn(const TempDir& dir, const std::string& program, const std::strin
   return runProgram(program, typed, options);
 }
 
-// Output is held until 128 bytes are buffered or the run ends, so every program meets the
-// failure at a hand-over; the sample file is written all the same and holds no console text.
+// Standard output closed at start is known at once (6): the console is muted from the
+// first prompt, and a generator keeps the sample file of an earlier run. A pipe whose
+// reader is gone shows only when the first 128 bytes are handed over, after the file is
+// written; it is not death by SIGPIPE.
 TEST(FaultConsole, StandardOutputClosedOrBroken) {
-  struct Way {
+  {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
+    const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", {.closeStdout = true});
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(6, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: closed when the program started", 6),
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile("h"));
+  }
+  {
+    TempDir dir;
+    const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", {.brokenStdout = true});
+    EXPECT_EQ(162, r.exitCode);
+    EXPECT_EQ(mutedLine("gen_uniform01", "standard output: write failed: Broken pipe", 162), r.err);
+    EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h")));
+  }
+  struct Case {
+    std::string program;
     RunOptions options;
     std::string why;
-    int code;
+    int code, exitCode;
   };
-  const Way ways[] = {
-      {{.closeStdout = true}, "write failed: Bad file descriptor", 6},
-      {{.brokenStdout = true}, "write failed: Broken pipe", 162},  // not death by SIGPIPE
+  const Case cases[] = {
+      // muted from the start: V1 reads 0 and the mean stops
+      {"hist_h3", {.closeStdout = true}, "closed when the program started", 6, 207},
+      {"chisq_normal", {.closeStdout = true}, "closed when the program started", 6, 6},
+      {"hist_h3", {.brokenStdout = true}, "write failed: Broken pipe", 162, 162},
+      {"chisq_normal", {.brokenStdout = true}, "write failed: Broken pipe", 162, 162},
   };
-  for (const Way& w : ways) {
-    {
-      TempDir dir;
-      const RunResult r = runIn(dir, "gen_uniform01", "0\n3\n\n", w.options);
-      EXPECT_EQ("", r.out) << w.why;
-      EXPECT_EQ(w.code, r.exitCode) << w.why;
-      EXPECT_EQ(mutedLine("gen_uniform01", "standard output: " + w.why, w.code), r.err);
-      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << w.why;
-    }
-    for (const char* program : {"hist_h3", "chisq_normal"}) {
-      TempDir dir;
-      ASSERT_TRUE(dir.writeFile("h3", counting(200)));
-      const RunResult r = runIn(dir, program, "4\n2\n\n\n", w.options);
-      EXPECT_EQ(w.code, r.exitCode) << program << " " << w.why;
-      EXPECT_EQ(mutedLine(program, "standard output: " + w.why, w.code), r.err);
-      EXPECT_EQ(counting(200), dir.readFile("h3")) << program;
-    }
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(200)));
+    const RunResult r = runIn(dir, c.program, "4\n2\n\n\n", c.options);
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.program << " " << c.why;
+    EXPECT_EQ(mutedLine(c.program, "standard output: " + c.why, c.code), r.err);
+    EXPECT_EQ(counting(200), dir.readFile("h3")) << c.program;
   }
 }
 
@@ -87,24 +100,52 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   }
 }
 
-// The end of the input is no failure: every read after it gives 0 and no wait waits.
-TEST(FaultConsole, InputEndsInTheMiddleOfADialogue) {
-  {  // LawMean reads 0: every value is 0
+// Input that ends before a generator's last answer abandons the dialogue: the sample file
+// of an earlier run stays as it was, nothing more is listed, one line names the missing
+// answer, and the exit code is 99. Ctrl-D at a terminal ends the input the same way.
+TEST(FaultConsole, InputEndsBeforeTheLastAnswer) {
+  struct Case {
+    std::string program, file, typed, out, answer;
+  };
+  const Case cases[] = {
+      {"gen_normal", "h3", "", seedPrompt(Normal), "SEED"},
+      {"gen_normal", "h3", "42\n200\n10\n", wholeDialogue(Normal), "LawStdDev"},
+      {"gen_normal", "h3", "42\n\x1a\n", seedPrompt(Normal) + sizePrompt(Normal), "V1"},  // Ctrl-Z
+      {"gen_exponential", "h2", "0\n2", wholeDialogue(Exponential), "LawMean"},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
-    const RunResult r = runIn(dir, "gen_exponential", "0\n2");
-    EXPECT_EQ(wholeDialogue(Exponential) + CRLF + Zero + Zero, r.out);
-    EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ("", r.err);
-    EXPECT_EQ(std::string(12, '\0'), dir.readFile("h2"));
+    ASSERT_TRUE(dir.writeFile(c.file, "earlier sample"));
+    const RunResult r = runIn(dir, c.program, c.typed);
+    EXPECT_EQ(c.out, r.out) << c.program << " " << c.answer;
+    EXPECT_EQ(99, r.exitCode) << c.program << " " << c.answer;
+    EXPECT_EQ(mutedLine(c.program,
+                        "input ended before the answer for " + c.answer + "; \"" + c.file +
+                            "\" was not written",
+                        99),
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile(c.file)) << c.program << " " << c.answer;
   }
-  {  // the bin count reads 0: the refusal loop ends and the width stops with 200
+  {  // Ctrl-D typed at the terminal's SEED prompt
     TempDir dir;
-    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
-    const RunResult r = runIn(dir, "hist_h3", "4\n");
-    EXPECT_EQ(sizePrompt(4) + BinPrompt + stopLine(200), r.out);
-    EXPECT_EQ(200, r.exitCode);
-    EXPECT_EQ("", r.err);
+    ASSERT_TRUE(dir.writeFile("h3", "earlier sample"));
+    const RunResult r =
+        runInPty("gen_normal", "", {.cwd = dir.path(), .steps = {{"SEED=", "\x04"}}});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(99, r.exitCode);
+    EXPECT_EQ("earlier sample", dir.readFile("h3"));
   }
+}
+
+// At the histogram's prompts the end of the input keeps its designed meaning: the bin
+// count reads 0, the refusal loop ends and the width stops with 200.
+TEST(FaultConsole, InputEndsInTheMiddleOfAHistogramDialogue) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  const RunResult r = runIn(dir, "hist_h3", "4\n");
+  EXPECT_EQ(sizePrompt(4) + BinPrompt + stopLine(200), r.out);
+  EXPECT_EQ(200, r.exitCode);
+  EXPECT_EQ("", r.err);
 }
 
 std::string exampleRun() {
@@ -197,7 +238,10 @@ TEST(FaultConsole, TenThousandByteAnswers) {
        TableExit},
       // a token is cut at 32 bytes: only those are judged, and named
       {"digits", ones + "\n2\n\n\n", sizePrompt(4) + stopLine(207),
-       mutedLine("hist_h3", "typed answer \"" + ones.substr(0, 32) + "\" is not a number", 106),
+       mutedLine("hist_h3",
+                 "typed answer \"" + ones.substr(0, 32) +
+                     "\" is out of range: a whole number from -2147483648 to 2147483647",
+                 106),
        207},
       // 32 zeros make V1 = 0, taken at once
       {"zeros", std::string(10000, '0') + "4\n2\n\n\n", sizePrompt(4) + stopLine(207), "", 207},
@@ -257,6 +301,50 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
     EXPECT_EQ(1778u, r.out.size());
     EXPECT_EQ("   HiQuard= 4.56000000000349E+0001" + CRLF, r.out.substr(r.out.size() - 36));
     EXPECT_EQ(255, r.exitCode);
+  }
+}
+
+// A console write blocked on a full pipe (a reader that stopped reading) ends at Ctrl-C
+// with 255; what the pipe took is kept, and the sample file is complete.
+TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
+  TempDir normal;
+  const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
+  ASSERT_EQ(0, whole.exitCode);
+  TempDir dir;
+  const RunResult r = runIn(
+      dir, "gen_uniform01", "7\n500\n",
+      {.timeoutSeconds = 5, .stdoutUnread = true, .keepStdinOpen = true, .sigintAfterSeconds = 1});
+  EXPECT_FALSE(r.timedOut) << "Ctrl-C did not end the blocked write";
+  EXPECT_EQ(255, r.exitCode);
+  EXPECT_EQ("", r.err);
+  ASSERT_GE(r.out.size(), 128u) << "the first hand-over went into the pipe";
+  EXPECT_GT(whole.out.size(), r.out.size());
+  EXPECT_EQ(whole.out.substr(0, r.out.size()), r.out);
+  EXPECT_EQ(normal.readFile("h"), dir.readFile("h"));
+}
+
+// SIGTERM and SIGHUP end a run waiting at a prompt: the prompts still buffered for a pipe
+// are handed over first, one line on standard error says why, and the exit code is 128
+// plus the signal's number.
+TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
+  struct Case {
+    const char* signal;
+    int code;
+  };
+  for (const Case c : {Case{"TERM", 143}, Case{"HUP", 129}}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
+    const RunResult r = runBehind(
+        {"sh", "-c",
+         std::string("exec 3<&0; \"$0\" <&3 & p=$!; sleep 1; kill -") + c.signal + " $p; wait $p",
+         programPath("gen_uniform01")},
+        "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
+    EXPECT_EQ(uniform01Dialogue(), r.out) << c.signal;
+    EXPECT_EQ(c.code, r.exitCode) << c.signal;
+    EXPECT_EQ("gen_uniform01: ended by SIG" + std::string(c.signal) + " (exit code " +
+                  std::to_string(c.code) + ")\n",
+              r.err);
+    EXPECT_EQ("earlier sample", dir.readFile("h"));
   }
 }
 

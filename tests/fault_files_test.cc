@@ -2,12 +2,17 @@
 // record short, files and directories the program may not write, and garbage, truncated
 // or misplaced sample files for every reading program. Each case states the standard
 // output bytes, the files left behind, the exit code and the standard error line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/fault_support.h"
@@ -51,7 +56,11 @@ class Immutable {
   bool set_ = false;
 };
 
+// A medium with no room left: a 4 KiB tmpfs, its one page taken by another file, mounted
+// on the case directory in a mount namespace of the run's own.
 TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
+  if (!commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"))
+    GTEST_SKIP() << "no mount namespace here (unshare -m and mount need root)";
   struct Case {
     std::string program, file, typed, dialogue;
   };
@@ -61,8 +70,11 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    ASSERT_EQ(0, ::symlink("/dev/full", dir.file(c.file).c_str()));
-    const RunResult r = runProgram(c.program, c.typed, {.cwd = dir.path(), .keepStdinOpen = true});
+    const RunResult r = runBehind(
+        {"unshare", "-m", "sh", "-c",
+         "mount -t tmpfs -o size=4k tmpfs \"$1\" && cd \"$1\" && echo >filler && exec \"$0\"",
+         programPath(c.program), dir.path()},
+        c.typed, {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_FALSE(r.timedOut) << "a muted run must not wait";
     EXPECT_EQ(c.dialogue, r.out) << c.program;  // the first record failed: no listing
     EXPECT_EQ(
@@ -70,9 +82,158 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
                   "sample file \"" + c.file + "\": write failed: No space left on device", 101),
         r.err);
     EXPECT_EQ(101, r.exitCode) << c.program;
+  }
+}
+
+// A terminal: the far side of a fresh pseudo-terminal, on which a read would wait for
+// ever. Closed with the object.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+      path_ = ::ptsname(master_);
+  }
+  ~Terminal() {
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+// A sample file name that is no regular file: a pipe nobody reads, a terminal, devices
+// and a directory. The generator refuses to write it and the readers to read it, with 5;
+// nothing waits.
+TEST(FaultFiles, SampleFilesThatAreNoRegularFiles) {
+  Terminal terminal;
+  ASSERT_FALSE(terminal.path().empty());
+  struct Kind {
+    const char* name;
+    std::string linkTo;  // "" for a pipe, "/" for a directory
+    const char* kind;
+  };
+  const Kind kinds[] = {{"pipe", "", "a pipe"},
+                        {"terminal", terminal.path(), "a device"},
+                        {"/dev/null", "/dev/null", "a device"},
+                        {"/dev/zero", "/dev/zero", "a device"},
+                        {"directory", "/", "a directory"}};
+  for (const Kind& k : kinds) {
+    for (const std::string program : {"gen_uniform01", "chisq_normal", "hist_h3"}) {
+      TempDir dir;
+      const std::string file = program == "gen_uniform01" ? "h" : "h3";
+      if (k.linkTo.empty())
+        ASSERT_EQ(0, ::mkfifo(dir.file(file).c_str(), 0600));
+      else if (k.linkTo == "/")
+        ASSERT_EQ(0, ::mkdir(dir.file(file).c_str(), 0700));
+      else
+        ASSERT_EQ(0, ::symlink(k.linkTo.c_str(), dir.file(file).c_str()));
+      const RunResult r =
+          runProgram(program, program == "gen_uniform01" ? "0\n500\n\n" : "4\n2\n\n",
+                     {.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true});
+      EXPECT_FALSE(r.timedOut) << program << " on " << k.name;
+      std::string why;
+      if (program == "gen_uniform01")
+        why = k.linkTo == "/"
+                  ? "cannot create: Is a directory"
+                  : std::string("cannot create: ") + k.kind + " of that name is not written";
+      else
+        why = k.linkTo == "/" ? "cannot open for reading and writing: Is a directory"
+                              : std::string("cannot open for reading and writing: ") + k.kind +
+                                    " holds no sample";
+      EXPECT_EQ(mutedLine(program, "sample file \"" + file + "\": " + why, 5), r.err) << k.name;
+      EXPECT_EQ(program == "hist_h3" ? 207 : 5, r.exitCode) << program << " on " << k.name;
+      if (program == "gen_uniform01") {
+        EXPECT_EQ(uniform01Dialogue(), r.out) << k.name;
+      }
+    }
+  }
+}
+
+// In a directory that every user may write, with the sticky bit (as the shared temporary
+// directory): a link that another user planted is not written through, a link to a
+// missing file creates nothing, and one's own link to one's own file is followed.
+TEST(FaultFiles, LinksInASharedDirectory) {
+  TempDir dir;
+  ASSERT_EQ(0, ::chmod(dir.path().c_str(), 01777));
+  ASSERT_TRUE(dir.writeFile("mine", "my own file"));
+  ASSERT_EQ(0, ::chmod(dir.file("mine").c_str(), 0600));
+  struct Case {
+    const char* name;
+    std::string target;
+    bool planted;  // the link belongs to nobody
+    std::string why;
+  };
+  const Case cases[] = {
+      {"planted link", dir.file("mine"), true,
+       "cannot create: a symbolic link of another user is not written through"},
+      {"dangling link", dir.file("absent"), false,
+       "cannot create: a symbolic link to a missing file"},
+      {"own link", dir.file("mine"), false, ""},
+  };
+  for (const Case& c : cases) {
+    ::unlink(dir.file("h").c_str());
+    ASSERT_EQ(0, ::symlink(c.target.c_str(), dir.file("h").c_str()));
+    if (c.planted) {
+      ASSERT_EQ(0, ::lchown(dir.file("h").c_str(), 65534, 65534));
+    }
+    const RunResult r = runProgram("gen_uniform01", "0\n3\n\n", {.cwd = dir.path()});
+    if (c.why.empty()) {
+      EXPECT_EQ(0, r.exitCode) << c.name;
+      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("mine"))) << c.name;
+    } else {
+      EXPECT_EQ(5, r.exitCode) << c.name;
+      EXPECT_EQ(mutedLine("gen_uniform01", "sample file \"h\": " + c.why, 5), r.err) << c.name;
+      EXPECT_EQ("my own file", dir.readFile("mine")) << c.name;
+    }
+    EXPECT_FALSE(dir.exists("absent")) << c.name;
     struct stat st;
-    ASSERT_EQ(0, ::lstat(dir.file(c.file).c_str(), &st));
-    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    ASSERT_EQ(0, ::lstat(dir.file("h").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name << ": the link was replaced";
+  }
+}
+
+// An exclusive lock on the sample file held by someone else (another generator): a
+// generator waits for it before it cuts the file, a reader before it counts or reads;
+// Ctrl-C ends the wait with 255, and the file is untouched.
+TEST(FaultFiles, WritersAndReadersWaitForTheLock) {
+  struct Case {
+    std::string program, file, before, typed, out;
+  };
+  const Case cases[] = {
+      {"gen_uniform01", "h", "earlier sample", "0\n3\n", uniform01Dialogue()},
+      {"chisq_normal", "h3", counting(200), "", ""},
+      // the prompt waits for the count that it shows
+      {"hist_h3", "h3", counting(200), "", sizePrompt(200).substr(0, sizePrompt(200).find("200"))},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile(c.file, c.before));
+    const int held = ::open(dir.file(c.file).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    const RunResult r = runProgram(
+        c.program, c.typed, {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 1});
+    ::close(held);
+    EXPECT_EQ(255, r.exitCode) << c.program;
+    EXPECT_EQ(c.out, r.out) << c.program;
+    EXPECT_EQ(c.before, dir.readFile(c.file)) << c.program;
+  }
+  {  // once the lock is given up, the waiting generator writes the whole sample
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
+    const int held = ::open(dir.file("h").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    std::thread release([held] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      ::close(held);
+    });
+    const RunResult r = runProgram("gen_uniform01", "0\n3\n\n", {.cwd = dir.path()});
+    release.join();
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(uniform01Dialogue() + Uniform01Listing, r.out);
+    EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h")));
   }
 }
 
@@ -112,14 +273,16 @@ TEST(FaultFiles, ReadOnlySampleFileIsNotOpened) {
     int exitCode;
     std::string why;
   };
-  const std::string openRefused = "cannot open for reading and writing: Permission denied";
+  const std::string openRefused =
+      "cannot open for reading and writing: Permission denied; it must be writable too: chmod "
+      "u+w h3";
   const Case cases[] = {
       // muted from the opening: V1 reads 0 and the mean stops
       {"hist_h3", "h3", "4\n2\n\n\n", stopLine(207), 207, openRefused},
       {"chisq_normal", "h3", "\n", "", 5, openRefused},
       // the dialogue runs, the file keeps its old contents
       {"gen_uniform01", "h", "0\n3\n\n", uniform01Dialogue(), 5,
-       "cannot create: Permission denied"},
+       "cannot create: Permission denied; it must be writable too: chmod u+w h"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -230,7 +393,10 @@ TEST(FaultFiles, SampleFilesTheReadersCannotUse) {
        5},
       // record 200 is 3 bytes short
       {"1197 bytes", "chisq_normal", counting(200).substr(0, 1197), "\n", "",
-       mutedLine("chisq_normal", "sample file \"h3\": fewer bytes than a record remained", 100),
+       mutedLine("chisq_normal",
+                 "sample file \"h3\" holds 199 records, and the test reads the first 200: run "
+                 "gen_normal with a sample size of at least 200",
+                 100),
        100},
   };
   for (const Case& c : cases) {
@@ -244,6 +410,45 @@ TEST(FaultFiles, SampleFilesTheReadersCannotUse) {
     EXPECT_EQ(c.out, r.out) << c.program << " " << c.name;
     EXPECT_EQ(c.err, r.err) << c.program << " " << c.name;
     EXPECT_EQ(c.exitCode, r.exitCode) << c.program << " " << c.name;
+  }
+}
+
+// The line on standard error says what to do where that is not obvious: which generator
+// writes a missing file, how many records "h3" holds for the test of 200, and that a
+// number is out of range rather than no number.
+TEST(FaultFiles, MessagesSayWhatToDo) {
+  const std::string missing = "cannot open for reading and writing: No such file or directory; ";
+  struct Case {
+    std::string program, h3, typed, why;
+    int code;
+  };
+  const Case cases[] = {
+      {"hist_h3", "", "", "sample file \"h3\": " + missing + "gen_normal writes it", 2},
+      {"hist_h", "", "", "sample file \"h\": " + missing + "gen_uniform01 writes it", 2},
+      {"hist_h1", "", "", "sample file \"h1\": " + missing + "gen_uniform writes it", 2},
+      {"hist_h2", "", "", "sample file \"h2\": " + missing + "gen_exponential writes it", 2},
+      {"chisq_normal", "", "", "sample file \"h3\": " + missing + "gen_normal writes it", 2},
+      {"chisq_normal", counting(10), "",
+       "sample file \"h3\" holds 10 records, and the test reads the first 200: run gen_normal "
+       "with a sample size of at least 200",
+       100},
+      {"gen_uniform01", "", "99999999999\n",
+       "typed answer \"99999999999\" is out of range: a whole number from -2147483648 to "
+       "2147483647",
+       106},
+      {"gen_uniform01", "", "0\n-$100000000\n",
+       "typed answer \"-$100000000\" is out of range: a whole number from -2147483648 to "
+       "2147483647",
+       106},
+      {"gen_uniform01", "", "0\n12x\n", "typed answer \"12x\" is not a number", 106},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.h3.empty()) {
+      ASSERT_TRUE(dir.writeFile("h3", c.h3));
+    }
+    const RunResult r = runProgram(c.program, c.typed, {.cwd = dir.path()});
+    EXPECT_EQ(mutedLine(c.program, c.why, c.code), r.err) << c.program;
   }
 }
 

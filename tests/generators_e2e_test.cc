@@ -184,18 +184,22 @@ TEST(Generators, BadAnswerKeepsTheEarlierFileAndSaysWhy) {
   }
 }
 
-TEST(Generators, EndOfInputIsNoFailure) {
+// The input ending before the last answer abandons the dialogue and creates no file;
+// ending at the final wait for Enter is no failure.
+TEST(Generators, EndOfInputBeforeTheLastAnswerAbandonsTheDialogue) {
   struct Case {
     std::string input;
+    int exitCode;
     std::size_t records;
   };
-  const Case cases[] = {{"", 0}, {"\x1a", 0}, {"0\n\x1a\n", 0}, {"0\n2", 2}, {"0\n2\n", 2}};
+  const Case cases[] = {{"", 99, 0},    {"\x1a", 99, 0},  {"0\n\x1a\n", 99, 0},
+                        {"0\n2", 0, 2}, {"0\n2\n", 0, 2}, {"0\n0\n", 0, 0}};
   for (const Case& c : cases) {
     TempDir dir;
     RunResult r = runProgram("gen_uniform01", c.input, {.cwd = dir.path()});
-    EXPECT_EQ(0, r.exitCode) << hexBytes(c.input) << r.err;
-    EXPECT_EQ("", r.err);
-    EXPECT_TRUE(dir.exists("h"));
+    EXPECT_EQ(c.exitCode, r.exitCode) << hexBytes(c.input) << r.err;
+    EXPECT_EQ(c.exitCode == 0, r.err.empty()) << r.err;
+    EXPECT_EQ(c.exitCode == 0, dir.exists("h")) << hexBytes(c.input);
     EXPECT_EQ(c.records * 6, dir.readFile("h").size()) << hexBytes(c.input);
   }
 }

@@ -113,6 +113,11 @@ TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
   r = sampleText(dir, {"h"}, "");
   EXPECT_EQ(1, r.exitCode);
   EXPECT_EQ("sample_text: h: No such file or directory\n", r.err);
+  // A pipe of that name does not hold the run: only a regular file is read.
+  ASSERT_EQ(0, ::mkfifo(dir.file("b").c_str(), 0666));
+  r = sampleText(dir, {"b"}, "");
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_EQ("sample_text: b: not a regular file, so not a sample file\n", r.err);
 }
 
 }  // namespace

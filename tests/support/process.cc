@@ -144,6 +144,7 @@ struct Watch {
   const RunOptions* options = nullptr;
   std::string* shown = nullptr;  // where the typing steps look
   bool signalGroup = false;
+  bool holdOut = false;  // standard output (outs[0]) is not read while the child runs
 };
 
 RunResult watch(Watch& w) {
@@ -195,8 +196,9 @@ RunResult watch(Watch& w) {
 
     pollfd fds[4];
     int n = 0;
+    const bool holding = w.holdOut && !reaped;
     for (auto& [fd, text] : w.outs) {
-      if (*fd >= 0) fds[n++] = {*fd, POLLIN, 0};
+      if (*fd >= 0 && !(holding && fd == w.outs[0].first)) fds[n++] = {*fd, POLLIN, 0};
     }
     const bool writing = w.in >= 0 && !w.pending.empty();
     if (writing) fds[n++] = {w.in, POLLOUT, 0};
@@ -211,6 +213,7 @@ RunResult watch(Watch& w) {
     }
     ::poll(fds, static_cast<nfds_t>(n), 20);
     for (auto& [fd, text] : w.outs) {
+      if (holding && fd == w.outs[0].first) continue;
       if (*fd >= 0 && !drainInto(*fd, *text)) closeFd(*fd);
     }
   }
@@ -285,6 +288,7 @@ RunResult runProgram(const std::string& program, std::string_view stdinBytes,
     return failed;
   }
   if (options.brokenStdout) closeFd(outPipe[0]);
+  if (options.stdoutUnread) ::fcntl(outPipe[0], F_SETPIPE_SZ, 4096);
 
   RunResult result;
   Watch w;
@@ -298,6 +302,7 @@ RunResult runProgram(const std::string& program, std::string_view stdinBytes,
     if (fd >= 0) setNonBlocking(fd);
   }
   w.outs = {{&outPipe[0], &result.out}, {&errPipe[0], &result.err}};
+  w.holdOut = options.stdoutUnread;
   const RunResult status = watch(w);
   result.exitCode = status.exitCode;
   result.timedOut = status.timedOut;

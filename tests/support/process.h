@@ -35,6 +35,7 @@ struct RunOptions {
   double timeoutSeconds = 10;
   bool closeStdout = false;        // descriptor 1 closed in the child
   bool brokenStdout = false;       // standard output a pipe whose reader is gone
+  bool stdoutUnread = false;       // standard output a one-page pipe, read only after the end
   std::string stdinPath;           // opened as standard input (a file or a FIFO), not a pipe
   bool keepStdinOpen = false;      // the stdin pipe stays open after the bytes: reads block
   double sigintAfterSeconds = -1;  // SIGINT to the child this long after its start (>= 0)
