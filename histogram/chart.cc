@@ -1,5 +1,6 @@
 #include "histogram/chart.h"
 
+#include <memory>
 #include <string>
 
 #include "histogram/chart_layout.h"
@@ -9,11 +10,15 @@
 #include "lib/stop.h"
 #include "lib/system_console.h"
 #include "lib/write_all.h"
+#include "screen/png_picture.h"
 #include "screen/screen.h"
 
 namespace samples {
 
 namespace {
+
+const char* picturePath = nullptr;
+std::unique_ptr<Framebuffer> pictureFrame;  // the chart when it goes to a file
 
 // While the console waits for Enter the window stays alive; Enter in the window or
 // closing it ends the wait as a line end at the console would.
@@ -33,41 +38,63 @@ void reportDisplayFault(std::int16_t code) {
 }
 
 // The failure line, the wait for Enter at the console, and exit code 1.
-[[noreturn]] void failGraphics(std::int16_t code) {
+[[noreturn]] void failGraphics(std::int16_t code, std::string_view message) {
   setInputIdleHook(nullptr, nullptr);
   reportDisplayFault(code);
   writeText("Graphics error");
   writeInteger(code, 0);
   writeText("  ");
-  writeText(screenErrorMessage(code));
+  writeText(message);
   endLine();
   flushOutput();
   skipLine();
   halt(1);
 }
 
+[[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
+
 }  // namespace
 
-void showChart(const ChartInput& input) {
+void prepareChart(const ChartInput& input, const char* pictureFile) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
-
-  // 2.
-  // Ctrl-C while the display library starts returns at once and ends the run here.
-  setScreenInterruptCheck(keyboardBreakTyped);
-  openScreen(detectScreen(), programName());
-  checkKeyboardBreak();
-  if (screenResult() != 0) failGraphics(screenResult());
-
+  picturePath = pictureFile;
+  Framebuffer* frame = nullptr;
+  if (picturePath != nullptr) {
+    pictureFrame = std::make_unique<Framebuffer>();
+    frame = pictureFrame.get();
+  } else {
+    // 2. Ctrl-C while the display library starts returns at once and ends the run here.
+    setScreenInterruptCheck(keyboardBreakTyped);
+    openScreen(detectScreen(), programName());
+    checkKeyboardBreak();
+    if (screenResult() != 0) return;  // reported after the Enter
+    frame = &screenFrame();
+  }
   // 3, 4.
-  const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
-  const ChartDrawing drawing = chartDrawing(input, layout, labels);
-  drawChart(drawing, screenFrame());
+  const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
+  drawChart(chartDrawing(input, layout, labels), *frame);
   presentScreen();
   checkKeyboardBreak();
+}
 
+void showChart() {
+  if (picturePath != nullptr) {
+    std::string reason;
+    if (!writePngPicture(*pictureFrame, picturePath, &reason))
+      failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
+                   "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
+  } else {
+    if (screenResult() != 0) failGraphics(screenResult());
+    showScreen();
+    checkKeyboardBreak();
+    // What came in while it was shown; from then on the console sleeps on the display.
+    const bool ended = pumpScreenEvents();
+    if (screenResult() != 0) failGraphics(screenResult());
+    if (ended) halt(0);
+    setInputIdleHook(pumpWindow, nullptr, screenEventDescriptor());
+  }
   // 5, 6. A display lost meanwhile ends the wait and takes the failure path.
-  setInputIdleHook(pumpWindow, nullptr);
   skipLine();
   if (screenResult() != 0) failGraphics(screenResult());
   halt(0);

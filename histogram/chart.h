@@ -1,6 +1,12 @@
 // The bar chart of the relative frequencies, shown after the table: labels, the
 // graphics screen, the layout, the twelve drawing items, the wait for Enter and the end
 // of the run.
+//
+// The chart is made ready before the wait for Enter that ends the table and shown only
+// after it, so that the Enter brings it up at once; nothing shows before the Enter, and a
+// screen that failed to open is reported after it, as if it had been opened then. With a
+// picture file instead of the screen, the chart is written to that file after the Enter
+// (png_picture.h) and no display is needed.
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
@@ -8,16 +14,24 @@
 
 namespace samples {
 
-// Ends the run, in this order:
+// Before the wait, in this order:
 //   1. The labels, before the screen is opened.
-//   2. The screen detected and opened, the window titled with the program's name. When
-//      that fails: "Graphics error", the code, two blanks and its message, a line end,
-//      the wait for Enter and halt(1).
-//   3, 4. The layout, and its twelve items drawn into the screen's framebuffer, which is
-//      then shown.
-//   5, 6. The wait for Enter with the chart shown (Enter in the window or closing it ends
+//   2. Without a picture file: the screen detected and opened, its window titled with the
+//      program's name and still hidden; a failure waits in screenResult for showChart.
+//   3, 4. The layout, and its twelve items drawn into the screen's framebuffer (or into
+//      the picture's), which is then presented to the hidden window.
+// REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
+// the window, else the PNG file to write.
+void prepareChart(const ChartInput& input, const char* pictureFile);
+
+// After the wait, ends the run:
+//   - the window shown; or the picture written to its file;
+//   - when the screen did not open or the file cannot be written: "Graphics error", the
+//     code, two blanks and its message (for the file: its name and the reason), a line
+//     end, the wait for Enter and halt(1);
+//   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
 //      it too), then halt(0); the screen stays open.
-[[noreturn]] void showChart(const ChartInput& input);
+[[noreturn]] void showChart();
 
 }  // namespace samples
 

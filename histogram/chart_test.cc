@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "histogram/builds.h"
 #include "histogram/chart_layout.h"
 #include "screen/font8x8.h"
 #include "screen/framebuffer.h"
@@ -31,7 +33,8 @@ struct Sample {
   }
 };
 
-constexpr std::int16_t MaxX = 639, MaxY = 479;  // the 640 x 480 screen
+constexpr std::int16_t MaxX = 639, MaxY = 479;  // the worked example's 640 x 480 screen
+constexpr std::int16_t ModeMaxY = 199;          // the screen mode the chart is drawn in
 
 struct Item {
   ChartItemKind kind;
@@ -146,18 +149,132 @@ TEST(ChartLayout, TallestBarInBothScaleRules) {
 
 TEST(ChartLayout, ZeroFrequencyBarLiesOnTheAxis) {
   Sample s(3, {2, 0, 1}, 3, VerticalScale::Screen);
-  const ChartLayout l = computeChartLayout(s.input, MaxX, MaxY);
+  const ChartLayout l = computeChartLayout(s.input, MaxX, ModeMaxY);
   const ChartLabels labels = buildChartLabels(s.input);
   const ChartDrawing d = chartDrawing(s.input, l, labels);
-  EXPECT_EQ(384, d.items[1].y1);
-  EXPECT_EQ(384, d.items[1].y2);
+  EXPECT_EQ(160, d.items[1].y1);
+  EXPECT_EQ(160, d.items[1].y2);
   auto fb = std::make_unique<Framebuffer>();
   drawChart(d, *fb);
   const ChartItem& bar = d.items[1];
   for (int x = bar.x1 + 1; x < bar.x2; ++x) {
-    EXPECT_EQ(Framebuffer::White, fb->pixel(x, 384)) << x;
-    EXPECT_EQ(Framebuffer::Black, fb->pixel(x, 383)) << x;
+    EXPECT_EQ(Framebuffer::White, fb->pixel(x, 160)) << x;
+    EXPECT_EQ(Framebuffer::Black, fb->pixel(x, 159)) << x;
   }
+}
+
+TEST(ChartLayout, TheScreenModeIs640By200) {
+  const auto fb = std::make_unique<Framebuffer>();
+  EXPECT_EQ(MaxX, fb->maxX());
+  EXPECT_EQ(ModeMaxY, fb->maxY());
+}
+
+// Every build at 640 x 200, from one bin to 39: the slots, the tallest bar (the screen
+// rule gives MaxY div 2 = 99 pixels here) and the items that do not depend on K.
+TEST(ChartLayout, EveryBuildAt640By200) {
+  struct Case {
+    const HistogramBuild& build;
+    std::int16_t K;
+    int barWidth;
+    int tallest;
+  };
+  const Case Cases[] = {
+      {BuildH3, 1, 249, 99},  {BuildH3, 10, 45, 99},  {BuildH3, 39, 12, 99},
+      {BuildH, 1, 249, 100},  {BuildH, 12, 38, 100},  {BuildH, 39, 12, 100},
+      {BuildH1, 1, 249, 100}, {BuildH1, 39, 12, 100}, {BuildH2, 1, 249, 100},
+      {BuildH2, 39, 12, 100},
+  };
+  for (const Case& c : Cases) {
+    const std::string what = std::string(c.build.programName) + " K=" + std::to_string(c.K);
+    // Bin 1 holds a quarter of the values, the others share the rest: exact heights.
+    Sample s(c.K, {}, 1, c.build.scale);
+    for (int i = 1; i <= c.K; ++i) s.relFreq[i] = real6Constant(1, 4 * c.K);
+    s.relFreq[1] = real6Constant(1, 4);
+    s.input.MaxRelFreq = s.relFreq[1];
+    const ChartLayout l = computeChartLayout(s.input, MaxX, ModeMaxY);
+    EXPECT_EQ(c.barWidth, l.BarWidth) << what;
+    EXPECT_EQ(49, l.BarOrigin) << what;
+    EXPECT_EQ(160, l.Baseline) << what;
+    const ChartLabels labels = buildChartLabels(s.input);
+    const ChartDrawing d = chartDrawing(s.input, l, labels);
+    ASSERT_EQ(c.K + 11, d.count) << what;
+    expectItem({Rect, 49 + c.barWidth, 160 - c.tallest, 49 + 2 * c.barWidth, 160}, d.items[0],
+               what.c_str());
+    EXPECT_EQ(49 + (c.K + 1) * c.barWidth, d.items[c.K - 1].x2) << what;
+    const struct {
+      Item item;
+      const char* what;
+    } rest[] = {
+        {{Line, 44, 160, 599, 160}, "horizontal axis"},
+        {{Line, 44, 160, 44, 19}, "vertical axis"},
+        {{Rect, 299, 3, 559, 49}, "frame"},
+        {{Text, 311, 14}, "mean"},
+        {{Text, 311, 24}, "standard deviation"},
+        {{Text, 54, 11}, "Frequency"},
+        {{Text, 1, 56}, "maximum mark"},
+        {{Text, 1, 106}, "half-maximum mark"},
+        {{Text, 599, 162}, "Var"},
+        {{Text, 24 + c.barWidth, 162}, "minimum"},
+        {{Text, 29 + (c.K + 1) * c.barWidth, 162}, "maximum"},
+    };
+    for (int n = 0; n < 11; ++n)
+      expectItem(rest[n].item, d.items[c.K + n], (what + " " + rest[n].what).c_str());
+  }
+}
+
+// The row of a mark's hyphens in the framebuffer: the first row of the mark's sixth
+// cell (its first hyphen) that has a white pixel left of the vertical axis.
+int hyphenRow(const Framebuffer& fb, const ChartItem& mark) {
+  for (int row = 0; row < FontCellSize; ++row)
+    for (int x = mark.x1 + 5 * FontCellSize; x < 44; ++x)
+      if (fb.pixel(x, mark.y1 + row) == Framebuffer::White) return mark.y1 + row;
+  return -1000;
+}
+
+// At 200 lines both marks run level with the bars they label, in every build: the
+// tallest bar and a bar of half its height. At 480 lines the 100-pixel builds miss.
+TEST(ChartDrawing, MarksLevelWithTheBarsTheyLabel) {
+  struct Case {
+    std::initializer_list<int> counts;  // the tallest in bin 1, half of it in bin 2
+    int n;
+  };
+  const Case Samples[] = {
+      {{4, 2, 1, 1}, 8},   {{40, 20, 20, 10, 10}, 100}, {{64, 32, 64}, 200},
+      {{6, 3, 1}, 10},     {{2, 1, 1, 1, 1, 1}, 7},  // hist_h3: the tallest bar 98 pixels high
+      {{150, 75, 75}, 300}};
+  for (const HistogramBuild* build : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
+    for (const Case& c : Samples)
+      for (const std::int16_t maxY : {ModeMaxY, MaxY}) {
+        const std::string what = std::string(build->programName) + " " +
+                                 std::to_string(*c.counts.begin()) + "/" + std::to_string(c.n) +
+                                 " MaxY " + std::to_string(maxY);
+        Sample s(static_cast<std::int16_t>(c.counts.size()), c.counts, c.n, build->scale);
+        const ChartLayout l = computeChartLayout(s.input, MaxX, maxY);
+        const ChartLabels labels = buildChartLabels(s.input);
+        const ChartDrawing d = chartDrawing(s.input, l, labels);
+        const int K = s.input.K;
+        const ChartItem& tallest = d.items[0];
+        const ChartItem& half = d.items[1];
+        if (maxY != ModeMaxY) {
+          // The design's own 640 x 480 example: the 100-pixel bars stand far below.
+          if (build->scale == VerticalScale::HundredPixels) {
+            EXPECT_GT(tallest.y1 - (d.items[K + 6].y1 + 3), 100) << what;
+          }
+          continue;
+        }
+        auto fb = std::make_unique<Framebuffer>();
+        drawChart(d, *fb);
+        const int maxRow = hyphenRow(*fb, d.items[K + 6]);
+        const int halfRow = hyphenRow(*fb, d.items[K + 7]);
+        // Under the screen rule about half the frequencies make VScale fall just short
+        // of 99 / MaxRelFreq, and the tallest bar one pixel lower: a row more.
+        const int shortfall =
+            build->scale == VerticalScale::Screen ? 99 - (l.Baseline - tallest.y1) : 0;
+        EXPECT_LE(std::abs(maxRow - tallest.y1), 2 + shortfall)
+            << what << ": mark " << maxRow << ", bar " << tallest.y1;
+        EXPECT_LE(std::abs(halfRow - half.y1), 2)
+            << what << ": mark " << halfRow << ", bar " << half.y1;
+      }
 }
 
 TEST(ChartLayout, CoordinatesFollowTheScreenSize) {
@@ -225,18 +342,20 @@ TEST(ChartLabels, HalfMarkRoundsTheUnstoredHalf) {
   }
 }
 
-TEST(ChartDrawing, WorkedExampleInTheFramebuffer) {
+// The ten bins of the worked example in the screen mode: Baseline 160, the tallest bar
+// 100 pixels high (the others 33), the axes, the frame and every text's glyphs.
+TEST(ChartDrawing, TenBinsInTheFramebuffer) {
   Sample s(10, {1, 1, 1, 1, 3, 1, 1, 1, 1, 1}, 12, VerticalScale::HundredPixels);
-  const ChartLayout l = computeChartLayout(s.input, MaxX, MaxY);
+  const auto fb = std::make_unique<Framebuffer>();
+  const ChartLayout l = computeChartLayout(s.input, fb->maxX(), fb->maxY());
   const ChartLabels labels = buildChartLabels(s.input);
   const ChartDrawing d = chartDrawing(s.input, l, labels);
-  auto fb = std::make_unique<Framebuffer>();
   drawChart(d, *fb);
   auto white = [&fb](int x, int y) { return fb->pixel(x, y) == Framebuffer::White; };
   // Bar outlines: both sides and the top; the inside stays black.
   for (int i = 1; i <= 10; ++i) {
-    const int x1 = 49 + 45 * i, x2 = x1 + 45, top = i == 5 ? 284 : 351;
-    for (int y = top; y <= 384; ++y) {
+    const int x1 = 49 + 45 * i, x2 = x1 + 45, top = i == 5 ? 60 : 127;
+    for (int y = top; y <= 160; ++y) {
       EXPECT_TRUE(white(x1, y) && white(x2, y)) << "bar " << i << " y " << y;
     }
     for (int x = x1; x <= x2; ++x) EXPECT_TRUE(white(x, top)) << "bar " << i << " x " << x;
@@ -244,13 +363,13 @@ TEST(ChartDrawing, WorkedExampleInTheFramebuffer) {
     EXPECT_FALSE(white(x1 + 20, top + 1)) << "inside bar " << i;
   }
   // Axes and frame, end points included.
-  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(white(x, 384)) << x;
-  EXPECT_FALSE(white(43, 384));
-  EXPECT_FALSE(white(600, 384));
-  for (int y = 47; y <= 384; ++y) EXPECT_TRUE(white(44, y)) << y;
-  EXPECT_FALSE(white(44, 46));
-  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(white(x, 7) && white(x, 119)) << x;
-  for (int y = 7; y <= 119; ++y) EXPECT_TRUE(white(299, y) && white(559, y)) << y;
+  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(white(x, 160)) << x;
+  EXPECT_FALSE(white(43, 160));
+  EXPECT_FALSE(white(600, 160));
+  for (int y = 19; y <= 160; ++y) EXPECT_TRUE(white(44, y)) << y;
+  EXPECT_FALSE(white(44, 18));
+  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(white(x, 3) && white(x, 49)) << x;
+  for (int y = 3; y <= 49; ++y) EXPECT_TRUE(white(299, y) && white(559, y)) << y;
   // Every text's glyphs from the top-left corner of its first cell.
   for (int n = 10 + 3; n < d.count; ++n) {
     const ChartItem& t = d.items[n];
@@ -267,8 +386,8 @@ TEST(ChartDrawing, WorkedExampleInTheFramebuffer) {
     }
   }
   // The row above each text is the frame's or empty, never the text's own.
-  EXPECT_FALSE(white(311, 34));
-  EXPECT_FALSE(white(599, 389));
+  EXPECT_FALSE(white(311, 13));
+  EXPECT_FALSE(white(599, 161));
 }
 
 }  // namespace

@@ -17,25 +17,7 @@
 
 namespace samples {
 
-namespace {
-
-std::string helpDescription(const HistogramBuild& build) {
-  const std::string file = build.fileName;
-  return "Summarises the sample in the sample file \"" + file +
-         "\" of the current directory (mean, standard\n"
-         "deviation, smallest and largest value), prints a table of bins and relative\n"
-         "frequencies and draws a bar chart of them in a window.\n"
-         "Asks for the sample size V1 (at most the records of " + file +
-         ", at most 500) and the number\n"
-         "of bins (at most 39); waits for Enter after the table and again on the chart.\n"
-         "Reads: " + file + " (six-byte reals, as the generators write them)\n";
-}
-
-}  // namespace
-
-void runHistogram(const HistogramBuild& build, CommandLine args) {
-  const std::string description = helpDescription(build);
-  readCommandLine(args, {.programName = build.programName, .description = description});
+void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   startProgram(build.programName);
   using namespace histogram_texts;
 
@@ -107,12 +89,14 @@ void runHistogram(const HistogramBuild& build, CommandLine args) {
     endLine();
     flushOutput();
   }
-  // 8.
+  // 8. The chart made ready while the user reads the table, so that the Enter shows it
+  // at once; nothing appears before the Enter.
   const Real6 MaxRelFreq = maxRelFreq(RelFreq.data(), K);
+  prepareChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale}, pictureFile);
   skipLine();
 
   // 9.
-  showChart({K, RelFreq.data(), MaxRelFreq, summary, build.scale});
+  showChart();
 }
 
 }  // namespace samples

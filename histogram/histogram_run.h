@@ -1,11 +1,12 @@
 // The whole run of a histogram program, up to the chart: the sample file, the sample
 // size question, the summary, the bin-count question, the bins, the frequency table and
-// the wait for Enter; then the chart (chart.h) ends the run.
+// the wait for Enter; then the chart (chart.h) ends the run. The chart is prepared before
+// that wait and shown after it; pictureFile (nullptr for the window) sends it to a PNG
+// file instead.
 #ifndef HISTOGRAM_HISTOGRAM_RUN_H_
 #define HISTOGRAM_HISTOGRAM_RUN_H_
 
 #include "histogram/builds.h"
-#include "lib/command_line.h"
 
 namespace samples {
 
@@ -21,10 +22,11 @@ namespace samples {
 //      is accepted.
 //   6. The bin width (K = 0 stops here), the bounds and the counts (binning.h).
 //   7. For each bin: its relative frequency, then its two table lines.
-//   8. MaxRelFreq, then the wait for Enter.
-//   9. The chart (chart.h), which ends the run.
-// args: the command line (command_line.h); with no arguments the dialogue runs.
-[[noreturn]] void runHistogram(const HistogramBuild& build, CommandLine args);
+//   8. MaxRelFreq; the chart prepared (chart.h: the window made ready, hidden); then
+//      the wait for Enter.
+//   9. The chart shown (or written to pictureFile), which ends the run.
+// pictureFile: nullptr for the window, else the PNG file the chart goes to.
+[[noreturn]] void runHistogram(const HistogramBuild& build, const char* pictureFile = nullptr);
 
 }  // namespace samples
 

@@ -20,7 +20,7 @@ namespace {
   std::string line = std::string(program) + ": ";
   line.append(what);
   if (!arg.empty()) line.append(" \"").append(arg).append("\"");
-  line.append("; see ").append(program).append(" --help\n");
+  line.append(" (see --help)\n");
   writeAll(2, line.data(), line.size());
   halt(2);
 }
@@ -79,8 +79,10 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
     if (const ProgramOption* o = findOption(usage, arg)) {
       if (o->flag != nullptr) {
         *o->flag = true;
-      } else if (i + 1 < args.argc) {
-        *o->value = args.argv[++i];
+      } else if (*o->value != nullptr) {
+        refuse(usage.programName, std::string(arg) + " given twice", "");
+      } else if (i + 1 < args.argc && *args.argv[i + 1] != '\0') {
+        *o->value = args.argv[++i];  // whatever it looks like: a file may be named "--help"
       } else {
         refuse(usage.programName, std::string(arg) + " needs a " + std::string(o->valueName), "");
       }

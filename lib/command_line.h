@@ -43,7 +43,7 @@ const char* versionLine(const char* programName);
 std::string helpText(const ProgramUsage& usage);
 
 // The refusal of a command line that the program itself judges wrong (a bad file name,
-// options that exclude each other): "PROGRAM: WHAT; see PROGRAM --help" on standard
+// options that exclude each other): "PROGRAM: WHAT (see --help)" on standard
 // error, exit 2.
 [[noreturn]] void refuseCommandLine(const char* programName, std::string_view what);
 

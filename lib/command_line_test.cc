@@ -67,11 +67,13 @@ TEST(ReadCommandLine, RefusalsNameHelpAndExitWith2) {
     const char* stderrLine;  // a regular expression
   };
   const Case Cases[] = {
-      {&Plain, {"extra"}, "^prog: unknown argument \"extra\"; see prog --help\n$"},
-      {&Plain, {"-h"}, "^prog: unknown argument \"-h\"; see prog --help\n$"},
-      {&WithOptions, {"--png"}, "^prog: --png needs a FILE; see prog --help\n$"},
-      {&WithOperand, {}, "^prog: an argument is missing; see prog --help\n$"},
-      {&WithOperand, {"h3", "h2"}, "^prog: unknown argument \"h2\"; see prog --help\n$"},
+      {&Plain, {"extra"}, "^prog: unknown argument \"extra\" \\(see --help\\)\n$"},
+      {&Plain, {"-h"}, "^prog: unknown argument \"-h\" \\(see --help\\)\n$"},
+      {&WithOptions, {"--png"}, "^prog: --png needs a FILE \\(see --help\\)\n$"},
+      {&WithOptions, {"--png", ""}, "^prog: --png needs a FILE \\(see --help\\)\n$"},
+      {&WithOptions, {"--png", "a", "--png", "b"}, "^prog: --png given twice \\(see --help\\)\n$"},
+      {&WithOperand, {}, "^prog: an argument is missing \\(see --help\\)\n$"},
+      {&WithOperand, {"h3", "h2"}, "^prog: unknown argument \"h2\" \\(see --help\\)\n$"},
   };
   for (const Case& c : Cases) {
     Argv argv(c.args);

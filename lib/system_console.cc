@@ -17,6 +17,7 @@ namespace {
 
 InputIdleHook idleHook = nullptr;
 void* idleContext = nullptr;
+int idleDescriptor = -1;
 
 constexpr long IdleSliceNanoseconds = 20'000'000;
 
@@ -55,9 +56,10 @@ iconv_t terminalConverter() {
 
 }  // namespace
 
-void setInputIdleHook(InputIdleHook hook, void* context) {
+void setInputIdleHook(InputIdleHook hook, void* context, int descriptor) {
   idleHook = hook;
   idleContext = context;
+  idleDescriptor = descriptor;
 }
 
 long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
@@ -66,24 +68,27 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     return -1;
   }
   for (;;) {
-    pollfd p = {fd_, POLLIN, 0};
+    const InputIdleHook hook = max >= 2 ? idleHook : nullptr;
+    const bool watching = hook != nullptr && idleDescriptor >= 0;
+    pollfd p[2] = {{fd_, POLLIN, 0}, {idleDescriptor, POLLIN, 0}};
     const timespec slice = {0, IdleSliceNanoseconds};
-    const InputIdleHook hook = idleHook;
-    const int ready = pollLettingBreakIn(&p, 1, hook != nullptr ? &slice : nullptr);
+    const int ready =
+        pollLettingBreakIn(p, watching ? 2 : 1, hook != nullptr && !watching ? &slice : nullptr);
     if (ready < 0 && errno == EINTR) checkKeyboardBreak();
     if (ready < 0) {
       if (errno == EINTR) continue;  // another signal
       *err = errno;
       return -1;
     }
-    if (ready == 0) {
-      if (hook != nullptr && max >= 2 && hook(idleContext)) {
-        buf[0] = 13;
-        buf[1] = 10;
-        return 2;
-      }
-      continue;
+    const bool hookDue = watching ? p[1].revents != 0 : ready == 0 && hook != nullptr;
+    if (watching && (p[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+      idleDescriptor = -1;  // a connection gone for good: back to slices, never a busy loop
+    if (hookDue && hook(idleContext)) {
+      buf[0] = 13;
+      buf[1] = 10;
+      return 2;
     }
+    if (p[0].revents == 0) continue;
     const ssize_t n = ::read(fd_, buf, max);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n < 0) {

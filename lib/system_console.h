@@ -26,8 +26,8 @@ namespace samples {
 class DescriptorSource : public ByteSource {
  public:
   DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
-  // Waits for input (calling the idle hook, below, between slices of about 20 ms
-  // when one is set); a hook that ends the wait gives the bytes CR LF.
+  // Waits for input (calling the idle hook, below, when one is set); a hook that ends
+  // the wait gives the bytes CR LF.
   long read(std::uint8_t* buf, std::size_t max, int* err) override;
 
  private:
@@ -57,11 +57,14 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// While DescriptorSource waits for input with an idle hook set, it polls its descriptor
-// in short slices and calls the hook between them (a chart window keeps repainting). A
-// hook that returns true ends the wait as if a line end had been typed.
+// While DescriptorSource waits for input with an idle hook set, it keeps a chart window
+// alive: with a descriptor (a display connection) it sleeps on its input and that
+// descriptor together and calls the hook each time the descriptor has something, so a
+// window that waits costs no processor time; the hook must then handle all that has come
+// in, leaving nothing queued. With no descriptor (-1) it calls the hook between slices of
+// about 20 ms. A hook that returns true ends the wait as if a line end had been typed.
 using InputIdleHook = bool (*)(void* context);
-void setInputIdleHook(InputIdleHook hook, void* context);
+void setInputIdleHook(InputIdleHook hook, void* context, int descriptor = -1);
 
 }  // namespace samples
 

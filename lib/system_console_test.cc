@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "lib/keyboard_break.h"
 #include "tests/support/bytes.h"
@@ -30,7 +33,9 @@ class Pipe {
   }
   int readEnd() const { return fds_[0]; }
   int writeEnd() const { return fds_[1]; }
-  void put(const std::string& s) const { ASSERT_EQ(static_cast<ssize_t>(s.size()), ::write(fds_[1], s.data(), s.size())); }
+  void put(const std::string& s) const {
+    ASSERT_EQ(static_cast<ssize_t>(s.size()), ::write(fds_[1], s.data(), s.size()));
+  }
 
  private:
   int fds_[2];
@@ -97,6 +102,37 @@ TEST(DescriptorSource, IdleHookWaitsForTypedInputToo) {
   setInputIdleHook(nullptr, nullptr);
   EXPECT_EQ(3, n);
   EXPECT_EQ(0, hook.calls);
+}
+
+// A hook on a descriptor: called once per byte that comes in on it, never on a timer.
+bool byteHook(void* context) {
+  auto* h = static_cast<std::pair<int, HookCount>*>(context);
+  char c;
+  if (::read(h->first, &c, 1) != 1) return false;
+  return ++h->second.calls == h->second.endAt;
+}
+
+TEST(DescriptorSource, HookOnADescriptorRunsOnlyWhenItHasSomething) {
+  Pipe display, typed;
+  std::pair<int, HookCount> hook{display.readEnd(), {0, 2}};
+  setInputIdleHook(byteHook, &hook, display.readEnd());
+  DescriptorSource source(typed.readEnd(), false);
+  std::uint8_t buf[64];
+  int err = 0;
+  // Nothing on either for a while, then a typed line: no call meanwhile.
+  std::thread typist([&typed] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    typed.put("7\r\n");
+  });
+  EXPECT_EQ(3, source.read(buf, sizeof buf, &err));
+  typist.join();
+  EXPECT_EQ(0, hook.second.calls);
+  // Two bytes on the descriptor: the second call ends the wait.
+  display.put("xy");
+  const long n = source.read(buf, sizeof buf, &err);
+  setInputIdleHook(nullptr, nullptr);
+  EXPECT_EQ("0D 0A", hexBytes(std::string(reinterpret_cast<char*>(buf), n > 0 ? n : 0)));
+  EXPECT_EQ(2, hook.second.calls);
 }
 
 TEST(DescriptorSink, PipeGetsTheBytesUnchanged) {

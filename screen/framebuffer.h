@@ -1,9 +1,11 @@
-// The pixels of the graphics screen: 640 x 480, one 32-bit ARGB value each, row by row
-// from the top-left pixel. It is the whole truth of what the chart shows; a window only
-// copies it. Drawing uses the screen's defaults and nothing else: white on a black
-// background, solid one-pixel lines, the 8x8 font at size 1, and clipping to the
-// screen (a point outside is not drawn; coordinates may be anything a 16-bit signed
-// integer holds).
+// The pixels of the graphics screen: 640 x 200, one 32-bit ARGB value each, row by row
+// from the top-left pixel. The chart's fractions were made for 200 lines: only there do
+// its frequency marks come level with the bars they label. It is the whole truth of what
+// the chart shows; a window or a picture only copies it, each row RowRepeat times, since
+// the pixels of this mode are twice as tall as wide. Drawing uses the screen's defaults
+// and nothing else: white on a black background, solid one-pixel lines, the 8x8 font at
+// size 1, and clipping to the screen (a point outside is not drawn; coordinates may be
+// anything a 16-bit signed integer holds).
 #ifndef SCREEN_FRAMEBUFFER_H_
 #define SCREEN_FRAMEBUFFER_H_
 
@@ -15,7 +17,8 @@ namespace samples {
 class Framebuffer {
  public:
   static constexpr int Width = 640;
-  static constexpr int Height = 480;
+  static constexpr int Height = 200;
+  static constexpr int RowRepeat = 2;                  // shown rows per row: the pixels are tall
   static constexpr std::uint32_t Black = 0xFF000000u;  // background colour 0
   static constexpr std::uint32_t White = 0xFFFFFFFFu;  // the highest colour
 

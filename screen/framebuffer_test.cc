@@ -23,14 +23,14 @@ Points whitePixels(const Framebuffer& fb) {
   return points;
 }
 
-// 1.2 MB of pixels: kept off the stack.
+// 500 KB of pixels: kept off the stack.
 std::unique_ptr<Framebuffer> freshScreen() { return std::make_unique<Framebuffer>(); }
 
 TEST(Framebuffer, StartsBlack) {
   auto fb = freshScreen();
   EXPECT_TRUE(whitePixels(*fb).empty());
   EXPECT_EQ(639, fb->maxX());
-  EXPECT_EQ(479, fb->maxY());
+  EXPECT_EQ(199, fb->maxY());
 }
 
 TEST(FramebufferLine, DrawsBothEndPointsAndNothingElse) {
@@ -63,13 +63,13 @@ TEST(FramebufferLine, ClipsWithoutWrappingIntoTheNextRow) {
   auto fb = freshScreen();
   fb->line(635, 10, 700, 10);
   fb->line(-3, -3, 1, 1);
-  fb->line(10, 478, 10, 600);
+  fb->line(10, 198, 10, 600);
   Points expected;
   expected.emplace_back(0, 0);
   expected.emplace_back(1, 1);
   for (int x = 635; x <= 639; ++x) expected.emplace_back(x, 10);
-  expected.emplace_back(10, 478);
-  expected.emplace_back(10, 479);
+  expected.emplace_back(10, 198);
+  expected.emplace_back(10, 199);
   EXPECT_EQ(expected, whitePixels(*fb));
 }
 
@@ -99,9 +99,9 @@ TEST(FramebufferRectangle, OutlineOnlyWithBothCornersOrders) {
 
 TEST(FramebufferRectangle, ZeroHeightIsOneLine) {
   auto fb = freshScreen();
-  fb->rectangle(94, 384, 139, 384);
+  fb->rectangle(94, 160, 139, 160);
   Points expected;
-  for (int x = 94; x <= 139; ++x) expected.emplace_back(x, 384);
+  for (int x = 94; x <= 139; ++x) expected.emplace_back(x, 160);
   EXPECT_EQ(expected, whitePixels(*fb));
 }
 
@@ -114,8 +114,8 @@ Points glyphPixels(int x, int y, std::string_view s) {
       if (code < 32 || code > 126) continue;
       for (int col = 0; col < 8; ++col) {
         const int px = x + 8 * static_cast<int>(i) + col, py = y + row;
-        if ((Font8x8[code - 32][row] & (0x80 >> col)) != 0 && px >= 0 && px < 640 && py >= 0 &&
-            py < 480)
+        if ((Font8x8[code - 32][row] & (0x80 >> col)) != 0 && px >= 0 && px < Framebuffer::Width &&
+            py >= 0 && py < Framebuffer::Height)
           points.emplace_back(px, py);
       }
     }
@@ -145,7 +145,7 @@ TEST(FramebufferText, OtherBytesLeaveTheirCellAndAdvance) {
 
 TEST(FramebufferText, ClippedAtEveryEdge) {
   for (const auto& [x, y] : {std::pair{-12, 5}, std::pair{630, 5}, std::pair{5, -4},
-                             std::pair{5, 476}, std::pair{-32768, 0}, std::pair{32760, 0}}) {
+                             std::pair{5, 196}, std::pair{-32768, 0}, std::pair{32760, 0}}) {
     auto fb = freshScreen();
     fb->text(x, y, "HHH");
     EXPECT_EQ(glyphPixels(x, y, "HHH"), whitePixels(*fb)) << x << "," << y;

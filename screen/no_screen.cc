@@ -5,8 +5,10 @@
 namespace samples {
 
 ScreenError detectDisplay() { return ScreenError::NoDisplay; }
-ScreenError openDisplay(const char*, int, int) { return ScreenError::NoDisplay; }
+ScreenError openDisplay(const char*) { return ScreenError::NoDisplay; }
 ScreenError presentFrame(const Framebuffer&) { return ScreenError::Ok; }
+ScreenError showDisplay() { return ScreenError::Ok; }
 DisplayEvents pumpDisplayEvents() { return {}; }
+int displayEventDescriptor() { return -1; }
 
 }  // namespace samples

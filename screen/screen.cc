@@ -14,9 +14,10 @@ ScreenInterruptCheck interruptCheck = nullptr;
 
 std::int16_t code(ScreenError e) { return static_cast<std::int16_t>(e); }
 
-// The display is gone: nothing is shown any more, and screenResult says why.
-void lose() {
-  result = code(ScreenError::Lost);
+// The display is gone (Lost, or NoAnswer): nothing is shown any more, and screenResult
+// says why.
+void lose(ScreenError why) {
+  result = code(why);
   opened = false;
 }
 
@@ -25,7 +26,7 @@ void lose() {
 ScreenMode detectScreen() {
   const ScreenError e = detectDisplay();
   result = code(e);
-  return e == ScreenError::Ok ? ScreenMode{1} : ScreenMode{};  // one mode: 640 x 480
+  return e == ScreenError::Ok ? ScreenMode{1} : ScreenMode{};  // one mode: 640 x 200
 }
 
 void openScreen(ScreenMode mode, const char* title) {
@@ -34,7 +35,7 @@ void openScreen(ScreenMode mode, const char* title) {
     return;
   }
   if (opened) return;  // opened once
-  const ScreenError e = openDisplay(title, Framebuffer::Width, Framebuffer::Height);
+  const ScreenError e = openDisplay(title);
   result = code(e);
   if (e != ScreenError::Ok) return;
   frame.clear();
@@ -59,6 +60,8 @@ std::string_view screenErrorMessage(std::int16_t c) {
       return "The display does not answer";
     case ScreenError::Lost:
       return "The connection to the display was lost";
+    case ScreenError::NoPicture:
+      return "The chart picture could not be written";
   }
   return "Unknown graphics error";
 }
@@ -69,19 +72,37 @@ std::int16_t screenMaxY() { return frame.maxY(); }
 Framebuffer& screenFrame() { return frame; }
 
 void presentScreen() {
-  if (opened && presentFrame(frame) == ScreenError::Lost) lose();
+  if (opened && presentFrame(frame) == ScreenError::Lost) lose(ScreenError::Lost);
+}
+
+void showScreen() {
+  if (!opened) return;
+  const ScreenError e = showDisplay();
+  if (e != ScreenError::Ok) lose(e);
 }
 
 bool pumpScreenEvents() {
   if (!opened) return false;
-  const DisplayEvents events = pumpDisplayEvents();
-  if (events.lost ||
-      (events.repaint && !events.ended && presentFrame(frame) == ScreenError::Lost)) {
-    lose();
-    return true;  // the wait ends; the caller finds the failure in screenResult
+  // A present may itself read events off the connection (a sync waits for its reply),
+  // so the events are pumped again after it: the console's wait on the connection then
+  // sleeps only when nothing is left.
+  for (int round = 0; round < 8; ++round) {
+    const DisplayEvents events = pumpDisplayEvents();
+    if (events.lost) {
+      lose(ScreenError::Lost);
+      return true;  // the wait ends; the caller finds the failure in screenResult
+    }
+    if (events.ended) return true;
+    if (!events.repaint) break;
+    if (presentFrame(frame) == ScreenError::Lost) {
+      lose(ScreenError::Lost);
+      return true;
+    }
   }
-  return events.ended;
+  return false;
 }
+
+int screenEventDescriptor() { return opened ? displayEventDescriptor() : -1; }
 
 void setScreenInterruptCheck(ScreenInterruptCheck check) { interruptCheck = check; }
 

@@ -1,6 +1,6 @@
 // What a display backend does for the portable screen (screen.h), which keeps the
 // result code, the detection rule and the framebuffer. Each backend is one .cc that
-// defines these four functions; a build links exactly one (SDL window, no screen, ...).
+// defines these functions; a build links exactly one (SDL window, no screen, ...).
 // A backend never draws: it shows the framebuffer it is handed, whole.
 #ifndef SCREEN_SCREEN_BACKEND_H_
 #define SCREEN_SCREEN_BACKEND_H_
@@ -15,13 +15,16 @@ namespace samples {
 // May be called again.
 ScreenError detectDisplay();
 
-// Called once, after a successful detection: a window of width x height framebuffer
-// pixels (scaled as the display allows) titled `title`. Ok, NoWindow or NoMemory;
-// NoAnswer or Lost as for detectDisplay.
-ScreenError openDisplay(const char* title, int width, int height);
+// Called once, after a successful detection: a window for the framebuffer, titled
+// `title`, still hidden (Framebuffer::RowRepeat rows per framebuffer row, scaled as the
+// display allows). Ok, NoWindow or NoMemory; NoAnswer or Lost as for detectDisplay.
+ScreenError openDisplay(const char* title);
 
-// Only after a successful open. Ok, or Lost.
+// Only after a successful open. Ok, or Lost. Hidden, the window keeps the frame for
+// showDisplay.
 ScreenError presentFrame(const Framebuffer& frame);
+// Shows the window with the frame last presented. Ok, NoAnswer or Lost.
+ScreenError showDisplay();
 
 struct DisplayEvents {
   bool repaint = false;  // the window was uncovered, resized or restored
@@ -30,6 +33,8 @@ struct DisplayEvents {
 };
 // The pending events, without waiting; only after a successful open.
 DisplayEvents pumpDisplayEvents();
+// The descriptor that has input when events come, or -1.
+int displayEventDescriptor();
 
 // Whether the run is ending (setScreenInterruptCheck); safe in a signal handler.
 bool screenInterruptRequested();

@@ -1,9 +1,13 @@
 // The display backend in an SDL2 window (x11 or wayland). The only file that includes
 // SDL. The video driver is built in: nothing is loaded from the current directory.
 //
-// The framebuffer is the truth and every present copies the whole of it: after a
-// present SDL keeps neither the back buffer nor the texture's old contents.
+// No renderer, no texture, no OpenGL: the framebuffer is copied by hand into the window's
+// own surface at a whole-number scale, each row twice (the mode's pixels are tall),
+// centred on black. Everything slow (starting the video subsystem, creating the window,
+// taking its surface) happens while the window is still hidden, so that showing it is
+// only a map and one copy.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <time.h>
@@ -11,11 +15,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen/screen_backend.h"
 
-// Last: its macros (None, Bool, Status) would clash with the names above.
+// Last: their macros (None, Bool, Status) would clash with the names above; SDL_syswm.h
+// brings Xlib too.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #ifndef sigev_notify_thread_id
@@ -26,10 +34,12 @@ namespace samples {
 
 namespace {
 
+constexpr int RowRepeat = Framebuffer::RowRepeat;
+constexpr int PictureWidth = Framebuffer::Width;
+constexpr int PictureHeight = Framebuffer::Height * RowRepeat;
+
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-int textureWidth = 0;
+bool shown = false;
 bool videoStarted = false;
 bool displayGone = false;  // after a jump out of the display library: SDL is not called again
 
@@ -173,11 +183,11 @@ ScreenError failureOf(GuardOutcome outcome) {
 
 // The largest whole-number scale at which the window fits in nine tenths of the
 // desktop's usable area; at least 1.
-int windowScale(int width, int height) {
+int windowScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int sx = usable.w * 9 / 10 / width;
-  const int sy = usable.h * 9 / 10 / height;
+  const int sx = usable.w * 9 / 10 / PictureWidth;
+  const int sy = usable.h * 9 / 10 / PictureHeight;
   return std::max(1, std::min(sx, sy));
 }
 
@@ -196,6 +206,121 @@ std::string displayDrivers() {
   return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
+bool onX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// SDL reports its own allocation failures in these words.
+bool outOfMemory() { return std::strstr(SDL_GetError(), "Out of memory") != nullptr; }
+
+// Whether SDL found no video driver because the display libraries it loads at run time
+// do not fit in memory (under an address-space limit, say): SDL then says only that the
+// driver is not available, so the loader is asked itself.
+bool displayLibrariesOutOfMemory() {
+  for (const char* library : {"libX11.so.6", "libXext.so.6", "libwayland-client.so.0"}) {
+    if (void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL)) {
+      dlclose(handle);
+      continue;
+    }
+    const char* why = dlerror();
+    if (why != nullptr && (std::strstr(why, "failed to map segment") != nullptr ||
+                           std::strstr(why, "Cannot allocate memory") != nullptr))
+      return true;
+  }
+  return false;
+}
+
+// Stores the pixel value v of bytes bytes (1 to 4) at p, as the surface's format lays it
+// out in memory.
+void storePixel(std::uint8_t* p, Uint32 v, int bytes) {
+  switch (bytes) {
+    case 1:
+      *p = static_cast<std::uint8_t>(v);
+      break;
+    case 2: {
+      const Uint16 v16 = static_cast<Uint16>(v);
+      std::memcpy(p, &v16, 2);
+      break;
+    }
+    case 3:
+      for (int i = 0; i < 3; ++i)
+        p[i] = static_cast<std::uint8_t>(SDL_BYTEORDER == SDL_LIL_ENDIAN ? v >> (8 * i)
+                                                                         : v >> (8 * (2 - i)));
+      break;
+    default:
+      std::memcpy(p, &v, 4);
+      break;
+  }
+}
+
+// The framebuffer into the window's surface: scale s in both directions (each row of the
+// mode 2s rows high), centred, the rest black; a surface smaller than the picture shows
+// its middle. The surface is fetched anew each time: SDL replaces it on a resize.
+bool fillSurface(const Framebuffer& frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return false;
+  const int scale = std::max(1, std::min(surface->w / PictureWidth, surface->h / PictureHeight));
+  const int left = (surface->w - PictureWidth * scale) / 2;
+  const int top = (surface->h - PictureHeight * scale) / 2;
+  const int bytes = surface->format->BytesPerPixel;
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const Uint32 white = SDL_MapRGB(surface->format, 255, 255, 255);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  static std::vector<std::uint8_t> blackRow, row;
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(bytes);
+  blackRow.resize(rowBytes);
+  row.resize(rowBytes);
+  for (int x = 0; x < surface->w; ++x)
+    storePixel(&blackRow[static_cast<std::size_t>(x) * bytes], black, bytes);
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  int fbRow = -1;
+  for (int y = 0; y < surface->h; ++y) {
+    std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const int py = y - top;
+    if (py < 0 || py >= PictureHeight * scale) {
+      std::memcpy(line, blackRow.data(), rowBytes);
+      continue;
+    }
+    const int fy = py / (scale * RowRepeat);
+    if (fy != fbRow) {  // the scaled row, built once for its 2s copies
+      fbRow = fy;
+      row = blackRow;
+      for (int x = std::max(0, left); x < std::min(surface->w, left + PictureWidth * scale); ++x)
+        if (frame.pixel((x - left) / scale, fy) == Framebuffer::White)
+          storePixel(&row[static_cast<std::size_t>(x) * bytes], white, bytes);
+    }
+    std::memcpy(line, row.data(), rowBytes);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+// The descriptor of the display connection, for the console's wait; -1 when SDL does not
+// tell it.
+int connectionDescriptor() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    // SDL loaded libwayland-client itself; its own function gives the descriptor.
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library == nullptr) return -1;
+    using GetFd = int (*)(void*);
+    const auto getFd = reinterpret_cast<GetFd>(dlsym(library, "wl_display_get_fd"));
+    const int fd = getFd != nullptr ? getFd(info.info.wl.display) : -1;
+    dlclose(library);
+    return fd;
+  }
+#endif
+  return -1;
+}
+
 }  // namespace
 
 ScreenError detectDisplay() {
@@ -211,10 +336,18 @@ ScreenError detectDisplay() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   if (!videoStarted) {
     installDisplayHandlers();
+    // The chart window reads only Enter, never a composed character: without this the
+    // X input method parses the locale's whole Compose table first (some 15 ms). A
+    // user's own XCOMPOSEFILE is kept.
+    const bool composeNamed = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeNamed) setenv("XCOMPOSEFILE", "/dev/null", 1);
     bool started = false;
     const GuardOutcome outcome = guarded(true, [&] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
+    if (!composeNamed) unsetenv("XCOMPOSEFILE");
     if (outcome != GuardOutcome::Done) return failureOf(outcome);
-    if (!started) return ScreenError::NoDisplay;
+    if (!started)
+      return outOfMemory() || displayLibrariesOutOfMemory() ? ScreenError::NoMemory
+                                                            : ScreenError::NoDisplay;
     installDisplayHandlers();
     videoStarted = true;
   }
@@ -223,32 +356,36 @@ ScreenError detectDisplay() {
 
 namespace {
 
-ScreenError createWindow(const char* title, int width, int height) {
-  const int scale = windowScale(width, height);
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                            height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window == nullptr) return ScreenError::NoWindow;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // No PRESENTVSYNC: some drivers then offer no renderer at all.
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer != nullptr) {
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
+ScreenError createWindow(const char* title) {
+  // On X11 SDL would otherwise back even the window surface with an OpenGL texture,
+  // which costs some 80 ms and loads Mesa's rasteriser. On Wayland the hint makes the
+  // surface fail, so it stays there.
+  if (onX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const int scale = windowScale();
+  window =
+      SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth * scale,
+                       PictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return outOfMemory() ? ScreenError::NoMemory : ScreenError::NoWindow;
+  SDL_SetWindowMinimumSize(window, PictureWidth / 4, PictureHeight / 4);
+  // The surface is taken now, while hidden: it is most of the cost of a first frame. On
+  // X11 it is there at once; elsewhere a surface that comes only with the shown window is
+  // filled when the window reports itself shown.
+  if (SDL_GetWindowSurface(window) == nullptr && onX11()) {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return ScreenError::NoMemory;
   }
-  if (renderer == nullptr || texture == nullptr) return ScreenError::NoMemory;
-  textureWidth = width;
   return ScreenError::Ok;
 }
 
 void copyFrame(const Framebuffer& frame) {
-  SDL_UpdateTexture(texture, nullptr, frame.pixels(),
-                    textureWidth * static_cast<int>(sizeof(std::uint32_t)));
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  if (fillSurface(frame) && shown) SDL_UpdateWindowSurface(window);
+}
+
+void showWindow() {
+  SDL_ShowWindow(window);
+  shown = true;
+  SDL_UpdateWindowSurface(window);  // the surface was filled while hidden
 }
 
 DisplayEvents pendingEvents() {
@@ -288,10 +425,10 @@ DisplayEvents pendingEvents() {
 
 }  // namespace
 
-ScreenError openDisplay(const char* title, int width, int height) {
+ScreenError openDisplay(const char* title) {
   SigintBlocked blocked;
   ScreenError e = ScreenError::Ok;
-  const GuardOutcome outcome = guarded(true, [&] { e = createWindow(title, width, height); });
+  const GuardOutcome outcome = guarded(true, [&] { e = createWindow(title); });
   if (outcome != GuardOutcome::Done) return failureOf(outcome);
   installDisplayHandlers();
   return e;
@@ -301,6 +438,18 @@ ScreenError presentFrame(const Framebuffer& frame) {
   return guarded(false, [&] { copyFrame(frame); }) == GuardOutcome::Lost ? ScreenError::Lost
                                                                          : ScreenError::Ok;
 }
+
+ScreenError showDisplay() {
+  if (shown) return ScreenError::Ok;
+  SigintBlocked blocked;
+  // Showing waits for the display to map the window: a display that stops answering
+  // then is given up as at the opening.
+  const GuardOutcome outcome = guarded(true, [] { showWindow(); });
+  return outcome == GuardOutcome::NoAnswer || outcome == GuardOutcome::Lost ? failureOf(outcome)
+                                                                            : ScreenError::Ok;
+}
+
+int displayEventDescriptor() { return displayGone ? -1 : connectionDescriptor(); }
 
 DisplayEvents pumpDisplayEvents() {
   DisplayEvents events;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The road of one sample: gen_normal writes "h3", hist_h3 prints its table and shows the
-# chart, chisq_normal tests the normal law. Every answer comes through a pipe, so the demo
-# needs no standard input. The programs run in a fresh directory (their sample files live
-# in the current one), which is kept for a look afterwards.
+# chart (in a window, or with no display in the picture chart.png), chisq_normal tests
+# the normal law. Every answer comes through a pipe, so the demo needs no standard input.
+# The programs run in a fresh directory (their sample files live in the current one),
+# which is kept for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh demo
@@ -54,24 +55,13 @@ if [[ -n ${DISPLAY:-} ]] && xwininfo -root >/dev/null 2>&1; then
   fi
   hist_step "$bin" && rc=0 || rc=$?
 else
-  step "hist_h3 under a virtual X server (no DISPLAY); the chart is kept as a picture"
-  chart_enter() {  # waits for the window, takes its picture, then sends Enter
-    for _ in $(seq 100); do xwininfo -name hist_h3 >/dev/null 2>&1 && break; sleep 0.1; done
-    sleep 0.5  # the first frame
-    local geometry
-    geometry=$(xwininfo -name hist_h3 | awk '/Absolute upper-left X/ {x = $NF}
-      /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
-      END {print w "x" h "+" x "+" y}')
-    xwd -root -silent | convert xwd:- -crop "$geometry" +repage -strip chart.png
-    echo
-  }
-  # xvfb-run is a sh script, which drops exported functions: they go as text.
-  xvfb-run -a -s "-screen 0 800x600x24" \
-    bash -c "$(declare -f hist_step chart_enter); hist_step \"\$1\"" _ "$bin" && rc=0 || rc=$?
+  # No display: the chart goes to a picture instead of a window.
+  step "hist_h3 --png chart.png (no DISPLAY): the chart is kept as a picture"
+  printf '200\n12\n\n\n' | "$bin/hist_h3" --png chart.png >hist_h3.out && rc=0 || rc=$?
   if [[ -s chart.png ]]; then
     echo "the chart: $work/chart.png"
   else
-    echo "no picture of the chart was taken" >&2
+    echo "no picture of the chart was written" >&2
   fi
 fi
 show hist_h3.out "$rc"

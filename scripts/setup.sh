@@ -5,13 +5,13 @@
 set -euo pipefail
 
 declare -A group=(
-  # building and running the ten programs
-  [runtime]="cmake g++ make libsdl2-dev"
-  # a virtual X server for the chart where no display is set, and its screenshot
+  # building and running the ten programs (libpng for the chart as a picture)
+  [runtime]="cmake g++ make libsdl2-dev libx11-dev libpng-dev"
+  # a virtual X server for the chart window tests, and its screenshots
   [display]="xvfb xauth x11-apps x11-utils imagemagick"
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
-  [test]="libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev util-linux e2fsprogs
-          dpkg-dev lintian pandoc man-db"
+  [test]="libgtest-dev libbenchmark-dev libxdamage-dev clang libclang-rt-14-dev util-linux e2fsprogs
+          openbox xcompmgr dpkg-dev lintian pandoc man-db"
   # the aarch64 stage of the test command: the cross compiler, its emulator, and
   # GoogleTest's sources to build for that target
   [aarch64]="g++-aarch64-linux-gnu qemu-user googletest"
@@ -25,8 +25,6 @@ wanted=()
 add_group() {
   local name=$1 sub
   for sub in ${includes[$name]:-}; do add_group "$sub"; done
-  # the demo draws under Xvfb only where no display is set
-  if [[ $name == demo && -z ${DISPLAY:-} ]]; then add_group display; fi
   [[ -v group[$name] ]] && wanted+=(${group[$name]})
   return 0
 }

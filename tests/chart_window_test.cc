@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -21,6 +22,13 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/xwd_image.h"
+
+// After our own headers: Xlib defines None, Bool and Status as macros. A build without
+// graphics (or without Xlib) has no window to act on.
+#if SAMPLES_XLIB
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#endif
 
 namespace samples_test {
 namespace {
@@ -52,9 +60,12 @@ std::string sampleH() {
 
 class ProgramRun {
  public:
-  ProgramRun(const std::string& program, const std::string& dir, const std::string& display) {
+  // behind: a command put in front of the program (prlimit and its options), or empty.
+  ProgramRun(const std::string& program, const std::string& dir, const std::string& display,
+             const std::vector<std::string>& behind = {}) {
     // Behind the launcher, if one is set; the words are made before the fork.
-    std::vector<std::string> words = programCommand(program);
+    std::vector<std::string> words = behind;
+    for (const std::string& w : programCommand(program)) words.push_back(w);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -95,6 +106,7 @@ class ProgramRun {
   void interrupt() {
     if (pid_ > 0) kill(pid_, SIGINT);
   }
+  pid_t pid() const { return pid_; }
   void closeInput() {
     if (input_ >= 0) close(input_);
     input_ = -1;
@@ -111,24 +123,26 @@ class ProgramRun {
 };
 
 struct WindowPlace {
-  int x, y;
+  int x, y;           // the top-left corner on the root window
+  int width, height;  // the window's size
 };
 
-// The 640 x 480 window's top-left corner on the root window.
+// The chart window (its title is the program's name) on the root window.
 std::optional<WindowPlace> findChartWindow(const std::string& display) {
-  // A line of the tree ends "640x480+X+Y  +X+Y": the second pair is on the root.
+  // Its line of the tree: 0x... "hist_h": ("hist_h" "hist_h")  WxH+X+Y  +X+Y; the second
+  // pair is on the root.
   const std::string tree = commandOutput("DISPLAY=" + display + " xwininfo -root -tree");
-  const std::size_t at = tree.find(" 640x480+");
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t end = tree.find('\n', at);
-  std::istringstream rest(tree.substr(at, end == std::string::npos ? end : end - at));
-  std::string relative;
-  char plus1 = 0, plus2 = 0;
+  const std::size_t named = tree.find("\"hist_h\": (");
+  if (named == std::string::npos) return std::nullopt;
+  const std::size_t at = tree.find(")  ", named);
+  const std::size_t end = tree.find('\n', named);
+  if (at == std::string::npos || at > end) return std::nullopt;
   WindowPlace place{};
-  if (!(rest >> relative >> plus1 >> place.x >> plus2 >> place.y) || plus1 != '+' ||
-      (plus2 != '+' && plus2 != '-'))
+  int rx = 0, ry = 0;
+  const std::string rest = tree.substr(at + 3, end - at - 3);
+  if (std::sscanf(rest.c_str(), "%dx%d%d%d %d%d", &place.width, &place.height, &rx, &ry, &place.x,
+                  &place.y) != 6)
     return std::nullopt;
-  if (plus2 == '-') place.y = -place.y;
   return place;
 }
 
@@ -139,17 +153,23 @@ std::optional<XwdImage> screenshot(const std::string& display, std::string* erro
 constexpr std::uint32_t White = 0xFFFFFF;
 
 // hist_h with its sample in a fresh directory, started on a virtual display of its own
-// (or none) with the dialogue typed up to the chart.
+// (screen: its size, or nullptr for no display) with `typed` typed.
 class ChartRun {
  public:
-  explicit ChartRun(bool withDisplay) {
-    if (withDisplay) display_.emplace();
+  explicit ChartRun(const char* screen, const std::string& typed = TypedBeforeChart,
+                    const std::vector<std::string>& behind = {}) {
+    if (screen != nullptr) display_.emplace(screen);
     EXPECT_TRUE(dir_.writeFile("h", sampleH()));
-    run_.emplace(ChartProgram, dir_.path(), displayName());
-    run_->type(TypedBeforeChart);
+    run_.emplace(ChartProgram, dir_.path(), displayName(), behind);
+    run_->type(typed);
   }
   std::string displayName() const { return display_ ? display_->name() : ""; }
   ProgramRun& run() { return *run_; }
+  // The final Enter at the console ends the run with 0.
+  void expectEndOnEnter() {
+    run_->type("\n");
+    EXPECT_EQ(0, run_->exitCode(10000)) << err();
+  }
   std::string out() const { return dir_.readFile("out"); }
   std::string err() const { return dir_.readFile("err"); }
 
@@ -164,51 +184,334 @@ bool haveXTools() {
   return SAMPLES_GRAPHICS && haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo");
 }
 
-TEST(ChartWindow, ShowsTheChartAndEndsWithEnter) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  ChartRun chart(true);
-  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+// The chart as the window shows it: the 640 x 200 mode at a whole scale, each row twice,
+// centred in the window.
+struct ShownChart {
+  WindowPlace place;
+  XwdImage shot;
+  int scale = 1;
+  int left = 0, top = 0;  // of the picture inside the window
 
-  // Up to 10 s for the window and its first frame: the axis's left end turns white.
-  std::optional<WindowPlace> place;
-  std::optional<XwdImage> shot;
-  std::string error;
-  for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
-    if (!place) place = findChartWindow(chart.displayName());
-    if (!place) continue;
-    shot = screenshot(chart.displayName(), &error);
-    ASSERT_TRUE(shot) << error;
-    if (shot->at(place->x + 44, place->y + 384) == White) break;
+  // Every screen pixel of the mode's pixel (x, y) is white (or, with !white, black).
+  bool is(bool white, int x, int y) const {
+    for (int dy = 0; dy < 2 * scale; ++dy)
+      for (int dx = 0; dx < scale; ++dx)
+        if ((shot.at(place.x + left + x * scale + dx, place.y + top + 2 * y * scale + dy) ==
+             White) != white)
+          return false;
+    return true;
   }
-  ASSERT_TRUE(place) << "no 640x480 window; output:\n" << chart.out();
-  ASSERT_TRUE(shot);
-  auto white = [&](int x, int y) { return shot->at(place->x + x, place->y + y) == White; };
-  // Axes and frame of the 640 x 480 layout, end points included.
-  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(white(x, 384)) << "axis x " << x;
-  for (int y = 47; y <= 384; ++y) EXPECT_TRUE(white(44, y)) << "axis y " << y;
-  EXPECT_FALSE(white(43, 384));
-  EXPECT_FALSE(white(44, 46));
-  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(white(x, 7) && white(x, 119)) << x;
-  for (int y = 7; y <= 119; ++y) EXPECT_TRUE(white(299, y) && white(559, y)) << y;
+  bool white(int x, int y) const { return is(true, x, y); }
+  bool black(int x, int y) const { return is(false, x, y); }
+};
+
+// Waits up to 10 s for the window and a frame of the chart in it (the left end of the
+// horizontal axis white) that `accept` takes, at the window's size of that moment.
+template <class Accept>
+std::optional<ShownChart> waitForChart(const std::string& display, std::string* error,
+                                       Accept accept) {
+  for (int attempt = 0; attempt < 100; ++attempt, sleepMs(100)) {
+    const std::optional<WindowPlace> place = findChartWindow(display);
+    if (!place) continue;
+    std::optional<XwdImage> shot = screenshot(display, error);
+    if (!shot) return std::nullopt;
+    ShownChart c{*place, std::move(*shot)};
+    c.scale = std::max(1, std::min(place->width / 640, place->height / 400));
+    c.left = (place->width - 640 * c.scale) / 2;
+    c.top = (place->height - 400 * c.scale) / 2;
+    if (c.white(44, 160) && accept(c)) return c;
+  }
+  *error = "no chart window with the frame awaited";
+  return std::nullopt;
+}
+
+std::optional<ShownChart> waitForChart(const std::string& display, std::string* error) {
+  return waitForChart(display, error, [](const ShownChart&) { return true; });
+}
+
+// The ten bins of sampleH() in the 640 x 200 mode: axes, frame and bar outlines.
+void expectTheChart(const ShownChart& c) {
+  for (int x = 44; x <= 599; ++x) EXPECT_TRUE(c.white(x, 160)) << "axis x " << x;
+  for (int y = 19; y <= 160; ++y) EXPECT_TRUE(c.white(44, y)) << "axis y " << y;
+  EXPECT_TRUE(c.black(43, 160));
+  EXPECT_TRUE(c.black(44, 18));
+  for (int x = 299; x <= 559; ++x) EXPECT_TRUE(c.white(x, 3) && c.white(x, 49)) << x;
+  for (int y = 3; y <= 49; ++y) EXPECT_TRUE(c.white(299, y) && c.white(559, y)) << y;
   // The bars' sides from the axis up; bar 5 (x 274 to 319) is 100 pixels high.
   for (int i = 1; i <= 10; ++i) {
     const int x1 = 49 + 45 * i, x2 = x1 + 45;
-    for (int y = 352; y <= 384; ++y)
-      EXPECT_TRUE(white(x1, y) && white(x2, y)) << "bar " << i << " y " << y;
-    EXPECT_FALSE(white(x1 + 22, 383)) << "inside bar " << i;
+    for (int y = 128; y <= 160; ++y)
+      EXPECT_TRUE(c.white(x1, y) && c.white(x2, y)) << "bar " << i << " y " << y;
+    EXPECT_TRUE(c.black(x1 + 22, 159)) << "inside bar " << i;
   }
-  for (int y = 284; y <= 384; ++y) EXPECT_TRUE(white(274, y) && white(319, y)) << y;
-  for (int x = 274; x <= 319; ++x) EXPECT_TRUE(white(x, 284)) << x;
-  EXPECT_FALSE(white(296, 283));
+  for (int y = 60; y <= 160; ++y) EXPECT_TRUE(c.white(274, y) && c.white(319, y)) << y;
+  for (int x = 274; x <= 319; ++x) EXPECT_TRUE(c.white(x, 60)) << x;
+  EXPECT_TRUE(c.black(296, 59));
+}
 
+// On a 1600 x 1200 screen the window opens at scale 2 (1280 x 800: the largest whole
+// scale within nine tenths of the screen), every pixel of the mode a 2 x 4 block.
+TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1600x1200x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error << "; output:\n" << chart.out();
+  EXPECT_EQ(1280, shown->place.width);
+  EXPECT_EQ(800, shown->place.height);
+  EXPECT_EQ(2, shown->scale);
+  expectTheChart(*shown);
+  chart.expectEndOnEnter();
+}
+
+#if SAMPLES_XLIB
+// A client of the test's own on the virtual display, to do to the chart window what a
+// user or a window manager does.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : d_(XOpenDisplay(display.c_str())) {}
+  ~XClient() {
+    if (d_ != nullptr) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+
+  // The chart window: the root's child called hist_h.
+  Window chartWindow() {
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned n = 0;
+    if (XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d_, children[i], &name) && name != nullptr) {
+          if (std::string(name) == "hist_h") found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  }
+  bool mapped(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d_, w, &a) && a.map_state != IsUnmapped;
+  }
+  void resize(Window w, int width, int height) {
+    XResizeWindow(d_, w, width, height);
+    XSync(d_, False);
+  }
+  // A white window over the whole screen, then gone: what it uncovers must be repainted.
+  void coverAndUncover() {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(d_, DefaultScreen(d_));
+    const Window w = XCreateWindow(d_, DefaultRootWindow(d_), 0, 0, DisplayWidth(d_, 0),
+                                   DisplayHeight(d_, 0), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d_, w);
+    XSync(d_, False);
+    sleepMs(200);
+    XDestroyWindow(d_, w);
+    XSync(d_, False);
+  }
+  // A key pressed and released in window w, as the server sends it to the focus.
+  void key(Window w, KeySym sym) {
+    XSetInputFocus(d_, w, RevertToParent, CurrentTime);
+    for (const int type : {KeyPress, KeyRelease}) {
+      XKeyEvent e{};
+      e.type = type;
+      e.display = d_;
+      e.window = w;
+      e.root = DefaultRootWindow(d_);
+      e.same_screen = True;
+      e.keycode = XKeysymToKeycode(d_, sym);
+      e.time = CurrentTime;
+      XSendEvent(d_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                 reinterpret_cast<XEvent*>(&e));
+    }
+    XSync(d_, False);
+  }
+  // What a window manager sends when the user closes the window.
+  void close(Window w) {
+    XClientMessageEvent e{};
+    e.type = ClientMessage;
+    e.window = w;
+    e.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
+    e.format = 32;
+    e.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
+    e.data.l[1] = CurrentTime;
+    XSendEvent(d_, w, False, NoEventMask, reinterpret_cast<XEvent*>(&e));
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+};
+
+// Prepared before the Enter, shown after it: the window exists while the table waits,
+// unmapped, and nothing is on the screen.
+TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24", "12\n10\n");  // the dialogue, not the Enter
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  Window w = 0;
+  for (int attempt = 0; attempt < 100 && w == 0; ++attempt, sleepMs(100)) w = x.chartWindow();
+  ASSERT_NE(0u, w) << "no window prepared before the Enter";
+  sleepMs(300);
+  EXPECT_FALSE(x.mapped(w));
+  std::string error;
+  const std::optional<XwdImage> before = screenshot(chart.displayName(), &error);
+  ASSERT_TRUE(before) << error;
+  EXPECT_EQ(before->rgb.end(),
+            std::find(before->rgb.begin(), before->rgb.end(), White));  // nothing white yet
   chart.run().type("\n");
-  EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error;
+  EXPECT_EQ(1, shown->scale);
+  expectTheChart(*shown);
+  chart.expectEndOnEnter();
+}
+
+// Ctrl-C while the prepared chart waits for the Enter ends the run with 255, as at any
+// wait.
+TEST(ChartWindow, KeyboardBreakWhileThePreparedChartWaits) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24", "12\n10\n");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  Window w = 0;
+  for (int attempt = 0; attempt < 100 && w == 0; ++attempt, sleepMs(100)) w = x.chartWindow();
+  ASSERT_NE(0u, w) << "no window prepared before the Enter";
+  chart.run().interrupt();
+  EXPECT_EQ(255, chart.run().exitCode(10000));
+}
+
+// Resized, the window shows the chart at the largest whole scale that fits, centred on
+// black; uncovered, it paints it again.
+TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1600x1200x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+  XClient x(chart.displayName());
+  ASSERT_TRUE(x.ok());
+  const Window w = x.chartWindow();
+  ASSERT_NE(0u, w);
+  x.resize(w, 1000, 700);  // scale 1, the picture at (180, 150) inside
+  std::optional<ShownChart> c = waitForChart(
+      chart.displayName(), &error, [](const ShownChart& s) { return s.place.width == 1000; });
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(700, c->place.height);
+  EXPECT_EQ(1, c->scale);
+  EXPECT_EQ(180, c->left);
+  EXPECT_EQ(150, c->top);
+  expectTheChart(*c);
+  // The letterbox stays black: the corners of the window and just outside the picture.
+  auto at = [&c](int x0, int y0) { return c->shot.at(c->place.x + x0, c->place.y + y0); };
+  EXPECT_EQ(0u, at(0, 0));
+  EXPECT_EQ(0u, at(999, 699));
+  EXPECT_EQ(0u, at(179, 150 + 320));  // left of the axis's row
+  x.coverAndUncover();
+  c = waitForChart(chart.displayName(), &error, [](const ShownChart& s) {
+    return s.shot.at(s.place.x, s.place.y) == 0;  // the cover's white gone from the corner
+  });
+  ASSERT_TRUE(c) << error;
+  expectTheChart(*c);
+  chart.expectEndOnEnter();
+}
+
+// Enter or keypad Enter in the window, or a close by the window manager, ends the wait
+// as Enter at the console does.
+TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const int how : {0, 1, 2}) {
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    XClient x(chart.displayName());
+    ASSERT_TRUE(x.ok());
+    const Window w = x.chartWindow();
+    ASSERT_NE(0u, w);
+    if (how == 0) x.key(w, XK_Return);
+    if (how == 1) x.key(w, XK_KP_Enter);
+    if (how == 2) x.close(w);
+    EXPECT_EQ(0, chart.run().exitCode(10000)) << how << ": " << chart.err();
+  }
+}
+
+#endif  // SAMPLES_XLIB
+
+// The sum of the voluntary and involuntary context switches of every thread of pid.
+long contextSwitches(pid_t pid) {
+  long total = 0;
+  const std::string tasks = commandOutput("cat /proc/" + std::to_string(pid) + "/task/*/status");
+  std::istringstream lines(tasks);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find("ctxt_switches:") != std::string::npos)
+      total += std::atol(line.substr(line.find(':') + 1).c_str());
+  return total;
+}
+
+// While the chart waits it sleeps: nothing wakes it but input or the display (a wait in
+// slices of 20 ms would switch some 25 times in half a second).
+TEST(ChartWindow, SleepsWhileItWaits) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  ChartRun chart("1024x768x24");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+  sleepMs(300);  // the first frame's events handled
+  const pid_t pid = chart.run().pid();
+  const long before = contextSwitches(pid);
+  sleepMs(500);
+  EXPECT_LE(contextSwitches(pid) - before, 2);
+  chart.expectEndOnEnter();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Under an address-space limit the chart is shown, or the failure path is taken with the
+// memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
+// crashed here).
+TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
+  if (!haveXTools() || !haveTool("prlimit"))
+    GTEST_SKIP() << "no graphics build, X tools or prlimit";
+  if (AddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  const std::string noMemory = "Graphics error-5  Not enough memory for the chart screen\r\n";
+  for (const long kilobytes : {300000L, 500000L, 800000L, 1200000L, 2000000L}) {
+    const std::string limit = "--as=" + std::to_string(kilobytes * 1024);
+    ChartRun chart("1024x768x24", TypedBeforeChart, {"prlimit", limit});
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    if (waitForChart(chart.displayName(), &error)) {
+      chart.expectEndOnEnter();
+    } else {  // the failure line waits for its Enter too
+      chart.run().type("\n");
+      EXPECT_EQ(1, chart.run().exitCode(10000)) << kilobytes << " KB: " << chart.err();
+      const std::string out = chart.out();
+      EXPECT_EQ(noMemory, out.substr(out.size() - std::min(out.size(), noMemory.size())))
+          << kilobytes << " KB";
+    }
+  }
 }
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  ChartRun chart(true);
+  ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;
   for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
@@ -219,7 +522,7 @@ TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
 }
 
 TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
-  ChartRun chart(false);
+  ChartRun chart(nullptr);
   chart.run().type("\n");  // the wait after the failure line
   chart.run().closeInput();
   EXPECT_EQ(1, chart.run().exitCode(10000));

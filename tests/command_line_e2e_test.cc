@@ -41,8 +41,8 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
   const Case Cases[] = {
       {{"--help"}, 0, "Usage: P", "\nThe manual: man P\n", ""},
       {{"--version"}, 0, "P (random samples) ", "\n", ""},
-      {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\"; see P --help\n"},
-      {{"-"}, 2, "", "", "P: unknown argument \"-\"; see P --help\n"},
+      {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\" (see --help)\n"},
+      {{"-"}, 2, "", "", "P: unknown argument \"-\" (see --help)\n"},
   };
   for (const std::string program : Programs) {
     auto named = [&](std::string text) {
@@ -80,7 +80,7 @@ TEST(CommandLine, AnOperandIsRefusedAndHelpWins) {
   options.args = {"h3"};
   RunResult r = runProgram("gen_normal", "0\n5\n1\n2\n\n", options);
   EXPECT_EQ(2, r.exitCode);
-  EXPECT_EQ("gen_normal: unknown argument \"h3\"; see gen_normal --help\n", r.err);
+  EXPECT_EQ("gen_normal: unknown argument \"h3\" (see --help)\n", r.err);
   options.args = {"--help", "--bogus"};
   r = runProgram("chisq_normal", "\n", options);
   EXPECT_EQ(0, r.exitCode);

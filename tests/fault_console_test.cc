@@ -335,9 +335,11 @@ TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
     const RunResult r = runBehind(
-        {"sh", "-c",
-         std::string("exec 3<&0; \"$0\" <&3 & p=$!; sleep 1; kill -") + c.signal + " $p; wait $p",
-         programPath("gen_uniform01")},
+        withProgram({"sh", "-c",
+                     std::string("exec 3<&0; \"$@\" <&3 & p=$!; sleep 1; kill -") + c.signal +
+                         " $p; wait $p",
+                     "sh"},
+                    "gen_uniform01"),
         "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_EQ(uniform01Dialogue(), r.out) << c.signal;
     EXPECT_EQ(c.code, r.exitCode) << c.signal;

@@ -97,10 +97,11 @@ TEST(FaultDisplay, ADisplayThatNeverAnswers) {
   }
 }
 
-// The X window id of the chart ("0x..." at the start of its line in the window tree).
+// The X window id of the chart ("0x..." at the start of its line in the window tree,
+// which names it after the program).
 std::string chartWindowId(const std::string& display) {
   const std::string tree = commandOutput("DISPLAY=" + display + " xwininfo -root -tree");
-  const std::size_t at = tree.find(" 640x480+");
+  const std::size_t at = tree.find(" \"hist_h3\": (");
   if (at == std::string::npos) return "";
   const std::size_t lineStart = tree.rfind('\n', at) + 1;
   std::istringstream line(tree.substr(lineStart, at - lineStart));

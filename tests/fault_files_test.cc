@@ -71,9 +71,11 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   for (const Case& c : cases) {
     TempDir dir;
     const RunResult r = runBehind(
-        {"unshare", "-m", "sh", "-c",
-         "mount -t tmpfs -o size=4k tmpfs \"$1\" && cd \"$1\" && echo >filler && exec \"$0\"",
-         programPath(c.program), dir.path()},
+        withProgram({"unshare", "-m", "sh", "-c",
+                     "mount -t tmpfs -o size=4k tmpfs \"$1\" && cd \"$1\" && echo >filler && "
+                     "shift && exec \"$@\"",
+                     "sh", dir.path()},
+                    c.program),
         c.typed, {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_FALSE(r.timedOut) << "a muted run must not wait";
     EXPECT_EQ(c.dialogue, r.out) << c.program;  // the first record failed: no listing

@@ -97,13 +97,12 @@ TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
     std::string err;
   };
   const Case Cases[] = {
-      {{}, "sample_text: an argument is missing; see sample_text --help\n"},
+      {{}, "sample_text: an argument is missing (see --help)\n"},
       {{"data.txt"},
-       "sample_text: FILE must be named h, h1, h2, h3 or b, as a sample file is; see "
-       "sample_text --help\n"},
+       "sample_text: FILE must be named h, h1, h2, h3 or b, as a sample file is (see --help)\n"},
       {{"--write", "--exact", "h3"},
-       "sample_text: --exact and --write together; see sample_text --help\n"},
-      {{"h3", "h2"}, "sample_text: unknown argument \"h2\"; see sample_text --help\n"},
+       "sample_text: --exact and --write together (see --help)\n"},
+      {{"h3", "h2"}, "sample_text: unknown argument \"h2\" (see --help)\n"},
   };
   for (const Case& c : Cases) {
     r = sampleText(dir, c.args, "1\n");

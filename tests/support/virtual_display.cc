@@ -41,7 +41,7 @@ std::string commandOutput(const std::string& command) {
   return s;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const char* screen) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -52,8 +52,8 @@ VirtualDisplay::VirtualDisplay() {
     dup2(devNull, 1);
     dup2(devNull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -22,7 +22,8 @@ std::string commandOutput(const std::string& command);
 
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  // screen: Xvfb's -screen 0 argument, width x height x depth.
+  explicit VirtualDisplay(const char* screen = "1024x768x24");
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,0 +1,48 @@
+#include "histogram/arguments.h"
+
+#include "histogram/histogram_run.h"
+
+namespace samples {
+
+namespace {
+
+const char* pictureFile = nullptr;
+
+const ProgramOption Options[] = {
+    {.name = "--png",
+     .valueName = "FILE",
+     .help = "write the chart to FILE as a PNG picture (640 x 400, black and white)\n"
+             "                instead of opening a window; no display is needed",
+     .value = &pictureFile},
+};
+
+std::string description(const HistogramBuild& build) {
+  return std::string("Reads the sample file \"") + build.fileName +
+         "\" of the current directory, asks how many of its values to use\n"
+         "(V1, at most 500) and how many bins to make (at most 39), prints the table of\n"
+         "relative frequencies and, after Enter, shows their bar chart in a window; Enter\n"
+         "ends the run.\n"
+         "Reads: " +
+         build.fileName + " (six-byte reals, as the generators write them)\n";
+}
+
+ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
+  return {.programName = build.programName,
+          .synopsis = "[--png FILE]",
+          .description = text,
+          .options = Options};
+}
+
+}  // namespace
+
+std::string histogramHelp(const HistogramBuild& build) {
+  return helpText(usage(build, description(build)));
+}
+
+void runHistogramCommand(const HistogramBuild& build, CommandLine args) {
+  const std::string text = description(build);
+  readCommandLine(args, usage(build, text));
+  runHistogram(build, pictureFile);
+}
+
+}  // namespace samples
