@@ -1,6 +1,7 @@
 // chisq_normal: the chi-square test of the normal law on the first 200 values of "h3".
 #include "chisquare/chi_square_report.h"
 #include "chisquare/normal_intervals.h"
+#include "lib/command_line.h"
 #include "lib/console.h"
 #include "lib/program_start.h"
 #include "lib/stop.h"
@@ -8,9 +9,19 @@
 namespace {
 samples::ChiSquareSample X;
 samples::NormalIntervals intervals;
+
+constexpr samples::ProgramUsage Usage = {
+    .programName = "chisq_normal",
+    .description =
+        "Tests the normal law on the first 200 values of the sample file \"h3\" in the\n"
+        "current directory: twenty intervals equally probable under the normal law with the\n"
+        "sample's mean and standard deviation, their observed and expected counts, and the\n"
+        "chi-square statistic HiQuard. Asks nothing; waits for Enter at the end.\n"
+        "Reads: h3 (six-byte reals, at least 200, as gen_normal writes them)\n"};
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  samples::readCommandLine({argc, argv}, Usage);
   samples::startProgram("chisq_normal");
   samples::readChiSquareSample(X);
   intervals = samples::buildNormalIntervals(X);

@@ -1,3 +1,3 @@
 #include "generators/profiles.h"
 
-int main() { samples::runGenerator(samples::DiscreteProfile); }
+int main(int argc, char** argv) { samples::runGenerator(samples::DiscreteProfile, {argc, argv}); }

@@ -1,3 +1,5 @@
 #include "generators/profiles.h"
 
-int main() { samples::runGenerator(samples::ExponentialProfile); }
+int main(int argc, char** argv) {
+  samples::runGenerator(samples::ExponentialProfile, {argc, argv});
+}

@@ -1,3 +1,3 @@
 #include "generators/profiles.h"
 
-int main() { samples::runGenerator(samples::NormalProfile); }
+int main(int argc, char** argv) { samples::runGenerator(samples::NormalProfile, {argc, argv}); }

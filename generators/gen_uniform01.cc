@@ -1,3 +1,3 @@
 #include "generators/profiles.h"
 
-int main() { samples::runGenerator(samples::Uniform01Profile); }
+int main(int argc, char** argv) { samples::runGenerator(samples::Uniform01Profile, {argc, argv}); }

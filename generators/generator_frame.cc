@@ -30,7 +30,8 @@ void abandonWhenInputEnded(const GeneratorProfile& profile, std::string_view lab
 
 }  // namespace
 
-void runGenerator(const GeneratorProfile& profile) {
+void runGenerator(const GeneratorProfile& profile, CommandLine args) {
+  readCommandLine(args, {.programName = profile.programName, .description = profile.description});
   startProgram(profile.programName);
 
   // x[0] unused: samples are indexed from 1.

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "generators/uniform_source.h"
+#include "lib/command_line.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
 
@@ -50,6 +51,7 @@ struct GeneratorProfile {
   Draw draw;
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
+  std::string_view description;  // for --help: the law, the dialogue, the file
 };
 
 // Runs the whole program and ends the process, in this order:
@@ -67,7 +69,8 @@ struct GeneratorProfile {
 //      optional line end.
 //   7. The rest of the last answer's line skipped, the file closed, the wait for
 //      Enter, exit code 0.
-[[noreturn]] void runGenerator(const GeneratorProfile& profile);
+// args: the command line (command_line.h); with no arguments the dialogue runs.
+[[noreturn]] void runGenerator(const GeneratorProfile& profile, CommandLine args);
 
 }  // namespace samples
 

@@ -82,6 +82,36 @@ Real6 drawNormalLaw(UniformSource& source, const Real6* p) {
   return drawNormal(source, p[0], p[1]);
 }
 
+// The --help texts: what the dialogue asks (in Russian, code page 866), what is written.
+constexpr auto Uniform01Help =
+    "Draws a sample from the uniform law on (0, 1), the generator's own values, stores it in\n"
+    "the sample file \"h\" in the current directory and lists it.\n"
+    "Asks for SEED (the same SEED gives the same sample) and the sample size V1 (at most\n"
+    "500), then waits for Enter.\n"
+    "Writes: h (six-byte reals, no header; an earlier h is replaced)\n"sv;
+constexpr auto UniformHelp =
+    "Draws a sample from the uniform law on [LowLimit, HighLimit], stores it in the sample\n"
+    "file \"h1\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500), LowLimit and HighLimit, then waits\n"
+    "for Enter.\n"
+    "Writes: h1 (six-byte reals, no header; an earlier h1 is replaced)\n"sv;
+constexpr auto ExponentialHelp =
+    "Draws a sample from the exponential law with expected value LawMean, stores it in the\n"
+    "sample file \"h2\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500) and LawMean, then waits for Enter.\n"
+    "Writes: h2 (six-byte reals, no header; an earlier h2 is replaced)\n"sv;
+constexpr auto NormalHelp =
+    "Draws an approximately normal sample (a centred sum of twelve uniform values), stores\n"
+    "it in the sample file \"h3\" in the current directory and lists it.\n"
+    "Asks for SEED, the sample size V1 (at most 500), LawMean and LawStdDev, then waits\n"
+    "for Enter.\n"
+    "Writes: h3 (six-byte reals, no header; an earlier h3 is replaced)\n"sv;
+constexpr auto DiscreteHelp =
+    "Draws a sample of the five-point law 0, 1, 2, 3, 4 (probabilities 0.32, 0.40, 0.21,\n"
+    "0.04, 0.03), stores it in the sample file \"b\" in the current directory and lists it.\n"
+    "Asks for SEED and the sample size V1 (at most 500), then waits for Enter.\n"
+    "Writes: b (16-bit integers, low byte first, no header; an earlier b is replaced)\n"sv;
+
 }  // namespace
 
 const GeneratorProfile Uniform01Profile = {
@@ -92,6 +122,7 @@ const GeneratorProfile Uniform01Profile = {
     .tooLargeText = TooLarge,
     .fileName = "h",
     .draw = RealDraw{drawSource},
+    .description = Uniform01Help,
 };
 
 const GeneratorProfile UniformProfile = {
@@ -105,6 +136,7 @@ const GeneratorProfile UniformProfile = {
     .parameterNames = {"LowLimit", "HighLimit"},
     .fileName = "h1",
     .draw = RealDraw{drawUniformLaw},
+    .description = UniformHelp,
 };
 
 const GeneratorProfile ExponentialProfile = {
@@ -119,6 +151,7 @@ const GeneratorProfile ExponentialProfile = {
     .fileName = "h2",
     .draw = RealDraw{drawExponentialLaw},
     .lineEndBeforeListing = true,
+    .description = ExponentialHelp,
 };
 
 const GeneratorProfile NormalProfile = {
@@ -133,6 +166,7 @@ const GeneratorProfile NormalProfile = {
     .fileName = "h3",
     .draw = RealDraw{drawNormalLaw},
     .lineEndAfterListing = true,
+    .description = NormalHelp,
 };
 
 const GeneratorProfile DiscreteProfile = {
@@ -143,6 +177,7 @@ const GeneratorProfile DiscreteProfile = {
     .tooLargeText = TooLarge,
     .fileName = "b",
     .draw = IntegerDraw{drawDiscrete},
+    .description = DiscreteHelp,
 };
 
 }  // namespace samples

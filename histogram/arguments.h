@@ -1,30 +1,23 @@
-// The command line of a histogram program. With no arguments it runs as always; the
-// options add to that: --png FILE sends the chart to a PNG file instead of a window,
-// --help describes the program. Anything else is refused, before any file is touched.
+// The command line of a histogram program, through the one mechanism of every program
+// (lib/command_line.h): with no arguments it runs as always; --png FILE sends the chart
+// to a PNG file instead of a window; --help and --version describe the program. Anything
+// else is refused, before any file is touched.
 #ifndef HISTOGRAM_ARGUMENTS_H_
 #define HISTOGRAM_ARGUMENTS_H_
 
 #include <string>
 
 #include "histogram/builds.h"
+#include "lib/command_line.h"
 
 namespace samples {
-
-struct HistogramArguments {
-  enum class Action { Run, Help, Refuse };
-  Action action = Action::Run;
-  const char* pictureFile = nullptr;  // --png FILE; points into argv
-  std::string refusal;                // Refuse: why, one line without the program's name
-};
-
-HistogramArguments parseHistogramArguments(int argc, const char* const* argv);
 
 // The text of --help, with LF line ends.
 std::string histogramHelp(const HistogramBuild& build);
 
-// Runs the program as the arguments say: the run itself (it never returns), or the help
-// on standard output and 0, or the refusal on standard error and 2.
-int runHistogramCommand(const HistogramBuild& build, int argc, const char* const* argv);
+// Runs the program as the arguments say: the run itself, or the help or the version on
+// standard output and 0, or the refusal on standard error and 2. Never returns.
+[[noreturn]] void runHistogramCommand(const HistogramBuild& build, CommandLine args);
 
 }  // namespace samples
 

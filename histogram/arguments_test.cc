@@ -2,42 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace samples {
 namespace {
 
-using Action = HistogramArguments::Action;
+// argv as a main receives it: the program's name, then the arguments.
+struct Argv {
+  explicit Argv(std::vector<std::string> args) : strings(std::move(args)) {
+    strings.insert(strings.begin(), "hist_h3");
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+  CommandLine line() { return {static_cast<int>(strings.size()), pointers.data()}; }
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+};
 
-TEST(HistogramArguments, OnlyPngAndHelpAreKnown) {
+// Only --png FILE, --help and --version are known; every refusal ends the run with 2
+// before anything is opened (the accepted lines run the program: the end-to-end tests).
+TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
   struct Case {
-    std::vector<const char*> args;  // after the program's name
-    Action action;
-    const char* pictureFile;
-    const char* refusal;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* stderrLine;  // a regular expression
   };
   const Case Cases[] = {
-      {{}, Action::Run, nullptr, ""},
-      {{"--png", "chart.png"}, Action::Run, "chart.png", ""},
-      {{"--png", "--help"}, Action::Run, "--help", ""},  // a file may have any name
-      {{"--help"}, Action::Help, nullptr, ""},
-      {{"--png", "a.png", "--help"}, Action::Help, "a.png", ""},
-      {{"--png"}, Action::Refuse, nullptr, "--png needs a file name (see --help)"},
-      {{"--png", ""}, Action::Refuse, nullptr, "--png needs a file name (see --help)"},
-      {{"--png", "a", "--png", "b"}, Action::Refuse, nullptr, "--png given twice (see --help)"},
-      {{"-png", "a"}, Action::Refuse, nullptr, "unknown argument \"-png\" (see --help)"},
-      {{"h3"}, Action::Refuse, nullptr, "unknown argument \"h3\" (see --help)"},
-      {{"--png", "a", "x"}, Action::Refuse, nullptr, "unknown argument \"x\" (see --help)"},
+      {{"--help"}, 0, "^$"},
+      {{"--png", "a.png", "--help"}, 0, "^$"},
+      {{"--version"}, 0, "^$"},
+      {{"--png"}, 2, "^hist_h3: --png needs a FILE \\(see --help\\)\n$"},
+      {{"--png", ""}, 2, "^hist_h3: --png needs a FILE \\(see --help\\)\n$"},
+      {{"--png", "a", "--png", "b"}, 2, "^hist_h3: --png given twice \\(see --help\\)\n$"},
+      {{"-png", "a"}, 2, "^hist_h3: unknown argument \"-png\" \\(see --help\\)\n$"},
+      {{"h3"}, 2, "^hist_h3: unknown argument \"h3\" \\(see --help\\)\n$"},
+      {{"--png", "a", "x"}, 2, "^hist_h3: unknown argument \"x\" \\(see --help\\)\n$"},
   };
   for (const Case& c : Cases) {
-    std::vector<const char*> argv{"hist_h3"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const HistogramArguments a =
-        parseHistogramArguments(static_cast<int>(argv.size()), argv.data());
-    const std::string what = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(c.action, a.action) << what;
-    EXPECT_STREQ(c.pictureFile, a.pictureFile) << what;
-    EXPECT_EQ(c.refusal, a.refusal) << what;
+    Argv argv(c.args);
+    EXPECT_EXIT(runHistogramCommand(BuildH3, argv.line()), testing::ExitedWithCode(c.exitCode),
+                c.stderrLine)
+        << c.args[0];
   }
 }
 

@@ -3,5 +3,5 @@
 #include "histogram/builds.h"
 
 int main(int argc, char** argv) {
-  return samples::runHistogramCommand(samples::buildForFile(HISTOGRAM_FILE), argc, argv);
+  samples::runHistogramCommand(samples::buildForFile(HISTOGRAM_FILE), {argc, argv});
 }

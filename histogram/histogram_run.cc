@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "histogram/binning.h"
 #include "histogram/chart.h"

@@ -22,13 +22,17 @@ Extended real6ToExtended(Real6 r) {
   return Extended::fromBits(signExp, (std::uint64_t{1} << 63) | (fraction << 24));
 }
 
-Real6 extendedToReal6(Extended x) {
+namespace {
+
+// The rounding itself, for both entries below; false when the value is too large.
+inline bool nearestReal6(Extended x, Real6& r) {
   // 1.
   int e = static_cast<int>(x.exponentField()) - Real6ToExtendedBias;
   // 2.
-  if (e <= 0) return Real6{};
+  r = Real6{};
+  if (e <= 0) return true;
   // 3.
-  if (e >= 256) stopWithError(StopCode::Overflow);
+  if (e >= 256) return false;
   // 4. Bits 22..0 are not looked at.
   const std::uint64_t m = x.significand();
   std::uint64_t k = m >> 24;
@@ -37,10 +41,9 @@ Real6 extendedToReal6(Extended x) {
   if (k == (std::uint64_t{1} << 40)) {
     k = Bit39;
     ++e;
-    if (e == 256) stopWithError(StopCode::Overflow);
+    if (e == 256) return false;
   }
   // 6.
-  Real6 r;
   r.bytes[0] = static_cast<std::uint8_t>(e);
   std::uint64_t fraction = (k - Bit39) & (Bit39 - 1);
   for (int i = 1; i <= 5; ++i) {
@@ -48,6 +51,20 @@ Real6 extendedToReal6(Extended x) {
     fraction >>= 8;
   }
   if (x.signBit()) r.bytes[5] |= 0x80;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Real6> tryExtendedToReal6(Extended x) {
+  Real6 r;
+  if (!nearestReal6(x, r)) return std::nullopt;
+  return r;
+}
+
+Real6 extendedToReal6(Extended x) {
+  Real6 r;
+  if (!nearestReal6(x, r)) stopWithError(StopCode::Overflow);
   return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "lib/extended.h"
 
@@ -33,6 +34,9 @@ Extended real6ToExtended(Real6 r);
 //   6. Byte 0 is e, bytes 1..5 the 39 bits of k below its top bit, low byte first, and
 //      bit 7 of byte 5 the sign of x.
 Real6 extendedToReal6(Extended x);
+
+// The same rounding without the stop: nullopt where extendedToReal6 stops with 205.
+std::optional<Real6> tryExtendedToReal6(Extended x);
 
 // The nearest Real6 to num / den, as a program constant is stored (0.1, -9999.9, ...).
 Real6 real6Constant(std::int32_t num, std::int32_t den);

@@ -6,10 +6,14 @@
 # which is kept for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-echo "building in build-demo ..."
-cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAMPLES_BENCHMARKS=OFF >/dev/null
-cmake --build build-demo -j "$(nproc)" >/dev/null
+bash scripts/setup.sh demo
+echo "building the programs in build-demo ..."
+# Only the programs (the preset's target), no tests: a second run rebuilds nothing.
+cmake --preset demo >/dev/null
+if ! cmake --build --preset demo -j "$(nproc)" >build-demo/build.log 2>&1; then
+  cat build-demo/build.log >&2
+  exit 1
+fi
 bin=$PWD/build-demo/bin
 work=$(mktemp -d /tmp/samples-demo.XXXXXX)
 cd "$work"

@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
-# Installs what building and testing the suite needs on a Debian machine (as root, or
-# through sudo). Packages already present are left alone.
+# Installs the Debian packages of the named groups that are missing: usage setup.sh
+# GROUP... The demo asks for `demo`, the test command for `test`. Each group is one line
+# below; a new kind of build adds its own line and names it where it is needed.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libbenchmark-dev libsdl2-dev libx11-dev libpng-dev
-          libxdamage-dev
-          clang libclang-rt-14-dev xvfb xauth x11-apps x11-utils imagemagick util-linux
-          e2fsprogs openbox xcompmgr
-          g++-aarch64-linux-gnu qemu-user googletest)
-# The browser build and its test: emscripten (its optimiser needs node-acorn), Chromium;
-# Node.js and npm only where no other installation provides them.
-packages+=(emscripten node-acorn chromium fonts-dejavu-core)
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+declare -A group=(
+  # building and running the ten programs (libpng for the chart as a picture)
+  [runtime]="cmake g++ make libsdl2-dev libx11-dev libpng-dev"
+  # a virtual X server for the chart window tests, and its screenshots
+  [display]="xvfb xauth x11-apps x11-utils imagemagick"
+  # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
+  [test]="libgtest-dev libbenchmark-dev libxdamage-dev clang libclang-rt-14-dev util-linux e2fsprogs
+          openbox xcompmgr dpkg-dev lintian pandoc man-db"
+  # the aarch64 stage of the test command: the cross compiler, its emulator, and
+  # GoogleTest's sources to build for that target
+  [aarch64]="g++-aarch64-linux-gnu qemu-user googletest"
+  # the browser build: emscripten (its optimiser needs Debian's acorn), and Node.js's npm
+  # only where no other installation of Node.js brings its own (scripts/web.sh)
+  [web]="cmake make emscripten node-acorn"
+  [npm]="npm"
+  # the browser test: Chromium, and a monospace font for the terminal
+  [browser]="chromium fonts-dejavu-core"
+)
+declare -A includes=(
+  [demo]="runtime"
+  [test]="runtime display aarch64 web browser"
+)
+
+wanted=()
+add_group() {
+  local name=$1 sub
+  for sub in ${includes[$name]:-}; do add_group "$sub"; done
+  [[ -v group[$name] ]] && wanted+=(${group[$name]})
+  return 0
+}
+(($#)) || set -- test
+for name in "$@"; do
+  [[ -v group[$name] || -v includes[$name] ]] || { echo "setup: no package group \"$name\"" >&2; exit 2; }
+  add_group "$name"
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  echo "installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+((${#missing[@]})) || { echo "setup: the packages for $* are installed"; exit 0; }
+
+install_line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "setup: installing needs root. As root, run:" >&2
+  echo "  apt-get update && $install_line" >&2
+  exit 1
 fi
+echo "setup: installing for $*: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" $install_line

@@ -17,17 +17,18 @@ case "${1:-}" in
   *) echo "usage: bash scripts/web.sh [--build DIR]" >&2; exit 2 ;;
 esac
 
-bash scripts/setup.sh
+bash scripts/setup.sh web
+# Node.js brings npm where it does not come from Debian.
+command -v npm >/dev/null || bash scripts/setup.sh npm
 # The page's terminal widget and the browser test's driver, as the lock file pins them.
 if [[ ! -d web/node_modules || web/package-lock.json -nt web/node_modules ]]; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
   touch web/node_modules
 fi
 
-# Emscripten's optimiser needs Debian's acorn.
-export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "${WEB_JOBS:-$(nproc)}"
+# The preset names emscripten's toolchain and Debian's acorn for its optimiser.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "${WEB_JOBS:-$(nproc)}"
 site=$root/build-web/site
 
 if [[ -n "$out" ]]; then

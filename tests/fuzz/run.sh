@@ -12,10 +12,8 @@ dir=$PWD/build-fuzz  # absolute: sample_file_fuzz works in a directory of its ow
 harnesses=(console_fuzz number_parse_fuzz number_format_fuzz sample_file_fuzz)
 
 echo "=== $dir: libFuzzer, ${seconds} s per harness"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DSAMPLES_FUZZ=ON -DSAMPLES_BENCHMARKS=OFF \
-  -DSAMPLES_GRAPHICS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target fuzzers
+cmake --preset fuzz >/dev/null  # its binary directory is build-fuzz
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

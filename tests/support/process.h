@@ -40,7 +40,7 @@ struct RunOptions {
   bool keepStdinOpen = false;      // the stdin pipe stays open after the bytes: reads block
   double sigintAfterSeconds = -1;  // SIGINT to the child this long after its start (>= 0)
   std::vector<TypingStep> steps;   // runInPty only
-  std::vector<std::string> args;   // after the program's path (the suite's programs take none)
+  std::vector<std::string> args;   // after the program's path: --help, sample_text FILE
 };
 
 // The path of a built program: SAMPLES_BIN_DIR "/" name.

@@ -1,0 +1,99 @@
+#include "lib/command_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "lib/stop.h"
+#include "lib/write_all.h"
+
+#ifndef SAMPLES_VERSION
+#define SAMPLES_VERSION "0"
+#endif
+
+namespace samples {
+
+namespace {
+
+// The one refusal line; nothing has been opened yet, so there is nothing to undo.
+[[noreturn]] void refuse(const char* program, std::string_view what, std::string_view arg) {
+  std::string line = std::string(program) + ": ";
+  line.append(what);
+  if (!arg.empty()) line.append(" \"").append(arg).append("\"");
+  line.append(" (see --help)\n");
+  writeAll(2, line.data(), line.size());
+  halt(2);
+}
+
+const ProgramOption* findOption(const ProgramUsage& usage, std::string_view arg) {
+  for (const ProgramOption& o : usage.options)
+    if (o.name == arg) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* versionLine(const char* programName) {
+  static char line[96];
+  std::snprintf(line, sizeof line, "%s (random samples) %s", programName, SAMPLES_VERSION);
+  return line;
+}
+
+std::string helpText(const ProgramUsage& usage) {
+  std::string text = "Usage: ";
+  text.append(usage.programName);
+  if (!usage.synopsis.empty()) text.append(" ").append(usage.synopsis);
+  text.append("\n       ").append(usage.programName).append(" --help | --version\n\n");
+  text.append(usage.description);
+  text.append("\nOptions:\n");
+  for (const ProgramOption& o : usage.options) {
+    std::string left = "  " + std::string(o.name);
+    if (!o.valueName.empty()) left.append(" ").append(o.valueName);
+    left.resize(left.size() < 16 ? 16 : left.size() + 1, ' ');
+    text.append(left).append(o.help).append("\n");
+  }
+  text.append("  --help        this text\n");
+  text.append("  --version     the version\n\n");
+  text.append("The manual: man ").append(usage.programName).append("\n");
+  return text;
+}
+
+void refuseCommandLine(const char* programName, std::string_view what) {
+  refuse(programName, what, "");
+}
+
+void readCommandLine(CommandLine args, const ProgramUsage& usage) {
+  std::size_t operand = 0;
+  for (int i = 1; i < args.argc; ++i) {
+    const std::string_view arg = args.argv[i];
+    if (arg == "--help") {
+      const std::string text = helpText(usage);
+      writeAll(1, text.data(), text.size());
+      halt(0);
+    }
+    if (arg == "--version") {
+      const std::string text = std::string(versionLine(usage.programName)) + "\n";
+      writeAll(1, text.data(), text.size());
+      halt(0);
+    }
+    if (const ProgramOption* o = findOption(usage, arg)) {
+      if (o->flag != nullptr) {
+        *o->flag = true;
+      } else if (*o->value != nullptr) {
+        refuse(usage.programName, std::string(arg) + " given twice", "");
+      } else if (i + 1 < args.argc && *args.argv[i + 1] != '\0') {
+        *o->value = args.argv[++i];  // whatever it looks like: a file may be named "--help"
+      } else {
+        refuse(usage.programName, std::string(arg) + " needs a " + std::string(o->valueName), "");
+      }
+      continue;
+    }
+    // "-" alone and "-x" are refused as options; "--" is not special.
+    if (arg.starts_with("-") || operand == usage.operands.size())
+      refuse(usage.programName, "unknown argument", arg);
+    usage.operands[operand++] = args.argv[i];
+  }
+  if (operand < usage.operands.size()) refuse(usage.programName, "an argument is missing", "");
+}
+
+}  // namespace samples

@@ -1,0 +1,92 @@
+// --help, --version and an unknown argument, for every program: the text or the one
+// refusal line, the exit code, and no file touched, not even the program's own sample
+// file. With no arguments the programs run their dialogue (the other transcripts).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace samples_test {
+namespace {
+
+const char* const Programs[] = {"gen_uniform01", "gen_uniform",  "gen_exponential", "gen_normal",
+                                "gen_discrete",  "hist_h3",      "hist_h",          "hist_h1",
+                                "hist_h2",       "chisq_normal", "sample_text"};
+
+// Every sample file present, with bytes that no program writes, so a touch shows.
+const char* const SampleFiles[] = {"h", "h1", "h2", "h3", "b"};
+const std::string Marker = "not a sample\n";
+
+void fillDirectory(const TempDir& dir) {
+  for (const char* f : SampleFiles) ASSERT_TRUE(dir.writeFile(f, Marker));
+}
+
+void expectUntouched(const TempDir& dir, const std::string& program) {
+  for (const char* f : SampleFiles) EXPECT_EQ(Marker, dir.readFile(f)) << program << " " << f;
+  EXPECT_FALSE(dir.exists("chart.png")) << program;
+}
+
+TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
+  // The texts, with P for the program's name: standard output begins with `outHead` and
+  // ends with `outTail` (both "" for nothing), standard error is `err`.
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string outHead, outTail, err;
+  };
+  const Case Cases[] = {
+      {{"--help"}, 0, "Usage: P", "\nThe manual: man P\n", ""},
+      {{"--version"}, 0, "P (random samples) ", "\n", ""},
+      {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\" (see --help)\n"},
+      {{"-"}, 2, "", "", "P: unknown argument \"-\" (see --help)\n"},
+  };
+  for (const std::string program : Programs) {
+    auto named = [&](std::string text) {
+      for (std::size_t at; (at = text.find('P')) != std::string::npos;)
+        text.replace(at, 1, program);
+      return text;
+    };
+    for (const Case& c : Cases) {
+      TempDir dir;
+      fillDirectory(dir);
+      RunOptions options{.cwd = dir.path()};
+      options.args = c.args;
+      // Answers that a dialogue would take, so a program that ran would touch its file.
+      const RunResult r = runProgram(program, "0\n5\n1\n2\n\n\n\n", options);
+      const std::string head = named(c.outHead), tail = named(c.outTail);
+      EXPECT_EQ(c.exitCode, r.exitCode) << program << " " << c.args[0];
+      EXPECT_TRUE(r.out.starts_with(head) && r.out.ends_with(tail) &&
+                  r.out.size() >= head.size() + tail.size())
+          << program << "\n"
+          << r.out;
+      if (c.args[0] == "--version") {
+        EXPECT_EQ(1, std::count(r.out.begin(), r.out.end(), '\n')) << program;
+      }
+      EXPECT_EQ(named(c.err), r.err) << program;
+      expectUntouched(dir, program);
+    }
+  }
+}
+
+// A program without operands refuses one; the help is the same whatever follows it.
+TEST(CommandLine, AnOperandIsRefusedAndHelpWins) {
+  TempDir dir;
+  fillDirectory(dir);
+  RunOptions options{.cwd = dir.path()};
+  options.args = {"h3"};
+  RunResult r = runProgram("gen_normal", "0\n5\n1\n2\n\n", options);
+  EXPECT_EQ(2, r.exitCode);
+  EXPECT_EQ("gen_normal: unknown argument \"h3\" (see --help)\n", r.err);
+  options.args = {"--help", "--bogus"};
+  r = runProgram("chisq_normal", "\n", options);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_EQ(0u, r.out.find("Usage: chisq_normal\n"));
+  expectUntouched(dir, "gen_normal");
+}
+
+}  // namespace
+}  // namespace samples_test

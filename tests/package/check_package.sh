@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with cpack from a build directory, checked
+# by lintian (no error), unpacked into a scratch root, and its programs run there on the
+# road of one sample (gen_normal, hist_h3 with no display, chisq_normal) with the same
+# bytes and exit codes as the build tree's programs. Usage: check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?build dir}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "check_package: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/out/*.deb)
+echo "package: $(basename "$deb")"
+dpkg-deb --field "$deb" Package Version Depends
+
+# lintian: errors fail; the warnings and notes are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
+  fail "lintian reports an error"
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $depends == *libc6* && $depends == *libsdl2* ]] || fail "Depends lacks libc6 or libsdl2: $depends"
+[[ $depends != *libstdc++* ]] || fail "Depends names libstdc++, which is linked in: $depends"
+
+root=$work/root
+dpkg -x "$deb" "$root"
+programs=(gen_uniform01 gen_uniform gen_exponential gen_normal gen_discrete
+          hist_h3 hist_h hist_h1 hist_h2 chisq_normal sample_text)
+for p in "${programs[@]}"; do
+  [[ -x $root/usr/bin/$p ]] || fail "no /usr/bin/$p"
+  [[ -e $root/usr/share/man/man1/$p.1.gz ]] || fail "no manual page $p.1.gz"
+  [[ -e $root/usr/share/man/ru/man1/$p.1.gz ]] || fail "no Russian manual page $p.1.gz"
+  man -l "$root/usr/share/man/man1/$p.1.gz" 2>/dev/null | grep -q "^NAME" || fail "man $p shows nothing"
+done
+# The Russian pages name the same options and pages as the English ones.
+words() { MANWIDTH=1000 man -l "$1" 2>/dev/null | grep -oE -- '--[a-z]+|[a-z_0-9]+\(1\)' | sort -u | tr '\n' ' '; }
+for page in gen_uniform01 hist_h3 chisq_normal sample_text; do
+  en=$(words "$root/usr/share/man/man1/$page.1.gz")
+  ru=$(words "$root/usr/share/man/ru/man1/$page.1.gz")
+  [[ $en == "$ru" ]] || fail "$page: the English page names $en, the Russian one $ru"
+done
+for f in README.md docs/chart.png copyright changelog.gz; do
+  [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
+done
+[[ $(ls "$root/usr/bin" | wc -l) -eq ${#programs[@]} ]] || fail "other files in /usr/bin: $(ls "$root/usr/bin")"
+
+# The road, once with each set of programs, in fresh directories.
+road() {  # bin directory, work directory
+  mkdir -p "$2"
+  cd "$2"
+  local rc
+  printf '0\n200\n10\n2\n\n' | "$1/gen_normal" >gen_normal.out && rc=0 || rc=$?
+  echo "gen_normal $rc" >codes
+  printf '200\n12\n\n\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$1/hist_h3" >hist_h3.out 2>&1 &&
+    rc=0 || rc=$?
+  echo "hist_h3 $rc" >>codes
+  printf '\n' | "$1/chisq_normal" >chisq_normal.out && rc=0 || rc=$?
+  echo "chisq_normal $rc" >>codes
+  "$1/sample_text" h3 >h3.txt
+  cd - >/dev/null
+}
+road "$root/usr/bin" "$work/installed"
+road "$build/bin" "$work/built"
+for f in gen_normal.out hist_h3.out chisq_normal.out h3 h3.txt codes; do
+  cmp "$work/installed/$f" "$work/built/$f" || fail "$f differs between the package and the build"
+done
+grep -qx "gen_normal 0" "$work/installed/codes" && grep -qx "hist_h3 1" "$work/installed/codes" &&
+  grep -qx "chisq_normal 0" "$work/installed/codes" || fail "exit codes: $(cat "$work/installed/codes")"
+[[ $(stat -c %s "$work/installed/h3") -eq 1200 ]] || fail "h3 is not 200 records"
+echo "check_package: the installed road gives the build's bytes ($(tr '\n' ' ' <"$work/installed/codes"))"
