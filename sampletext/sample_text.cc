@@ -94,7 +94,10 @@ std::string decimalText(bool negative, std::string digits, int exponent10, bool 
            digits.substr(digits.size() - static_cast<std::size_t>(fraction));
   }
   text += digits[0];
-  if (digits.size() > 1) text += "." + digits.substr(1);
+  if (digits.size() > 1) {
+    text += '.';
+    text.append(digits, 1);
+  }
   char e[16];
   std::snprintf(e, sizeof e, "e%c%02d", lead < 0 ? '-' : '+', lead < 0 ? -lead : lead);
   return text + e;
@@ -146,7 +149,9 @@ std::string shortestDecimal(Real6 r) {
     const std::string rest = v.digits.substr(static_cast<std::size_t>(n));
     const int exponent10 = length - n - v.scale;
     const std::string up = incremented(down);
-    const bool upNearer = rest > "5" + std::string(rest.size() - 1, '0');
+    std::string half(rest.size(), '0');
+    half[0] = '5';
+    const bool upNearer = rest > half;
     const std::string first = decimalText(v.negative, upNearer ? up : down, exponent10, false);
     const std::string second = decimalText(v.negative, upNearer ? down : up, exponent10, false);
     if (sameReal6(readBack(first), r)) return first;

@@ -3,9 +3,10 @@
 # the normal build, the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer,
 # no recovery), the software Extended, clang, and 64-bit ARM (cross-built, every test run
 # under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path); then a
-# configure with only the runtime packages, the Debian package run from a scratch root,
-# the browser build (the end-to-end tests against it and a headless browser test), and
-# the fuzz harnesses for a bounded time. JOBS sets the parallel jobs (default: every core).
+# configure with only the runtime packages, a Release build as a distribution makes it
+# and its Debian package run from a scratch root, the browser build (the end-to-end tests
+# against it and a headless browser test), and the fuzz harnesses for a bounded time.
+# JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -23,8 +24,17 @@ done
 
 echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
 bash tests/package/runtime_only.sh build-runtime-only "$jobs"
-echo "=== the Debian package of build-native"
-bash tests/package/check_package.sh build-native
+# As a distribution builds it: Release with Debian's build flags, all the hardening
+# included (fortified functions, stack protector, read-only relocations bound at start),
+# no warnings as errors; its tests, then the package made from it.
+echo "=== build-dist: Release with the flags of dpkg-buildflags, and its Debian package"
+flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS)" -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" >/dev/null
+cmake --build build-dist -j "$jobs"
+ctest --test-dir build-dist -j "$jobs" --output-on-failure --timeout 300
+bash tests/package/check_package.sh build-dist --hardened
 
 # The browser build: the end-to-end tests and the golden runs again, against the
 # WebAssembly programs through the command-line runner, then the road of one sample in

@@ -44,7 +44,8 @@ class SilentDisplay {
       std::memcpy(a.sun_path + 1, path.data(), path.size());  // sun_path[0] = 0: abstract
       const socklen_t length = static_cast<socklen_t>(sizeof a.sun_family + 1 + path.size());
       if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), length) == 0 && ::listen(fd_, 8) == 0) {
-        name_ = ":" + std::to_string(n);
+        name_ = std::to_string(n);
+        name_.insert(name_.begin(), ':');
       } else {
         ::close(fd_);
         fd_ = -1;
@@ -126,7 +127,7 @@ RunResult runChartDisturbed(const std::string& display,
       *id = chartWindowId(display);
     disturb(*id);
     sleepMs(1000);  // what follows the disturbance is done, and the run waits for Enter
-    ::write(in, "\n", 1);
+    EXPECT_EQ(1, ::write(in, "\n", 1));
     ::close(in);
   });
   const RunResult r = runProgram("hist_h3", "",

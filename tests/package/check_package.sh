@@ -2,9 +2,14 @@
 # The Debian package as a user gets it: built with cpack from a build directory, checked
 # by lintian (no error), unpacked into a scratch root, and its programs run there on the
 # road of one sample (gen_normal, hist_h3 with no display, chisq_normal) with the same
-# bytes and exit codes as the build tree's programs. Usage: check_package.sh BUILD_DIR
+# bytes and exit codes as the build tree's programs. With --hardened, the packaged
+# programs must also carry a distribution's hardening: read-only relocations bound at
+# start (every program), and fortified functions and the stack protector (the suite).
+# Usage: check_package.sh BUILD_DIR [--hardened]
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
+hardened=${2:-}
+[[ -z $hardened || $hardened == --hardened ]] || { echo "usage: check_package.sh BUILD_DIR [--hardened]" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
@@ -43,6 +48,18 @@ for f in README.md docs/chart.png copyright changelog.gz; do
   [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
 done
 [[ $(ls "$root/usr/bin" | wc -l) -eq ${#programs[@]} ]] || fail "other files in /usr/bin: $(ls "$root/usr/bin")"
+if [[ -n $hardened ]]; then
+  imports=""
+  for p in "${programs[@]}"; do
+    readelf -lW "$root/usr/bin/$p" | grep -q GNU_RELRO || fail "$p: no read-only relocations (relro)"
+    readelf -dW "$root/usr/bin/$p" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "$p: not bound at start (now)"
+    imports+=" $(readelf --dyn-syms -W "$root/usr/bin/$p" | grep -oE '__[a-z_]+_chk(_fail)?' | sort -u | tr '\n' ' ')"
+  done
+  [[ $imports == *__stack_chk_fail* ]] || fail "no program has the stack protector"
+  grep -qE '__[a-z]+printf_chk|__mem[a-z]+_chk|__str[a-z]+_chk|__read_chk' <<<"$imports" ||
+    fail "no program calls a fortified function"
+  echo "check_package: hardened (relro, now, stack protector, fortified functions)"
+fi
 
 # The road, once with each set of programs, in fresh directories.
 road() {  # bin directory, work directory
