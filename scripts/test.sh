@@ -12,6 +12,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
 jobs=${JOBS:-$(nproc)}
+# The machine is now set up for every test: a test that finds a tool or a right missing
+# fails instead of skipping (tests/support/skip.h).
+export SAMPLES_MACHINE_COMPLETE=1
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
 
@@ -38,22 +41,15 @@ bash tests/package/check_package.sh build-dist --hardened
 
 # The browser build: the end-to-end tests and the golden runs again, against the
 # WebAssembly programs through the command-line runner, then the road of one sample in
-# headless Chromium. Left out of the end-to-end tests: the chart in an X window and the
-# display faults (the browser test checks the canvas); sample files that are pipes,
-# devices or links to them, and the lock between runs in one directory (the module's
-# file system sees regular files and directories only, and takes no locks); a write
-# blocked on a full pipe (node's write to a pipe cannot be interrupted); the --png
-# picture (no libpng for wasm: the option takes its failure path there).
+# headless Chromium. The launcher names what the browser build lacks, and the tests
+# that need it skip themselves (web/test/launch.sh).
 echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
-build-native/bin/e2e_test --gtest_brief=1 \
-  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath
+build-native/bin/e2e_test --gtest_brief=1
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
 
-if [[ -x tests/fuzz/run.sh ]]; then
-  bash tests/fuzz/run.sh
-fi
+bash tests/fuzz/run.sh
 echo "all builds passed"

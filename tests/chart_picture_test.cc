@@ -7,12 +7,14 @@
 #include <png.h>
 #endif
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/fault_support.h"
 #include "tests/support/histogram_texts.h"
 #include "tests/support/process.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
@@ -24,16 +26,17 @@ RunResult runHistogram(const TempDir& dir, const std::string& program,
   return runProgram(program, typed, {.cwd = dir.path(), .args = args});
 }
 
-#if SAMPLES_PNG
 struct Picture {
-  png_uint_32 width = 0, height = 0;
-  std::vector<png_byte> gray;  // 0 or 255 a pixel
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> gray;  // 0 or 255 a pixel
   bool white(int x, int y) const {
-    return gray[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] == 255;
+    return gray.at(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) == 255;
   }
 };
 
+// Where the tests have no libpng, neither have the programs: those tests skip.
 bool decode(const std::string& bytes, Picture* p) {
+#if SAMPLES_PNG
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
@@ -42,6 +45,11 @@ bool decode(const std::string& bytes, Picture* p) {
   p->height = image.height;
   p->gray.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, p->gray.data(), 0, nullptr) != 0;
+#else
+  (void)bytes;
+  (void)p;
+  return false;
+#endif
 }
 
 // The example (1, 2, 3, 4 in two bins of half the values each) in every build: the
@@ -49,6 +57,7 @@ bool decode(const std::string& bytes, Picture* p) {
 // frame and the two bars, 99 pixels high under the screen rule of hist_h3 (MaxY div 2)
 // and 100 in the others.
 TEST(ChartPicture, EveryBuildWritesTheChartWithNoDisplay) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
   for (const fault::HistogramBuildTexts& b : fault::histogramBuilds()) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile(b.file, counting(4)));
@@ -82,6 +91,7 @@ TEST(ChartPicture, EveryBuildWritesTheChartWithNoDisplay) {
 }
 
 TEST(ChartPicture, SameAnswersSameBytes) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
   std::string first;
   for (int run = 0; run < 2; ++run) {
     TempDir dir;
@@ -98,6 +108,7 @@ TEST(ChartPicture, SameAnswersSameBytes) {
 // A file that cannot be written takes the graphics failure path: the table as always,
 // the line with -9, the file and the reason, the wait, exit code 1.
 TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
   struct Case {
     std::string path, reason;
   };
@@ -118,8 +129,6 @@ TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
     EXPECT_EQ(1, r.exitCode) << c.path;
   }
 }
-
-#endif  // SAMPLES_PNG
 
 // Arguments: --help names --png and touches nothing; anything else is refused with one
 // line and 2, before any file is read or written.

@@ -19,6 +19,7 @@
 #include "lib/extended.h"
 #include "lib/real6.h"
 #include "tests/support/process.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/xwd_image.h"
@@ -34,11 +35,6 @@ namespace samples_test {
 namespace {
 
 using samples::Extended;
-
-bool haveTool(const char* name) {
-  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 // The histogram build under test, and what is typed before its chart: the dialogue and
 // the Enter that ends the table.
@@ -179,10 +175,8 @@ class ChartRun {
   std::optional<ProgramRun> run_;
 };
 
-// A build without graphics never shows a window.
-bool haveXTools() {
-  return SAMPLES_GRAPHICS && haveTool("Xvfb") && haveTool("xwd") && haveTool("xwininfo");
-}
+// The chart in a real window: a build with X11, a virtual X server and its screenshots.
+Needs windowNeeds() { return Needs().build(BuildFeature::X11).tools({"Xvfb", "xwd", "xwininfo"}); }
 
 // The chart as the window shows it: the 640 x 200 mode at a whole scale, each row twice,
 // centred in the window.
@@ -252,7 +246,7 @@ void expectTheChart(const ShownChart& c) {
 // On a 1600 x 1200 screen the window opens at scale 2 (1280 x 800: the largest whole
 // scale within nine tenths of the screen), every pixel of the mode a 2 x 4 block.
 TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1600x1200x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   std::string error;
@@ -351,7 +345,7 @@ class XClient {
 // Prepared before the Enter, shown after it: the window exists while the table waits,
 // unmapped, and nothing is on the screen.
 TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1024x768x24", "12\n10\n");  // the dialogue, not the Enter
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   XClient x(chart.displayName());
@@ -377,7 +371,7 @@ TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
 // Ctrl-C while the prepared chart waits for the Enter ends the run with 255, as at any
 // wait.
 TEST(ChartWindow, KeyboardBreakWhileThePreparedChartWaits) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1024x768x24", "12\n10\n");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   XClient x(chart.displayName());
@@ -392,7 +386,7 @@ TEST(ChartWindow, KeyboardBreakWhileThePreparedChartWaits) {
 // Resized, the window shows the chart at the largest whole scale that fits, centred on
 // black; uncovered, it paints it again.
 TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1600x1200x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   std::string error;
@@ -427,7 +421,7 @@ TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
 // Enter or keypad Enter in the window, or a close by the window manager, ends the wait
 // as Enter at the console does.
 TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   for (const int how : {0, 1, 2}) {
     ChartRun chart("1024x768x24");
     ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
@@ -461,7 +455,7 @@ long contextSwitches(pid_t pid) {
 // While the chart waits it sleeps: nothing wakes it but input or the display (a wait in
 // slices of 20 ms would switch some 25 times in half a second).
 TEST(ChartWindow, SleepsWhileItWaits) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   std::string error;
@@ -486,10 +480,8 @@ constexpr bool AddressSanitizer = false;
 // memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
 // crashed here).
 TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
-  if (!haveXTools() || !haveTool("prlimit"))
-    GTEST_SKIP() << "no graphics build, X tools or prlimit";
-  if (AddressSanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  SAMPLES_SKIP_UNLESS(windowNeeds().tools({"prlimit"}).build(
+      !AddressSanitizer, "address-space limits (AddressSanitizer reserves more than any)"));
   const std::string noMemory = "Graphics error-5  Not enough memory for the chart screen\r\n";
   for (const long kilobytes : {300000L, 500000L, 800000L, 1200000L, 2000000L}) {
     const std::string limit = "--as=" + std::to_string(kilobytes * 1024);
@@ -510,7 +502,7 @@ TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
-  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  SAMPLES_SKIP_UNLESS(windowNeeds());
   ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/fault_support.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test::fault {
@@ -307,6 +308,7 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
 // A console write blocked on a full pipe (a reader that stopped reading) ends at Ctrl-C
 // with 255; what the pipe took is kept, and the sample file is complete.
 TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::InterruptibleWrites));
   TempDir normal;
   const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
   ASSERT_EQ(0, whole.exitCode);

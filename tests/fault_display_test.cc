@@ -19,16 +19,12 @@
 #include <thread>
 
 #include "tests/fault_support.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
 namespace samples_test::fault {
 namespace {
-
-bool haveTool(const char* name) {
-  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
 
 // An X display that accepts connections and never says a word: a listening socket at
 // the abstract address where Xlib looks for display :N first. Nothing is ever accepted;
@@ -69,7 +65,7 @@ std::string failureLine(int code, const std::string& message) {
 }
 
 TEST(FaultDisplay, ADisplayThatNeverAnswers) {
-  if (!SAMPLES_GRAPHICS) GTEST_SKIP() << "a build without graphics looks for no display";
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11));
   SilentDisplay display;
   ASSERT_FALSE(display.name().empty());
   {  // a few seconds, then the failure path: its line, the wait for Enter, exit code 1
@@ -145,8 +141,7 @@ RunResult runChartDisturbed(const std::string& display,
 // client destroys the window: the protocol errors that follow, on a window the program
 // no longer has, do not end the run, and Enter ends it as usual.
 TEST(FaultDisplay, TheChartsDisplayDisturbed) {
-  if (!SAMPLES_GRAPHICS || !haveTool("Xvfb") || !haveTool("xwininfo") || !haveTool("xkill"))
-    GTEST_SKIP() << "no graphics build, or Xvfb, xwininfo or xkill not installed";
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11).tools({"Xvfb", "xwininfo", "xkill"}));
   enum class Way { ServerEnds, Xkill, WindowDestroyed };
   const std::string lost = "the connection to the display was lost";
   struct Case {

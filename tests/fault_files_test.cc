@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/fault_support.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test::fault {
@@ -30,10 +31,11 @@ bool commandWorks(const std::string& shellLine) {
 const std::vector<std::string> AsNobody = {"setpriv", "--reuid=65534", "--regid=65534",
                                            "--clear-groups"};
 
-bool canRunAsNobody() {
+Needs nobodyNeeds() {
   std::string line;
   for (const std::string& word : AsNobody) line += word + " ";
-  return commandWorks(line + "test -x '" + programPath("hist_h3") + "'");
+  return Needs().machine(commandWorks(line + "test -x '" + programPath("hist_h3") + "'"),
+                         "running the programs as nobody (setpriv, or the build's permissions)");
 }
 
 std::vector<std::string> asNobody(const std::string& program) {
@@ -59,8 +61,9 @@ class Immutable {
 // A medium with no room left: a 4 KiB tmpfs, its one page taken by another file, mounted
 // on the case directory in a mount namespace of the run's own.
 TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
-  if (!commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"))
-    GTEST_SKIP() << "no mount namespace here (unshare -m and mount need root)";
+  SAMPLES_SKIP_UNLESS(Needs().machine(
+      commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
+      "a mount namespace of its own (unshare -m and mount need root)"));
   struct Case {
     std::string program, file, typed, dialogue;
   };
@@ -110,6 +113,7 @@ class Terminal {
 // and a directory. The generator refuses to write it and the readers to read it, with 5;
 // nothing waits.
 TEST(FaultFiles, SampleFilesThatAreNoRegularFiles) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Fifos));
   Terminal terminal;
   ASSERT_FALSE(terminal.path().empty());
   struct Kind {
@@ -201,6 +205,7 @@ TEST(FaultFiles, LinksInASharedDirectory) {
 // generator waits for it before it cuts the file, a reader before it counts or reads;
 // Ctrl-C ends the wait with 255, and the file is untouched.
 TEST(FaultFiles, WritersAndReadersWaitForTheLock) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Locks));
   struct Case {
     std::string program, file, before, typed, out;
   };
@@ -267,8 +272,7 @@ TEST(FaultFiles, RecordCutShortByAFileSizeLimit) {
 }
 
 TEST(FaultFiles, ReadOnlySampleFileIsNotOpened) {
-  if (!canRunAsNobody())
-    GTEST_SKIP() << "nobody cannot run the programs here (setpriv or permissions)";
+  SAMPLES_SKIP_UNLESS(nobodyNeeds());
   const std::string earlier = "earlier sample";
   struct Case {
     std::string program, file, typed, out;
@@ -305,7 +309,7 @@ TEST(FaultFiles, ImmutableSampleFileIsRefusedToRootToo) {
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", counting(200)));
   Immutable guard(dir.file("h3"));
-  if (!guard.set()) GTEST_SKIP() << "chattr +i is not permitted here";
+  SAMPLES_SKIP_UNLESS(Needs().machine(guard.set(), "immutable files (chattr +i)"));
   // EPERM, not EACCES: the same number 5
   const RunResult r = runProgram("chisq_normal", "\n", {.cwd = dir.path()});
   EXPECT_EQ("", r.out);
@@ -318,8 +322,7 @@ TEST(FaultFiles, ImmutableSampleFileIsRefusedToRootToo) {
 }
 
 TEST(FaultFiles, ReadOnlyDirectory) {
-  if (!canRunAsNobody())
-    GTEST_SKIP() << "nobody cannot run the programs here (setpriv or permissions)";
+  SAMPLES_SKIP_UNLESS(nobodyNeeds());
   const HistogramBuildTexts h3 = histogramBuilds()[0];
   {  // no file can be created in it
     TempDir dir;

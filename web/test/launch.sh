@@ -5,9 +5,18 @@
 # which puts a wrapper in front of a program and the launcher again, and chart_frame)
 # run natively, in place. Bash, not sh: dash drops the variable "87" (a name no shell
 # can hold) from the environment it passes on.
+#
+# Asked `--build-lacks` in place of a program, it names what the browser build lacks
+# (tests/support/skip.h), and the tests that need it skip: the module's file system sees
+# regular files and directories only and takes no locks (no FIFOs or devices as sample
+# files, no lock between runs); node's write to a pipe cannot be interrupted (no Ctrl-C
+# in a write blocked on a full pipe); the chart goes to the page's canvas, not an X
+# window, and there is no libpng for wasm (--png takes its failure path).
 runner=$1
 shift
-case "$(basename "$1")" in
+case "$(basename -- "$1")" in
+  --build-lacks)
+    echo "fifos locks interruptible-writes x11 png" ;;
   gen_uniform01 | gen_uniform | gen_exponential | gen_normal | gen_discrete | \
   hist_h3 | hist_h | hist_h1 | hist_h2 | chisq_normal)
     exec node "$runner" "$@" ;;

@@ -1,0 +1,69 @@
+// The one way a test skips. A test may need what the build under test lacks, or what
+// this machine lacks, and the two differ:
+// - The build's lacks are known and stated: the ARM cross build has no X11, no libpng
+//   and, on the emulator's C library, no IBM866 converter; the browser build's file
+//   system has no FIFOs and takes no locks, its writes cannot be interrupted, and it has
+//   no X11 and no libpng. The test skips, always.
+// - The machine's lacks are accidents: a tool such as Xvfb or xwd not installed, a
+//   right that is not given (a mount namespace, running as nobody). The test skips, but
+//   where the machine is set up for every test (the test command sets
+//   SAMPLES_MACHINE_COMPLETE=1 after scripts/setup.sh test), it fails instead, so that a
+//   run cannot quietly shrink.
+// The build's lacks are the configure's (tests/CMakeLists.txt) and those the launcher
+// reports: a launcher that runs another build of the programs answers
+// `LAUNCHER --build-lacks` with the words of BuildFeature below (web/test/launch.sh); a
+// launcher that cannot answer (an emulator exits non-zero) reports nothing.
+#ifndef TESTS_SUPPORT_SKIP_H_
+#define TESTS_SUPPORT_SKIP_H_
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace samples_test {
+
+// What the programs under test can be built without, and the launcher's word for it.
+enum class BuildFeature {
+  X11,                  // "x11": the chart in an X window
+  Png,                  // "png": the chart as a PNG picture (--png)
+  Fifos,                // "fifos": sample files that are FIFOs, devices or links to them
+  Locks,                // "locks": the lock between runs in one directory
+  InterruptibleWrites,  // "interruptible-writes": Ctrl-C ends a write blocked on a pipe
+  Ibm866,               // "ibm866": iconv's IBM866 converter in the C library
+};
+
+// What one test needs; empty lacks mean it can run.
+class Needs {
+ public:
+  Needs& tools(std::initializer_list<const char*> commands);  // each found on PATH
+  Needs& machine(bool present, const std::string& what);      // a right or facility
+  Needs& build(BuildFeature feature);
+  Needs& build(bool present, const std::string& what);        // a property of this build
+  const std::string& buildLacks() const { return buildLacks_; }
+  const std::string& machineLacks() const { return machineLacks_; }
+
+ private:
+  std::string buildLacks_, machineLacks_;  // ", "-separated
+};
+
+// SAMPLES_MACHINE_COMPLETE=1 in the environment.
+bool machineMustBeComplete();
+
+}  // namespace samples_test
+
+// In a test's body: skips the test when `needs` lacks anything (or fails it, see above).
+#define SAMPLES_SKIP_UNLESS(needs)                                                    \
+  do {                                                                                \
+    const ::samples_test::Needs samples_needs_ = (needs);                             \
+    if (!samples_needs_.buildLacks().empty())                                         \
+      GTEST_SKIP() << "the build under test has no " << samples_needs_.buildLacks();  \
+    if (!samples_needs_.machineLacks().empty()) {                                     \
+      if (::samples_test::machineMustBeComplete())                                    \
+        GTEST_FAIL() << "this machine lacks " << samples_needs_.machineLacks()        \
+                     << " (SAMPLES_MACHINE_COMPLETE=1: every test must run here)";    \
+      GTEST_SKIP() << "this machine lacks " << samples_needs_.machineLacks();         \
+    }                                                                                 \
+  } while (false)
+
+#endif  // TESTS_SUPPORT_SKIP_H_
