@@ -19,8 +19,8 @@
 namespace samples {
 namespace {
 
-using samples_test::hexBytes;
 using samples_test::BuildFeature;
+using samples_test::hexBytes;
 using samples_test::Needs;
 using samples_test::systemConvertsCodePage866;
 
@@ -159,8 +159,10 @@ TEST(DescriptorSink, ClosedAtStartFailsAsABadDescriptor) {
 
 // The test runs in the C locale, whose set has no Cyrillic: the terminal gets UTF-8.
 TEST(DescriptorSink, TerminalInTheCLocaleShowsUtf8) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Ibm866).machine(
-      systemConvertsCodePage866(), "an IBM866 converter in the system's iconv"));
+  SAMPLES_SKIP_UNLESS(
+      Needs()
+          .build(BuildFeature::Ibm866)
+          .machine(systemConvertsCodePage866(), "an IBM866 converter in the system's iconv"));
   int master = -1, slave = -1;
   ASSERT_EQ(0, ::openpty(&master, &slave, nullptr, nullptr, nullptr));
   {

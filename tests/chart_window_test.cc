@@ -480,8 +480,10 @@ constexpr bool AddressSanitizer = false;
 // memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
 // crashed here).
 TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
-  SAMPLES_SKIP_UNLESS(windowNeeds().tools({"prlimit"}).build(
-      !AddressSanitizer, "address-space limits (AddressSanitizer reserves more than any)"));
+  SAMPLES_SKIP_UNLESS(windowNeeds()
+                          .tools({"prlimit"})
+                          .build(!AddressSanitizer,
+                                 "address-space limits (AddressSanitizer reserves more than any)"));
   const std::string noMemory = "Graphics error-5  Not enough memory for the chart screen\r\n";
   for (const long kilobytes : {300000L, 500000L, 800000L, 1200000L, 2000000L}) {
     const std::string limit = "--as=" + std::to_string(kilobytes * 1024);

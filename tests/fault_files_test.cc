@@ -61,9 +61,9 @@ class Immutable {
 // A medium with no room left: a 4 KiB tmpfs, its one page taken by another file, mounted
 // on the case directory in a mount namespace of the run's own.
 TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
-  SAMPLES_SKIP_UNLESS(Needs().machine(
-      commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
-      "a mount namespace of its own (unshare -m and mount need root)"));
+  SAMPLES_SKIP_UNLESS(
+      Needs().machine(commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
+                      "a mount namespace of its own (unshare -m and mount need root)"));
   struct Case {
     std::string program, file, typed, dialogue;
   };

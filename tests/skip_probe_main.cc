@@ -7,7 +7,9 @@
 namespace samples_test {
 namespace {
 
-TEST(Probe, MachineLacksATool) { SAMPLES_SKIP_UNLESS(Needs().tools({"sh", "samples-no-such-tool"})); }
+TEST(Probe, MachineLacksATool) {
+  SAMPLES_SKIP_UNLESS(Needs().tools({"sh", "samples-no-such-tool"}));
+}
 
 TEST(Probe, MachineLacksARight) { SAMPLES_SKIP_UNLESS(Needs().machine(false, "a right")); }
 

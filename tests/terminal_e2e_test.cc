@@ -20,8 +20,10 @@ const std::string SizePrompt = Uniform01.head + "500" + Uniform01.tail;
 const std::string Listing = " 2.32830643653870E-0010 1.60816125571728E-0005 1.10740892589092E-0001";
 
 TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Ibm866).machine(
-      systemConvertsCodePage866(), "an IBM866 converter in the system's iconv"));
+  SAMPLES_SKIP_UNLESS(
+      Needs()
+          .build(BuildFeature::Ibm866)
+          .machine(systemConvertsCodePage866(), "an IBM866 converter in the system's iconv"));
   // The UTF-8 texts above are the programs' code page 866 bytes as the terminal shows them.
   ASSERT_EQ(45u, cp866(SeedPrompt).size());
   ASSERT_EQ(40u, cp866(SizePrompt).size());

@@ -21,12 +21,18 @@ namespace {
 
 const char* word(BuildFeature f) {
   switch (f) {
-    case BuildFeature::X11: return "x11";
-    case BuildFeature::Png: return "png";
-    case BuildFeature::Fifos: return "fifos";
-    case BuildFeature::Locks: return "locks";
-    case BuildFeature::InterruptibleWrites: return "interruptible-writes";
-    case BuildFeature::Ibm866: return "ibm866";
+    case BuildFeature::X11:
+      return "x11";
+    case BuildFeature::Png:
+      return "png";
+    case BuildFeature::Fifos:
+      return "fifos";
+    case BuildFeature::Locks:
+      return "locks";
+    case BuildFeature::InterruptibleWrites:
+      return "interruptible-writes";
+    case BuildFeature::Ibm866:
+      return "ibm866";
   }
   return "?";
 }

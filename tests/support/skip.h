@@ -39,7 +39,7 @@ class Needs {
   Needs& tools(std::initializer_list<const char*> commands);  // each found on PATH
   Needs& machine(bool present, const std::string& what);      // a right or facility
   Needs& build(BuildFeature feature);
-  Needs& build(bool present, const std::string& what);        // a property of this build
+  Needs& build(bool present, const std::string& what);  // a property of this build
   const std::string& buildLacks() const { return buildLacks_; }
   const std::string& machineLacks() const { return machineLacks_; }
 
@@ -53,17 +53,17 @@ bool machineMustBeComplete();
 }  // namespace samples_test
 
 // In a test's body: skips the test when `needs` lacks anything (or fails it, see above).
-#define SAMPLES_SKIP_UNLESS(needs)                                                    \
-  do {                                                                                \
-    const ::samples_test::Needs samples_needs_ = (needs);                             \
-    if (!samples_needs_.buildLacks().empty())                                         \
-      GTEST_SKIP() << "the build under test has no " << samples_needs_.buildLacks();  \
-    if (!samples_needs_.machineLacks().empty()) {                                     \
-      if (::samples_test::machineMustBeComplete())                                    \
-        GTEST_FAIL() << "this machine lacks " << samples_needs_.machineLacks()        \
-                     << " (SAMPLES_MACHINE_COMPLETE=1: every test must run here)";    \
-      GTEST_SKIP() << "this machine lacks " << samples_needs_.machineLacks();         \
-    }                                                                                 \
+#define SAMPLES_SKIP_UNLESS(needs)                                                   \
+  do {                                                                               \
+    const ::samples_test::Needs samples_needs_ = (needs);                            \
+    if (!samples_needs_.buildLacks().empty())                                        \
+      GTEST_SKIP() << "the build under test has no " << samples_needs_.buildLacks(); \
+    if (!samples_needs_.machineLacks().empty()) {                                    \
+      if (::samples_test::machineMustBeComplete())                                   \
+        GTEST_FAIL() << "this machine lacks " << samples_needs_.machineLacks()       \
+                     << " (SAMPLES_MACHINE_COMPLETE=1: every test must run here)";   \
+      GTEST_SKIP() << "this machine lacks " << samples_needs_.machineLacks();        \
+    }                                                                                \
   } while (false)
 
 #endif  // TESTS_SUPPORT_SKIP_H_
