@@ -5,11 +5,8 @@
 #include <cstdio>
 
 #include "lib/stop.h"
+#include "lib/version.h"
 #include "lib/write_all.h"
-
-#ifndef SAMPLES_VERSION
-#define SAMPLES_VERSION "0"
-#endif
 
 namespace samples {
 

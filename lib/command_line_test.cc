@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/version.h"
+
 namespace samples {
 namespace {
 

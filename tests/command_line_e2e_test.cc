@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lib/version.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {
 
-const char* const Programs[] = {"gen_uniform01", "gen_uniform",  "gen_exponential", "gen_normal",
-                                "gen_discrete",  "hist_h3",      "hist_h",          "hist_h1",
-                                "hist_h2",       "chisq_normal", "sample_text"};
+// Every program the build adds (tests/CMakeLists.txt).
+std::vector<std::string> programs() {
+  std::vector<std::string> names;
+  std::istringstream words(SAMPLES_PROGRAMS);
+  for (std::string name; words >> name;) names.push_back(name);
+  return names;
+}
 
 // Every sample file present, with bytes that no program writes, so a touch shows.
 const char* const SampleFiles[] = {"h", "h1", "h2", "h3", "b"};
@@ -40,11 +46,12 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
   };
   const Case Cases[] = {
       {{"--help"}, 0, "Usage: P", "\nThe manual: man P\n", ""},
-      {{"--version"}, 0, "P (random samples) ", "\n", ""},
+      {{"--version"}, 0, "P (random samples) " SAMPLES_VERSION "\n", "", ""},
       {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\" (see --help)\n"},
       {{"-"}, 2, "", "", "P: unknown argument \"-\" (see --help)\n"},
   };
-  for (const std::string program : Programs) {
+  ASSERT_FALSE(programs().empty());
+  for (const std::string& program : programs()) {
     auto named = [&](std::string text) {
       for (std::size_t at; (at = text.find('P')) != std::string::npos;)
         text.replace(at, 1, program);

@@ -1,4 +1,4 @@
-// What the page and the command-line runner share: the ten programs, what their exit
+// What the page and the command-line runner share: the programs, what their exit
 // codes mean, and the options that join a program's module to its host.
 //
 // A host is the module's console and screen: read(max) gives a promise of the next bytes
@@ -9,18 +9,8 @@
 // tall as wide, hidden), present(pixels, w, h) and showScreen() show the chart, exit(code)
 // is told how the run ended.
 
-export const Programs = [
-  { name: 'gen_uniform01', file: 'h', text: 'draws up to 500 values uniform on (0, 1) into "h"' },
-  { name: 'gen_uniform', file: 'h1', text: 'draws up to 500 values uniform on [LowLimit, HighLimit] into "h1"' },
-  { name: 'gen_exponential', file: 'h2', text: 'draws up to 500 exponential values with mean LawMean into "h2"' },
-  { name: 'gen_normal', file: 'h3', text: 'draws up to 500 approximately normal values (mean, standard deviation) into "h3"' },
-  { name: 'gen_discrete', file: 'b', text: 'draws up to 500 of 0, 1, 2, 3, 4 with probabilities .32 .40 .21 .04 .03 into "b"' },
-  { name: 'hist_h3', file: 'h3', text: 'histogram of "h3": table of bins and relative frequencies, then the chart' },
-  { name: 'hist_h', file: 'h', text: 'histogram of "h", with the chart' },
-  { name: 'hist_h1', file: 'h1', text: 'histogram of "h1", with the chart' },
-  { name: 'hist_h2', file: 'h2', text: 'histogram of "h2", with the chart' },
-  { name: 'chisq_normal', file: 'h3', text: 'chi-square test of the normal law on twenty equiprobable intervals of "h3"' },
-];
+// The programs of the browser build, as the build adds them (generated into the site).
+export { Programs } from './programs.mjs';
 
 // The sample files and the size of one record of each.
 export const SampleFiles = [

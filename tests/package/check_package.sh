@@ -29,23 +29,30 @@ depends=$(dpkg-deb --field "$deb" Depends)
 
 root=$work/root
 dpkg -x "$deb" "$root"
-programs=(gen_uniform01 gen_uniform gen_exponential gen_normal gen_discrete
-          hist_h3 hist_h hist_h1 hist_h2 chisq_normal sample_text)
+mapfile -t programs <"$build/programs.txt"
+((${#programs[@]} > 0)) || fail "$build/programs.txt names no program"
 for p in "${programs[@]}"; do
   [[ -x $root/usr/bin/$p ]] || fail "no /usr/bin/$p"
   [[ -e $root/usr/share/man/man1/$p.1.gz ]] || fail "no manual page $p.1.gz"
   [[ -e $root/usr/share/man/ru/man1/$p.1.gz ]] || fail "no Russian manual page $p.1.gz"
   man -l "$root/usr/share/man/man1/$p.1.gz" 2>/dev/null | grep -q "^NAME" || fail "man $p shows nothing"
 done
-# The Russian pages name the same options and pages as the English ones.
+# The Russian pages name the same options and pages as the English ones (each page once;
+# the others are links to it).
 words() { MANWIDTH=1000 man -l "$1" 2>/dev/null | grep -oE -- '--[a-z]+|[a-z_0-9]+\(1\)' | sort -u | tr '\n' ' '; }
-for page in gen_uniform01 hist_h3 chisq_normal sample_text; do
+for page in "${programs[@]}"; do
+  [[ -L $root/usr/share/man/man1/$page.1.gz ]] && continue
   en=$(words "$root/usr/share/man/man1/$page.1.gz")
   ru=$(words "$root/usr/share/man/ru/man1/$page.1.gz")
   [[ $en == "$ru" ]] || fail "$page: the English page names $en, the Russian one $ru"
 done
 for f in README.md docs/chart.png copyright changelog.gz; do
   [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
+done
+version=$(dpkg-deb --field "$deb" Version)
+for p in "${programs[@]}"; do
+  [[ $("$root/usr/bin/$p" --version) == "$p (random samples) $version" ]] ||
+    fail "$p --version does not say the package's version $version"
 done
 [[ $(ls "$root/usr/bin" | wc -l) -eq ${#programs[@]} ]] || fail "other files in /usr/bin: $(ls "$root/usr/bin")"
 if [[ -n $hardened ]]; then

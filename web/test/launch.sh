@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The launcher of the end-to-end and golden tests against the browser build:
 #   SAMPLES_PROGRAM_LAUNCHER="bash web/test/launch.sh SITE/run.mjs"
-# The suite's ten programs run through the runner; the tests' own helpers (fault_exec,
-# which puts a wrapper in front of a program and the launcher again, and chart_frame)
-# run natively, in place. Bash, not sh: dash drops the variable "87" (a name no shell
+# The programs that the site has a module for run through the runner; the tests' own
+# helpers (fault_exec, which puts a wrapper in front of a program and the launcher
+# again, and chart_frame) run natively, in place. Bash, not sh: dash drops the variable "87" (a name no shell
 # can hold) from the environment it passes on.
 #
 # Asked `--build-lacks` in place of a program, it names what the browser build lacks
@@ -14,11 +14,10 @@
 # window, and there is no libpng for wasm (--png takes its failure path).
 runner=$1
 shift
-case "$(basename -- "$1")" in
-  --build-lacks)
-    echo "fifos locks interruptible-writes x11 png" ;;
-  gen_uniform01 | gen_uniform | gen_exponential | gen_normal | gen_discrete | \
-  hist_h3 | hist_h | hist_h1 | hist_h2 | chisq_normal)
-    exec node "$runner" "$@" ;;
-  *) exec "$@" ;;
-esac
+if [[ $1 == --build-lacks ]]; then
+  echo "fifos locks interruptible-writes x11 png"
+elif [[ -e $(dirname -- "$runner")/programs/$(basename -- "$1").wasm ]]; then
+  exec node "$runner" "$@"
+else
+  exec "$@"
+fi

@@ -1,0 +1,39 @@
+# The one list of the programs a user runs. Each folder adds its programs here, and every
+# other list is read from what was added: the `programs` target, the install, the manual
+# pages (docs/), the package, the browser build and its page's list (web/), the test
+# dependencies, and BUILD/programs.txt for the package scripts.
+#
+#   samples_add_program(NAME SOURCES file... LIBRARIES library... [DEFINITIONS def...]
+#                       MAN page SUMMARY "one line" [NOT_IN_BROWSER])
+#
+# MAN names the manual page that covers the program: its own, or the page whose name
+# becomes a link to it (one page covers the five generators). SUMMARY is the line the
+# page shows. NOT_IN_BROWSER leaves the program out of the browser build.
+function(samples_add_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER" "MAN;SUMMARY"
+                        "SOURCES;LIBRARIES;DEFINITIONS")
+  if(NOT arg_SOURCES OR NOT arg_MAN OR NOT arg_SUMMARY)
+    message(FATAL_ERROR "samples_add_program(${name}): SOURCES, MAN and SUMMARY are needed")
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  if(arg_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  endif()
+  # A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a
+  # third of it (see SAMPLES_STATIC_RUNTIME).
+  if(SAMPLES_STATIC_RUNTIME)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  set_property(GLOBAL APPEND PROPERTY SAMPLES_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY SAMPLES_MAN_PAGES ${arg_MAN})
+  if(NOT arg_MAN STREQUAL name)
+    set_property(GLOBAL APPEND PROPERTY SAMPLES_MAN_LINKS ${arg_MAN}:${name})
+  endif()
+  if(NOT arg_NOT_IN_BROWSER)
+    set_property(GLOBAL APPEND PROPERTY SAMPLES_BROWSER_PROGRAMS ${name})
+    set_property(GLOBAL PROPERTY SAMPLES_SUMMARY_${name} "${arg_SUMMARY}")
+  endif()
+endfunction()
