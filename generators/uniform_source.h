@@ -1,7 +1,12 @@
-// The one random source of the generators: state := state x 69069 + 1 modulo 2^32,
-// seeded with the bit pattern of the signed 32-bit SEED. Each value is the new state
-// divided by 2^32, cut to its 24 highest significant bits and built directly as a Real6:
-// no floating-point arithmetic, no rounding.
+// The one random source of the generators, seeded with the bit pattern of the signed
+// 32-bit SEED. Each value is the new state divided by 2^32, cut to its 24 highest
+// significant bits and built directly as a Real6: no floating-point arithmetic, no
+// rounding. UniformSource::next, step by step:
+//   1. state := state x 69069 + 1 modulo 2^32.
+//   2. Normalise: shift the new state left until bit 31 is set, the exponent byte going
+//      down from 128 by one a shift (2^-1 .. 2^-32); the state 0 counts as 1.
+//   3. Pack: bit 31 is the implied leading bit, bits 30..8 are the 23 highest fraction
+//      bits of the Real6 (its lower 16 zero), bits 7..0 are dropped; the sign is 0.
 #ifndef GENERATORS_UNIFORM_SOURCE_H_
 #define GENERATORS_UNIFORM_SOURCE_H_
 

@@ -1,5 +1,7 @@
 #include "histogram/arguments.h"
 
+#include <string>
+
 #include "histogram/histogram_run.h"
 
 namespace samples {
@@ -34,10 +36,6 @@ ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
 }
 
 }  // namespace
-
-std::string histogramHelp(const HistogramBuild& build) {
-  return helpText(usage(build, description(build)));
-}
 
 void runHistogramCommand(const HistogramBuild& build, CommandLine args) {
   const std::string text = description(build);

@@ -5,15 +5,10 @@
 #ifndef HISTOGRAM_ARGUMENTS_H_
 #define HISTOGRAM_ARGUMENTS_H_
 
-#include <string>
-
 #include "histogram/builds.h"
 #include "lib/command_line.h"
 
 namespace samples {
-
-// The text of --help, with LF line ends.
-std::string histogramHelp(const HistogramBuild& build);
 
 // Runs the program as the arguments say: the run itself, or the help or the version on
 // standard output and 0, or the refusal on standard error and 2. Never returns.

@@ -1,9 +1,13 @@
 #include "histogram/arguments.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace samples {
 namespace {
@@ -47,8 +51,19 @@ TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
   }
 }
 
+// --help on standard output: the program, its file and the --png option.
 TEST(HistogramArguments, HelpNamesTheProgramItsFileAndThePngOption) {
-  const std::string help = histogramHelp(BuildH2);
+  samples_test::TempDir dir;
+  const std::string out = dir.file("help");
+  Argv argv({"--help"});
+  EXPECT_EXIT(
+      {
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        runHistogramCommand(BuildH2, argv.line());
+      },
+      testing::ExitedWithCode(0), "^$");
+  const std::string help = dir.readFile("help");
+  ASSERT_FALSE(help.empty());
   EXPECT_EQ(0u, help.find("Usage: hist_h2 [--png FILE]\n"));
   EXPECT_NE(std::string::npos, help.find("\"h2\""));
   EXPECT_NE(std::string::npos, help.find("  --png FILE  "));

@@ -51,7 +51,7 @@ int oneRun(int fd) {
     return 1;
   }
   t[2] = nowMs();
-  const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
+  const ChartLayout layout = computeChartLayout(input, screenFrame().maxX(), screenFrame().maxY());
   drawChart(chartDrawing(input, layout, labels), screenFrame());
   t[3] = nowMs();
   presentScreen();

@@ -1,5 +1,6 @@
 #include "lib/system_console.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 #include "lib/keyboard_break.h"
 #include "lib/stop.h"
@@ -22,6 +24,8 @@ int idleDescriptor = -1;
 constexpr long IdleSliceNanoseconds = 20'000'000;
 
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+// The header keeps the converter as a void*.
+static_assert(std::is_pointer_v<iconv_t>);
 
 bool isCodePage866(const char* codeset) {
   return std::strcmp(codeset, "IBM866") == 0 || std::strcmp(codeset, "CP866") == 0;
@@ -100,12 +104,14 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
 }
 
 DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
-    : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {
-  if (!closed_ && ::isatty(fd_)) converter_ = terminalConverter();
+    : fd_(fd), closed_(closedAtStart) {
+  if (closed_ || !::isatty(fd_)) return;
+  const iconv_t c = terminalConverter();
+  if (c != NoConverter) converter_ = c;
 }
 
 DescriptorSink::~DescriptorSink() {
-  if (converts()) ::iconv_close(converter_);
+  if (converts()) ::iconv_close(static_cast<iconv_t>(converter_));
 }
 
 long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
@@ -122,7 +128,8 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     char out[512];
     char* outp = out;
     std::size_t outLeft = sizeof out;
-    const std::size_t r = ::iconv(converter_, &in, &inLeft, &outp, &outLeft);
+    const std::size_t r =
+        ::iconv(static_cast<iconv_t>(converter_), &in, &inLeft, &outp, &outLeft);
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG && inLeft > 0) {
       ++in;
       --inLeft;

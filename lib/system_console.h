@@ -14,8 +14,6 @@
 #ifndef LIB_SYSTEM_CONSOLE_H_
 #define LIB_SYSTEM_CONSOLE_H_
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -46,12 +44,12 @@ class DescriptorSink : public ByteSink {
   // Not a terminal: one write of the bytes, its count as the system gives it. A
   // terminal: the converted bytes written whole, n on success.
   long write(const std::uint8_t* buf, std::size_t n, int* err) override;
-  bool converts() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+  bool converts() const { return converter_ != nullptr; }
 
  private:
   int fd_;
   bool closed_;
-  iconv_t converter_;
+  void* converter_ = nullptr;  // the terminal's iconv_t (system_console.cc), or none
 };
 
 // Whether descriptor fd is a character device (decides the console's flushing).

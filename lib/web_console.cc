@@ -20,11 +20,6 @@ namespace samples {
 
 namespace {
 
-InputIdleHook idleHook = nullptr;
-void* idleContext = nullptr;
-
-const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
-
 // Host failures come back as small negative numbers; these are the errno values the
 // console turns into ioErrorCode.
 int errnoOfHost(int code) {
@@ -80,12 +75,9 @@ const bool exitHookSet = (setExitHook(exitToHost), true);
 
 }  // namespace
 
-void setInputIdleHook(InputIdleHook hook, void* context, int) {
-  // The host itself ends a wait for the chart (Enter, or a click on it) by handing over
-  // a line end, so the hook is kept but never needs calling.
-  idleHook = hook;
-  idleContext = context;
-}
+// The host itself ends a wait for the chart (Enter, or a click on it) by handing over a
+// line end: no hook is ever called.
+void setInputIdleHook(InputIdleHook, void*, int) {}
 
 long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   if (closed_) {
@@ -103,7 +95,7 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
 }
 
 DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
-    : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {}
+    : fd_(fd), closed_(closedAtStart) {}
 
 DescriptorSink::~DescriptorSink() = default;
 

@@ -1,5 +1,7 @@
 #include "screen/screen.h"
 
+#include <cassert>
+
 #include "screen/screen_backend.h"
 
 namespace samples {
@@ -8,6 +10,7 @@ namespace {
 
 Framebuffer frame;
 std::int16_t result = 0;
+bool detected = false;
 bool opened = false;
 
 ScreenInterruptCheck interruptCheck = nullptr;
@@ -26,15 +29,13 @@ void lose(ScreenError why) {
 ScreenMode detectScreen() {
   const ScreenError e = detectDisplay();
   result = code(e);
-  return e == ScreenError::Ok ? ScreenMode{1} : ScreenMode{};  // one mode: 640 x 200
+  detected = true;
+  return {};
 }
 
-void openScreen(ScreenMode mode, const char* title) {
-  if (mode.driver == 0) {
-    if (result == 0) result = code(ScreenError::NotDetected);
-    return;
-  }
-  if (opened) return;  // opened once
+void openScreen(ScreenMode, const char* title) {
+  assert(detected);
+  if (result != 0 || opened) return;  // a failed detection; or opened once
   const ScreenError e = openDisplay(title);
   result = code(e);
   if (e != ScreenError::Ok) return;
@@ -54,8 +55,6 @@ std::string_view screenErrorMessage(std::int16_t c) {
       return "The display refused the chart window";
     case ScreenError::NoMemory:
       return "Not enough memory for the chart screen";
-    case ScreenError::NotDetected:
-      return "No graphics display was detected";
     case ScreenError::NoAnswer:
       return "The display does not answer";
     case ScreenError::Lost:
@@ -65,9 +64,6 @@ std::string_view screenErrorMessage(std::int16_t c) {
   }
   return "Unknown graphics error";
 }
-
-std::int16_t screenMaxX() { return frame.maxX(); }
-std::int16_t screenMaxY() { return frame.maxY(); }
 
 Framebuffer& screenFrame() { return frame; }
 

@@ -31,27 +31,24 @@ enum class ScreenError : std::int16_t {
   NoDisplay = -2,    // no display to show a window on
   NoWindow = -3,     // the display refused the window
   NoMemory = -5,     // no memory for the display libraries, the window or its surface
-  NotDetected = -6,  // openScreen without a detected display
   NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
   Lost = -8,         // the connection to the display broke (the server ended, xkill)
   NoPicture = -9,    // the chart's picture file could not be written (--png)
 };
 
-struct ScreenMode {
-  std::int16_t driver = 0;  // 0: none detected
-};
+// The one mode, 640 x 200: detection has no mode to choose, it only finds the display.
+struct ScreenMode {};
 
 ScreenMode detectScreen();
-// The title names the window where the display shows one (the program's name).
+// The title names the window where the display shows one (the program's name). After a
+// failed detection nothing is opened, and screenResult keeps the detection's code.
+// REQUIRES: detectScreen called first.
 void openScreen(ScreenMode mode, const char* title);
 std::int16_t screenResult();
 std::string_view screenErrorMessage(std::int16_t code);
 
-// The mode's largest coordinates: MaxX = 639, MaxY = 199.
-std::int16_t screenMaxX();
-std::int16_t screenMaxY();
-
-// What the screen shows once presented; draw only after a successful open.
+// What the screen shows once presented (its maxX() and maxY() the mode's largest
+// coordinates, 639 and 199); draw only after a successful open.
 Framebuffer& screenFrame();
 
 // Copies the framebuffer to the window (the whole frame each time); while the window is

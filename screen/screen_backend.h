@@ -1,7 +1,8 @@
 // What a display backend does for the portable screen (screen.h), which keeps the
 // result code, the detection rule and the framebuffer. Each backend is one .cc that
-// defines these functions; a build links exactly one (SDL window, no screen, ...).
-// A backend never draws: it shows the framebuffer it is handed, whole.
+// defines these functions, but for screenInterruptRequested, which the portable screen
+// defines for them; a build links exactly one (SDL window, no screen, ...). A backend
+// never draws: it shows the framebuffer it is handed, whole.
 #ifndef SCREEN_SCREEN_BACKEND_H_
 #define SCREEN_SCREEN_BACKEND_H_
 
@@ -37,6 +38,7 @@ DisplayEvents pumpDisplayEvents();
 int displayEventDescriptor();
 
 // Whether the run is ending (setScreenInterruptCheck); safe in a signal handler.
+// Defined by screen.cc, for the backends to call.
 bool screenInterruptRequested();
 
 }  // namespace samples
