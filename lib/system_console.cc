@@ -103,8 +103,7 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   }
 }
 
-DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
-    : fd_(fd), closed_(closedAtStart) {
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {
   if (closed_ || !::isatty(fd_)) return;
   const iconv_t c = terminalConverter();
   if (c != NoConverter) converter_ = c;
@@ -128,8 +127,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     char out[512];
     char* outp = out;
     std::size_t outLeft = sizeof out;
-    const std::size_t r =
-        ::iconv(static_cast<iconv_t>(converter_), &in, &inLeft, &outp, &outLeft);
+    const std::size_t r = ::iconv(static_cast<iconv_t>(converter_), &in, &inLeft, &outp, &outLeft);
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG && inLeft > 0) {
       ++in;
       --inLeft;

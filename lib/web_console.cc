@@ -94,8 +94,7 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   return n;
 }
 
-DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
-    : fd_(fd), closed_(closedAtStart) {}
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
 
 DescriptorSink::~DescriptorSink() = default;
 

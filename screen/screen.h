@@ -28,12 +28,12 @@ namespace samples {
 
 enum class ScreenError : std::int16_t {
   Ok = 0,
-  NoDisplay = -2,    // no display to show a window on
-  NoWindow = -3,     // the display refused the window
-  NoMemory = -5,     // no memory for the display libraries, the window or its surface
-  NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
-  Lost = -8,         // the connection to the display broke (the server ended, xkill)
-  NoPicture = -9,    // the chart's picture file could not be written (--png)
+  NoDisplay = -2,  // no display to show a window on
+  NoWindow = -3,   // the display refused the window
+  NoMemory = -5,   // no memory for the display libraries, the window or its surface
+  NoAnswer = -7,   // the display took the connection and said nothing for 4 seconds
+  Lost = -8,       // the connection to the display broke (the server ended, xkill)
+  NoPicture = -9,  // the chart's picture file could not be written (--png)
 };
 
 // The one mode, 640 x 200: detection has no mode to choose, it only finds the display.
