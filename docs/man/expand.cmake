@@ -1,9 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Expands a manual page source: each "<!-- include: NAME -->" becomes the text between
-# "<!-- man: NAME -->" and "<!-- /man: NAME -->" in the FRAGMENTS file (the README for the
-# English pages), so that the pages and the README say the same; "@VERSION@" becomes
-# the version.
-#   cmake -DSOURCE=page.md -DFRAGMENTS=README.md -DVERSION=1.0.0 -DOUTPUT=out.md -P expand.cmake
+# "<!-- man: NAME -->" and "<!-- /man: NAME -->" in the FRAGMENTS file (the user's manual,
+# docs/manual.md, for the English pages), so that the pages and the manual say the same;
+# "@VERSION@" becomes the version.
+#   cmake -DSOURCE=page.md -DFRAGMENTS=manual.md -DVERSION=1.0.0 -DOUTPUT=out.md -P expand.cmake
 file(READ "${SOURCE}" text)
 file(READ "${FRAGMENTS}" fragments)
 string(REGEX MATCHALL "<!-- include: [a-z-]+ -->" includes "${text}")

@@ -46,7 +46,7 @@ for page in "${programs[@]}"; do
   ru=$(words "$root/usr/share/man/ru/man1/$page.1.gz")
   [[ $en == "$ru" ]] || fail "$page: the English page names $en, the Russian one $ru"
 done
-for f in README.md docs/chart.png copyright changelog.gz; do
+for f in README.md docs/manual.md docs/performance.md docs/chart.png docs/web.png copyright changelog.gz; do
   [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
 done
 version=$(dpkg-deb --field "$deb" Version)
