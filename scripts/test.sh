@@ -28,11 +28,12 @@ done
 echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
 bash tests/package/runtime_only.sh build-runtime-only "$jobs"
 # As a distribution builds it: Release with Debian's build flags, all the hardening
-# included (fortified functions, stack protector, read-only relocations bound at start),
-# no warnings as errors; its tests, then the package made from it.
+# included (fortified functions, stack protector, read-only relocations bound at start);
+# here with warnings as errors, so that those flags' warnings (GCC at -O3, fortified
+# functions) fail CI rather than a packager's build. Its tests, then its package.
 echo "=== build-dist: Release with the flags of dpkg-buildflags, and its Debian package"
 flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DSAMPLES_WERROR=ON \
   -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS)" -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" >/dev/null
 cmake --build build-dist -j "$jobs"
