@@ -30,15 +30,17 @@ enum class ScreenError : std::int16_t {
   Ok = 0,
   NoDisplay = -2,    // no display to show a window on
   NoWindow = -3,     // the display refused the window
-  NoDescriptor = -4,  // no file descriptor free for the display connection
   NoMemory = -5,     // no memory for the display libraries, the window or its surface
   NotDetected = -6,  // openScreen without a detected display
   NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
   Lost = -8,         // the connection to the display broke (the server ended, xkill)
   NoPicture = -9,    // the chart's picture file could not be written (--png)
-  NoViewer = -10,    // the chart viewer (a program of its own) could not be started
-  ViewerEnded = -11,  // the chart viewer ended without a word (it crashed, or was killed)
-  NoColours = -12,   // the display has fewer than 15 bits a pixel
+
+  // What the chart viewer (a program of its own) says failed.
+  NoDescriptor = -4,     // no file descriptor free for the display connection
+  NoViewer = -10,        // the viewer could not be started
+  ViewerEnded = -11,     // the viewer ended without a word (it crashed, or was killed)
+  NoColours = -12,       // the display has fewer than 15 bits a pixel
   ScreenTooSmall = -13,  // the window does not fit the screen even at scale 1
 };
 

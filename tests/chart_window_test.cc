@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -81,6 +82,7 @@ class ProgramRun {
       dup2(out, 1);
       const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
+      closefrom(3);  // as from a shell: a descriptor limit counts from 0, 1 and 2 alone
       unsetenv("SDL_VIDEODRIVER");
       unsetenv("WAYLAND_DISPLAY");
       if (display.empty())
@@ -530,6 +532,212 @@ TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
   const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
   ASSERT_GE(out.size(), line.size()) << out;
   EXPECT_EQ(line, out.substr(out.size() - line.size()));
+}
+
+// The chart viewers (their executable the build's chart_viewer) that run on `display`.
+std::vector<pid_t> viewersOn(const std::string& display) {
+  std::vector<pid_t> found;
+  const std::string viewer = programPath("chart_viewer");
+  const std::string wanted = "DISPLAY=" + display;
+  for (const std::string& entry : {commandOutput("ls /proc")}) {
+    std::istringstream names(entry);
+    std::string name;
+    while (names >> name) {
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      char exe[4096];
+      const std::string proc = "/proc/" + name;
+      const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+      if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)) != viewer) continue;
+      std::string environ;
+      if (FILE* f = std::fopen((proc + "/environ").c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+          environ.append(buffer, got);
+        std::fclose(f);
+      }
+      if (environ.find(wanted + '\0') != std::string::npos || environ.rfind(wanted, 0) == 0)
+        found.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+    }
+  }
+  return found;
+}
+
+// Whether no chart viewer is left on `display` within two seconds.
+bool noViewerLeft(const std::string& display) {
+  for (int attempt = 0; attempt < 20; ++attempt, sleepMs(100))
+    if (viewersOn(display).empty()) return true;
+  return false;
+}
+
+// The histogram programs load no display library: the window is the viewer's.
+TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
+  if (!haveTool("readelf")) GTEST_SKIP() << "readelf not installed";
+  for (const char* program : {"hist_h3", "hist_h", "hist_h1", "hist_h2"}) {
+    const std::string needed = commandOutput("readelf -d " + programPath(program));
+    ASSERT_NE(std::string::npos, needed.find("(NEEDED)")) << program;
+    EXPECT_EQ(std::string::npos, needed.find("libSDL2")) << program;
+    EXPECT_EQ(std::string::npos, needed.find("libX11")) << program;
+  }
+}
+
+// Enter at the console or in the window ends the run, and the viewer with it.
+TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const bool inTheWindow : {false, true}) {
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    ASSERT_EQ(1u, viewersOn(chart.displayName()).size());
+#if SAMPLES_XLIB
+    if (inTheWindow) {
+      XClient x(chart.displayName());
+      ASSERT_TRUE(x.ok());
+      x.key(x.chartWindow(), XK_Return);
+      EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+    } else {
+      chart.expectEndOnEnter();
+    }
+#else
+    if (inTheWindow) continue;
+    chart.expectEndOnEnter();
+#endif
+    EXPECT_TRUE(noViewerLeft(chart.displayName())) << inTheWindow;
+  }
+}
+
+// A viewer that ends on its own while the chart is shown (killed, or crashed): the run
+// takes the failure path, its line says so, and it waits for Enter as after any failure.
+// A viewer that stops answering holds nothing: Enter at the console ends the run as usual.
+TEST(ChartViewer, AViewerLostOrSilentWhileTheChartIsShown) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const int signal : {SIGKILL, SIGSEGV, SIGSTOP}) {
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    const std::vector<pid_t> viewers = viewersOn(chart.displayName());
+    ASSERT_EQ(1u, viewers.size());
+    kill(viewers[0], signal);
+    sleepMs(300);
+    const std::string line = "Graphics error-11  The chart viewer ended unexpectedly\r\n";
+    if (signal == SIGSTOP) {
+      chart.expectEndOnEnter();
+      EXPECT_EQ(std::string::npos, chart.out().find("Graphics error"));
+      EXPECT_TRUE(noViewerLeft(chart.displayName()));
+      continue;
+    }
+    int status = 0;
+    EXPECT_EQ(0, waitpid(chart.run().pid(), &status, WNOHANG)) << "the failure waits for Enter";
+    chart.run().type("\n");
+    EXPECT_EQ(1, chart.run().exitCode(10000)) << signal;
+    const std::string out = chart.out();
+    ASSERT_GE(out.size(), line.size()) << signal << ": " << out;
+    EXPECT_EQ(line, out.substr(out.size() - line.size())) << signal;
+    EXPECT_EQ("hist_h: the chart viewer ended unexpectedly\n", chart.err()) << signal;
+  }
+}
+
+// Displays the chart cannot be shown on: each says what failed (an 8-bit display, too few
+// free descriptors, a screen smaller than the window at scale 1), waits for Enter and
+// ends with 1. Four free descriptors are enough.
+TEST(ChartViewer, SaysWhatFailedOnAnUnfitDisplay) {
+  if (!haveXTools() || !haveTool("prlimit"))
+    GTEST_SKIP() << "no graphics build, X tools or prlimit";
+  struct Case {
+    const char* screen;
+    int descriptors;   // the limit, 0 for none
+    const char* line;  // nullptr: the chart is shown
+  };
+  const Case cases[] = {
+      {"1024x768x8", 0,
+       "Graphics error-12  The display has too few colours (15-bit colour at least)"},
+      {"1024x768x24", 4, "Graphics error-4  No file descriptor free for the chart window"},
+      {"1024x768x24", 7, nullptr},
+      {"320x200x24", 0,
+       "Graphics error-13  The screen is too small for the chart (640 x 400 at least)"},
+      {"640x400x24", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> behind;
+    if (c.descriptors > 0) behind = {"prlimit", "--nofile=" + std::to_string(c.descriptors)};
+    ChartRun chart(c.screen, TypedBeforeChart, behind);
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    const std::string what = std::string(c.screen) + " " + std::to_string(c.descriptors);
+    if (c.line == nullptr) {
+      std::string error;
+      const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+      ASSERT_TRUE(shown) << what << ": " << error << "\n" << chart.out();
+      // Wholly on the screen.
+      EXPECT_GE(shown->place.x, 0) << what;
+      EXPECT_GE(shown->place.y, 0) << what;
+      expectTheChart(*shown);
+      chart.expectEndOnEnter();
+      continue;
+    }
+    chart.run().type("\n");  // the wait after the failure line
+    EXPECT_EQ(1, chart.run().exitCode(10000)) << what;
+    const std::string out = chart.out(), line = std::string(c.line) + "\r\n";
+    ASSERT_GE(out.size(), line.size()) << what << ": " << out;
+    EXPECT_EQ(line, out.substr(out.size() - line.size())) << what;
+  }
+}
+
+// Closing the terminal while the chart is shown ends the run as SIGHUP does anywhere
+// (129): the program itself the session's leader (it gets the signal with the hangup),
+// or behind a shell that leads the session and takes the signal alone (the hangup is all
+// the program sees).
+TEST(ChartViewer, ClosingTheTerminalWhileTheChartIsShown) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const bool behindAShell : {false, true}) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", sampleH()));
+    std::vector<std::string> words = programCommand(ChartProgram);
+    if (behindAShell) {
+      std::string command;
+      for (const std::string& w : words) command += "'" + w + "' ";
+      words = {"/bin/sh", "-c", "trap '' HUP; " + command + "2>err; echo $? >code"};
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      setenv("DISPLAY", display.name().c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      signal(SIGPIPE, SIG_DFL);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(static_cast<ssize_t>(TypedBeforeChart.size()),
+              write(master, TypedBeforeChart.data(), TypedBeforeChart.size()));
+    // What the program writes is read, so that it never waits on the terminal.
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+      char buffer[4096];
+      pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) [[maybe_unused]]
+        const ssize_t n = read(master, buffer, sizeof buffer);
+      shown = findChartWindow(display.name()).has_value();
+    }
+    ASSERT_TRUE(shown) << behindAShell;
+    sleepMs(200);
+    close(master);  // the terminal closes
+    const std::optional<int> status = waitExit(pid, 10000);
+    if (behindAShell) {
+      for (int attempt = 0; attempt < 50 && dir.readFile("code").empty(); ++attempt) sleepMs(100);
+      EXPECT_EQ("129\n", dir.readFile("code"));
+      EXPECT_EQ("hist_h: ended by SIGHUP (exit code 129)\n", dir.readFile("err"));
+    } else {
+      EXPECT_EQ(129, status);
+    }
+    EXPECT_TRUE(noViewerLeft(display.name())) << behindAShell;
+  }
 }
 
 }  // namespace

@@ -204,8 +204,8 @@ void storePixel(std::uint8_t* p, Uint32 v, int bytes) {
 }
 
 bool white(int x, int y) {
-  return packedWhite(frameBits, static_cast<std::size_t>(y) * PictureWidth +
-                                    static_cast<std::size_t>(x));
+  return packedWhite(frameBits,
+                     static_cast<std::size_t>(y) * PictureWidth + static_cast<std::size_t>(x));
 }
 
 // The frame into the window's surface: scale s in both directions (each row of the mode
