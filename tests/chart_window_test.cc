@@ -534,41 +534,6 @@ TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
   EXPECT_EQ(line, out.substr(out.size() - line.size()));
 }
 
-// The chart viewers (their executable the build's chart_viewer) that run on `display`.
-std::vector<pid_t> viewersOn(const std::string& display) {
-  std::vector<pid_t> found;
-  const std::string viewer = programPath("chart_viewer");
-  const std::string wanted = "DISPLAY=" + display;
-  for (const std::string& entry : {commandOutput("ls /proc")}) {
-    std::istringstream names(entry);
-    std::string name;
-    while (names >> name) {
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      char exe[4096];
-      const std::string proc = "/proc/" + name;
-      const ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
-      if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)) != viewer) continue;
-      std::string environ;
-      if (FILE* f = std::fopen((proc + "/environ").c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-          environ.append(buffer, got);
-        std::fclose(f);
-      }
-      if (environ.find(wanted + '\0') != std::string::npos || environ.rfind(wanted, 0) == 0)
-        found.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
-    }
-  }
-  return found;
-}
-
-// Whether no chart viewer is left on `display` within two seconds.
-bool noViewerLeft(const std::string& display) {
-  for (int attempt = 0; attempt < 20; ++attempt, sleepMs(100))
-    if (viewersOn(display).empty()) return true;
-  return false;
-}
-
 // The histogram programs load no display library: the window is the viewer's.
 TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
   if (!haveTool("readelf")) GTEST_SKIP() << "readelf not installed";
