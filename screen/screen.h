@@ -11,11 +11,12 @@
 // (the chart is made ready before the Enter that shows it). The screen is opened once and
 // never closed.
 //
-// The display library never ends the run and never holds it: a display that does not
-// answer within a few seconds fails the opening with NoAnswer, a connection that breaks
-// fails the screen with Lost (screenResult then says so, also after a successful open),
-// and a protocol error is ignored. An ending signal (Ctrl-C) noted while the display
-// library works makes the screen return at once; the caller then ends the run.
+// The display library never ends the run and never holds it (natively it runs in the
+// chart viewer, a process of its own): a display that does not answer within a few
+// seconds fails the opening with NoAnswer, a connection that breaks fails the screen with
+// Lost (screenResult then says so, also after a successful open), and a protocol error
+// is ignored. An ending signal (Ctrl-C) noted while the screen waits for the display
+// makes it return at once; the caller then ends the run.
 #ifndef SCREEN_SCREEN_H_
 #define SCREEN_SCREEN_H_
 

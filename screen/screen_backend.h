@@ -1,6 +1,7 @@
 // What a display backend does for the portable screen (screen.h), which keeps the
 // result code, the detection rule and the framebuffer. Each backend is one .cc that
-// defines these functions; a build links exactly one (SDL window, no screen, ...).
+// defines these functions; a build links exactly one (the chart viewer's window, no
+// screen, the page's canvas, ...).
 // A backend never draws: it shows the framebuffer it is handed, whole.
 #ifndef SCREEN_SCREEN_BACKEND_H_
 #define SCREEN_SCREEN_BACKEND_H_
