@@ -576,7 +576,7 @@ TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
 // A viewer that stops answering holds nothing: Enter at the console ends the run as usual.
 TEST(ChartViewer, AViewerLostOrSilentWhileTheChartIsShown) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  for (const int signal : {SIGKILL, SIGSEGV, SIGSTOP}) {
+  for (const int signal : {SIGKILL, SIGABRT, SIGSTOP}) {
     ChartRun chart("1024x768x24");
     ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
     std::string error;
@@ -624,6 +624,7 @@ TEST(ChartViewer, SaysWhatFailedOnAnUnfitDisplay) {
       {"640x400x24", 0, nullptr},
   };
   for (const Case& c : cases) {
+    if (c.descriptors > 0 && AddressSanitizer) continue;  // it takes descriptors of its own
     std::vector<std::string> behind;
     if (c.descriptors > 0) behind = {"prlimit", "--nofile=" + std::to_string(c.descriptors)};
     ChartRun chart(c.screen, TypedBeforeChart, behind);
