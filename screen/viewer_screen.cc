@@ -171,8 +171,26 @@ Wait awaitDescriptor(int fd, short events, long milliseconds) {
   return outcome;
 }
 
-// The command's bytes to the viewer. A viewer that ended is Lost; one that takes nothing
-// for the deadline is given up as silent.
+// What a report byte stands for, once it is not the one awaited.
+ScreenError failureReported(char report) {
+  if (report == viewer::Lost) return ScreenError::Lost;
+  if (report == viewer::Failed) {
+    signed char code = 0;
+    if (::read(child.reports, &code, 1) == 1 && code > 0)
+      return static_cast<ScreenError>(-static_cast<int>(code));
+  }
+  return ScreenError::ViewerEnded;
+}
+
+// The viewer's end: what it reported last (a lost display, say), else a crash or a kill.
+ScreenError viewerEnded() {
+  char report = 0;
+  const bool reported = ::read(child.reports, &report, 1) == 1;
+  return failure(reported ? failureReported(report) : ScreenError::ViewerEnded);
+}
+
+// The command's bytes to the viewer. A viewer that takes nothing for the deadline is
+// given up as silent.
 ScreenError command(const void* bytes, std::size_t n) {
   if (child.pid < 0) return ScreenError::Lost;
   const char* p = static_cast<const char*>(bytes);
@@ -189,24 +207,10 @@ ScreenError command(const void* bytes, std::size_t n) {
       if (wait == Wait::Ready) continue;
       return failure(wait == Wait::TimedOut ? ScreenError::NoAnswer : ScreenError::Lost);
     }
-    return failure(ScreenError::Lost);
+    return viewerEnded();
   }
   return ScreenError::Ok;
 }
-
-// What a report byte stands for, once it is not the one awaited.
-ScreenError failureReported(char report) {
-  if (report == viewer::Lost) return ScreenError::Lost;
-  if (report == viewer::Failed) {
-    signed char code = 0;
-    if (::read(child.reports, &code, 1) == 1 && code > 0)
-      return static_cast<ScreenError>(-static_cast<int>(code));
-  }
-  return ScreenError::ViewerEnded;
-}
-
-// The viewer's end without a report: a crash, or a kill.
-ScreenError viewerEnded() { return failure(ScreenError::ViewerEnded); }
 
 // The next report, within the deadline: Ok when it is `awaited`. An ending signal
 // leaves the viewer to the run's end (and returns NoDisplay; the caller ends the run).
@@ -216,7 +220,7 @@ ScreenError awaitReport(char awaited) {
     char report = 0;
     const ssize_t r = ::read(child.reports, &report, 1);
     if (r == 1) return report == awaited ? ScreenError::Ok : failure(failureReported(report));
-    if (r == 0) return viewerEnded();
+    if (r == 0) return failure(ScreenError::ViewerEnded);
     if (errno == EINTR) continue;
     if (errno != EAGAIN) return viewerEnded();
     switch (awaitDescriptor(child.reports, POLLIN, AnswerMilliseconds)) {
@@ -276,7 +280,7 @@ DisplayEvents pumpDisplayEvents() {
       continue;
     }
     events.lost = true;
-    events.why = r == 1 ? failure(failureReported(report)) : viewerEnded();
+    events.why = failure(r == 1 ? failureReported(report) : ScreenError::ViewerEnded);
     return events;
   }
 }

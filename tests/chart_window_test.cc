@@ -601,6 +601,21 @@ TEST(ChartViewer, AViewerLostOrSilentWhileTheChartIsShown) {
     EXPECT_EQ(line, out.substr(out.size() - line.size())) << signal;
     EXPECT_EQ("hist_h: the chart viewer ended unexpectedly\n", chart.err()) << signal;
   }
+  // Lost while the prepared chart waits for the table's Enter: the same after the Enter.
+  ChartRun chart("1024x768x24", "12\n10\n");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  for (int attempt = 0; attempt < 100 && !findChartWindow(chart.displayName()); ++attempt)
+    sleepMs(100);
+  const std::vector<pid_t> viewers = viewersOn(chart.displayName());
+  ASSERT_EQ(1u, viewers.size());
+  kill(viewers[0], SIGKILL);
+  sleepMs(200);
+  chart.run().type("\n\n");
+  EXPECT_EQ(1, chart.run().exitCode(10000));
+  const std::string out = chart.out(),
+                    line = "Graphics error-11  The chart viewer ended unexpectedly\r\n";
+  ASSERT_GE(out.size(), line.size()) << out;
+  EXPECT_EQ(line, out.substr(out.size() - line.size()));
 }
 
 // Displays the chart cannot be shown on: each says what failed (an 8-bit display, too few
