@@ -106,6 +106,7 @@ ScreenError startViewer() {
     ::setpgid(0, 0);
     ::dup2(commands[0], 0);
     ::dup2(reports[1], 1);
+    ::closefrom(3);  // nothing of the program's but its standard error
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -460,8 +460,8 @@ long contextSwitches(pid_t pid) {
   return total;
 }
 
-// While the chart waits it sleeps: nothing wakes it but input or the display (a wait in
-// slices of 20 ms would switch some 25 times in half a second).
+// While the chart waits it sleeps, and so does its viewer: nothing wakes them but input
+// or the display (a wait in slices of 20 ms would switch some 25 times in half a second).
 TEST(ChartWindow, SleepsWhileItWaits) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
   ChartRun chart("1024x768x24");
@@ -469,10 +469,15 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   std::string error;
   ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
   sleepMs(300);  // the first frame's events handled
-  const pid_t pid = chart.run().pid();
-  const long before = contextSwitches(pid);
+  // The program and its chart viewer alike.
+  std::vector<pid_t> pids = viewersOn(chart.displayName());
+  ASSERT_EQ(1u, pids.size());
+  pids.push_back(chart.run().pid());
+  std::vector<long> before;
+  for (const pid_t pid : pids) before.push_back(contextSwitches(pid));
   sleepMs(500);
-  EXPECT_LE(contextSwitches(pid) - before, 2);
+  for (std::size_t k = 0; k < pids.size(); ++k)
+    EXPECT_LE(contextSwitches(pids[k]) - before[k], 2) << (k + 1 < pids.size() ? "viewer" : "");
   chart.expectEndOnEnter();
 }
 
