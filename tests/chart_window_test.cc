@@ -550,29 +550,44 @@ TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
   }
 }
 
-// Enter at the console or in the window ends the run, and the viewer with it.
+// Enter at the console or in the window ends the run, and so do Ctrl-C and SIGTERM with
+// their codes (the viewer, in a process group of its own, gets neither): the viewer ends
+// with the run.
 TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
-  for (const bool inTheWindow : {false, true}) {
+  enum class Way { ConsoleEnter, WindowEnter, CtrlC, Sigterm };
+  for (const Way way : {Way::ConsoleEnter, Way::WindowEnter, Way::CtrlC, Way::Sigterm}) {
+    if (way == Way::WindowEnter && !SAMPLES_XLIB) continue;
     ChartRun chart("1024x768x24");
     ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
     std::string error;
     ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
     ASSERT_EQ(1u, viewersOn(chart.displayName()).size());
+    const int w = static_cast<int>(way);
+    switch (way) {
+      case Way::ConsoleEnter:
+        chart.expectEndOnEnter();
+        break;
+      case Way::WindowEnter: {
 #if SAMPLES_XLIB
-    if (inTheWindow) {
-      XClient x(chart.displayName());
-      ASSERT_TRUE(x.ok());
-      x.key(x.chartWindow(), XK_Return);
-      EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
-    } else {
-      chart.expectEndOnEnter();
-    }
-#else
-    if (inTheWindow) continue;
-    chart.expectEndOnEnter();
+        XClient x(chart.displayName());
+        ASSERT_TRUE(x.ok());
+        x.key(x.chartWindow(), XK_Return);
 #endif
-    EXPECT_TRUE(noViewerLeft(chart.displayName())) << inTheWindow;
+        EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+        break;
+      }
+      case Way::CtrlC:
+        chart.run().interrupt();
+        EXPECT_EQ(255, chart.run().exitCode(10000));
+        break;
+      case Way::Sigterm:
+        kill(chart.run().pid(), SIGTERM);
+        EXPECT_EQ(143, chart.run().exitCode(10000));
+        EXPECT_EQ("hist_h: ended by SIGTERM (exit code 143)\n", chart.err());
+        break;
+    }
+    EXPECT_TRUE(noViewerLeft(chart.displayName())) << w;
   }
 }
 
