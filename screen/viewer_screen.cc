@@ -61,20 +61,17 @@ std::string viewerPath() {
   return "";
 }
 
-// The viewer ended, or is given up: it is killed if still there, and reaped. The exit
-// status, or -1.
-int endViewer() {
+// The viewer ended, or is given up: it is killed if still there, and reaped.
+void endViewer() {
   if (child.commands >= 0) ::close(child.commands);
   if (child.reports >= 0) ::close(child.reports);
   child.commands = child.reports = -1;
-  int status = -1;
   if (child.pid > 0) {
     ::kill(child.pid, SIGKILL);
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   child.pid = -1;
-  return status;
 }
 
 ScreenError failure(ScreenError why) {
