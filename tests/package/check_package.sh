@@ -19,7 +19,8 @@ dpkg-deb --field "$deb" Package Version Depends
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports an error"
 depends=$(dpkg-deb --field "$deb" Depends)
-[[ $depends == *libc6* && $depends == *libsdl2* ]] || fail "Depends lacks libc6 or libsdl2: $depends"
+[[ $depends == *libc6* && $depends == *libsdl2* && $depends == *libpng16-16* ]] ||
+  fail "Depends lacks libc6, libsdl2 or libpng16-16: $depends"
 [[ $depends != *libstdc++* ]] || fail "Depends names libstdc++, which is linked in: $depends"
 
 root=$work/root
@@ -80,4 +81,9 @@ grep -qx "gen_normal 0" "$work/installed/codes" && grep -qx "hist_h3 1" "$work/i
   DISPLAY=:32765 "$root/usr/bin/hist_h3" >display.out 2>/dev/null) || true
 grep -q "Graphics error-2 " "$work/installed/display.out" ||
   fail "the installed hist_h3 does not reach its viewer: $(tail -c 80 "$work/installed/display.out")"
+# libpng is loaded only for a picture: the installed program still writes one.
+(cd "$work/installed" && printf '200\n12\n\n' | "$root/usr/bin/hist_h3" --png chart.png >/dev/null) ||
+  fail "the installed hist_h3 --png failed"
+[[ $(head -c 4 "$work/installed/chart.png" | od -An -tx1 | tr -d ' ') == 89504e47 ]] ||
+  fail "the installed hist_h3 --png wrote no PNG picture"
 echo "check_package: the installed road gives the build's bytes ($(tr '\n' ' ' <"$work/installed/codes"))"
