@@ -84,19 +84,22 @@ std::string padLeft(std::string text, int width) {
 // formatExponent's 3 and 4 (number_text.h) on digits already rounded to n significant
 // digits.
 std::string exponentText(const DecimalDigits& d, int n) {
-  std::string text;
-  text += d.negative ? '-' : ' ';
-  text += d.digits[0];
-  text += '.';
-  for (int i = 1; i < n; ++i) text += d.digits[i];
-  text += 'E';
-  text += d.exponent >= 0 ? '+' : '-';
+  // Built in place: every listing line goes through here, and a string grown byte by
+  // byte past its inline room costs more than the digits themselves.
+  char text[DigitCount + 8];
+  int k = 0;
+  text[k++] = d.negative ? '-' : ' ';
+  text[k++] = d.digits[0];
+  text[k++] = '.';
+  for (int i = 1; i < n; ++i) text[k++] = d.digits[i];
+  text[k++] = 'E';
+  text[k++] = d.exponent >= 0 ? '+' : '-';
   const int magnitude = d.exponent >= 0 ? d.exponent : -d.exponent;
-  text += static_cast<char>('0' + magnitude / 1000 % 10);
-  text += static_cast<char>('0' + magnitude / 100 % 10);
-  text += static_cast<char>('0' + magnitude / 10 % 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
+  text[k++] = static_cast<char>('0' + magnitude / 1000 % 10);
+  text[k++] = static_cast<char>('0' + magnitude / 100 % 10);
+  text[k++] = static_cast<char>('0' + magnitude / 10 % 10);
+  text[k++] = static_cast<char>('0' + magnitude % 10);
+  return std::string(text, static_cast<std::size_t>(k));
 }
 
 // A digit position past d17 reads as '0'.
