@@ -29,21 +29,21 @@ IntervalValues zaTable() {
 
 void readChiSquareSample(ChiSquareSample& X) {
   SampleFile file;
-  file.bind("h3", "gen_normal");
-  file.openForReading(6);
-  // A record read past the end leaves the buffer as it was, so a missing value repeats
+  file.bind(SampleH3);
+  file.openForReading();
+  // A record read past the end leaves the value as it was, so a missing value repeats
   // the last one read (or 0 when nothing could be read).
-  std::uint8_t buffer[6] = {};
+  Real6 last{};
   const std::int32_t held = file.isOpen() ? file.recordCount() : 0;  // for the message only
   for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {
-    file.readRecord(buffer);
-    for (int k = 0; k < 6; ++k) X[i].bytes[k] = buffer[k];
+    file.readRecord(last);
+    X[i] = last;
   }
   if (held < ChiSquareSampleSize) {
     explainFirstIoError(IoReadPastEnd,
-                        "sample file \"h3\" holds " + std::to_string(held) +
-                            " records, and the test reads the first 200: run gen_normal with a "
-                            "sample size of at least 200");
+                        "sample file \"" + std::string(SampleH3.name) + "\" holds " +
+                            std::to_string(held) + " records, and the test reads the first 200: run " +
+                            SampleH3.writtenBy + " with a sample size of at least 200");
   }
   file.close();
 }

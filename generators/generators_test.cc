@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "generators/draws.h"
+#include "generators/profiles.h"
 #include "generators/uniform_source.h"
 #include "tests/support/bytes.h"
 
@@ -18,6 +19,17 @@ std::int32_t seedReaching(std::uint32_t target) {
 
 using samples_test::r6;
 using samples_test::real6Bytes;
+
+// Each generator writes the file that the table says it writes, with records of its kind.
+TEST(Profiles, AgreeWithTheSampleFileTable) {
+  for (const GeneratorProfile* p : {&Uniform01Profile, &UniformProfile, &ExponentialProfile,
+                                    &NormalProfile, &DiscreteProfile}) {
+    EXPECT_STREQ(p->programName, p->file->writtenBy);
+    EXPECT_EQ(findSampleFileType(p->file->name), p->file) << p->programName;
+    EXPECT_EQ(std::holds_alternative<RealDraw>(p->draw), p->file->record == RecordKind::Real6)
+        << p->programName;
+  }
+}
 
 TEST(UniformSource, StatesAndValuesForSeedZero) {
   UniformSource source(0);
