@@ -1,5 +1,7 @@
 #include "chisquare/normal_intervals.h"
 
+#include <array>
+#include <cassert>
 #include <string>
 
 #include "lib/extended.h"
@@ -80,16 +82,21 @@ NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
 }
 
 void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
+  // Each value widened once, not once per interval: the widening is exact, so the
+  // comparisons are the same.
+  assert(t.N <= ChiSquareSampleSize);
+  std::array<Extended, ChiSquareSampleSize + 1> x;  // [0] unused
+  for (std::int16_t j = 1; j <= t.N; ++j) x[j] = real6ToExtended(X[j]);
+
+  const Extended first = real6ToExtended(t.G[1]);
   for (std::int16_t j = 1; j <= t.N; ++j)  // interval 1: below G[1] only
-    if (real6ToExtended(X[j]) < real6ToExtended(t.G[1])) addOne(t.f[1]);
+    if (x[j] < first) addOne(t.f[1]);
 
   for (std::int16_t i = 2; i <= t.K; ++i) {
     const Extended low = real6ToExtended(t.G[i - 1]);
     const Extended high = real6ToExtended(t.G[i]);
-    for (std::int16_t j = 1; j <= t.N; ++j) {
-      const Extended x = real6ToExtended(X[j]);
-      if (x >= low && x < high) addOne(t.f[i]);
-    }
+    for (std::int16_t j = 1; j <= t.N; ++j)
+      if (x[j] >= low && x[j] < high) addOne(t.f[i]);
   }
 }
 
