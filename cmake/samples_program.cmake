@@ -9,6 +9,15 @@
 # MAN names the manual page that covers the program: its own, or the page whose name
 # becomes a link to it (one page covers the five generators). SUMMARY is the line the
 # page shows. NOT_IN_BROWSER leaves the program out of the browser build.
+# A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a third
+# of it: where SAMPLES_STATIC_RUNTIME says so, a program (or a helper a program starts,
+# such as the chart viewer) links it in.
+function(samples_link_runtime target)
+  if(SAMPLES_STATIC_RUNTIME)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 function(samples_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER" "MAN;SUMMARY"
                         "SOURCES;LIBRARIES;DEFINITIONS")
@@ -20,11 +29,7 @@ function(samples_add_program name)
   if(arg_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
   endif()
-  # A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a
-  # third of it (see SAMPLES_STATIC_RUNTIME).
-  if(SAMPLES_STATIC_RUNTIME)
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
+  samples_link_runtime(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   set_property(GLOBAL APPEND PROPERTY SAMPLES_PROGRAMS ${name})
