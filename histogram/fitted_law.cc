@@ -154,7 +154,9 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
       const bool counted = point >= low && (i == K || point < high);
       ExpFreq[i] = counted ? real6Constant(1, 1) : Real6{};
     } else {
-      ExpFreq[i] = extendedToReal6(lawProbability(law, low, high));
+      const Extended p = lawProbability(law, low, high);
+      // Two tails of nearly one value may differ by a last bit the wrong way.
+      ExpFreq[i] = p < Extended() ? Real6{} : extendedToReal6(p);
     }
   }
   return ExpFreq;
