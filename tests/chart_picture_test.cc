@@ -131,7 +131,7 @@ TEST(ChartPicture, HelpAndRefusedArguments) {
     const char* err;
   };
   const Case Cases[] = {
-      {{"--help"}, 0, "Usage: hist_h3 [--png FILE]\n", ""},
+      {{"--help"}, 0, "Usage: hist_h3 [--png FILE] [--fit]\n", ""},
       {{"--png"}, 2, "", "hist_h3: --png needs a FILE (see --help)\n"},
       {{"--bogus"}, 2, "", "hist_h3: unknown argument \"--bogus\" (see --help)\n"},
       {{"--png", "a.png", "b.png"}, 2, "", "hist_h3: unknown argument \"b.png\" (see --help)\n"},
