@@ -24,9 +24,9 @@ struct Argv {
   std::vector<char*> pointers;
 };
 
-// Only --png FILE, --help and --version are known; every refusal ends the run with 2
+// Only --png FILE, --fit, --help and --version are known; every refusal ends the run with 2
 // before anything is opened (the accepted lines run the program: the end-to-end tests).
-TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
+TEST(HistogramArguments, OnlyPngFitHelpAndVersionAreKnown) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -42,6 +42,8 @@ TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
       {{"-png", "a"}, 2, "^hist_h3: unknown argument \"-png\" \\(see --help\\)\n$"},
       {{"h3"}, 2, "^hist_h3: unknown argument \"h3\" \\(see --help\\)\n$"},
       {{"--png", "a", "x"}, 2, "^hist_h3: unknown argument \"x\" \\(see --help\\)\n$"},
+      {{"--fit", "--help"}, 0, "^$"},
+      {{"--fit=yes"}, 2, "^hist_h3: unknown argument \"--fit=yes\" \\(see --help\\)\n$"},
   };
   for (const Case& c : Cases) {
     Argv argv(c.args);
@@ -51,7 +53,7 @@ TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
   }
 }
 
-// --help on standard output: the program, its file and the --png option.
+// --help on standard output: the program, its file and the --png and --fit options.
 TEST(HistogramArguments, HelpNamesTheProgramItsFileAndThePngOption) {
   samples_test::TempDir dir;
   const std::string out = dir.file("help");
@@ -64,9 +66,10 @@ TEST(HistogramArguments, HelpNamesTheProgramItsFileAndThePngOption) {
       testing::ExitedWithCode(0), "^$");
   const std::string help = dir.readFile("help");
   ASSERT_FALSE(help.empty());
-  EXPECT_EQ(0u, help.find("Usage: hist_h2 [--png FILE]\n"));
+  EXPECT_EQ(0u, help.find("Usage: hist_h2 [--png FILE] [--fit]\n"));
   EXPECT_NE(std::string::npos, help.find("\"h2\""));
   EXPECT_NE(std::string::npos, help.find("  --png FILE  "));
+  EXPECT_NE(std::string::npos, help.find("  --fit  "));
   EXPECT_EQ('\n', help.back());
 }
 
