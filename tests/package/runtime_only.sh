@@ -14,7 +14,8 @@ for said in "Tests: off (GoogleTest not found" "Tests: OFF; benchmarks: OFF"; do
   grep -qF "$said" <<<"$log" || { echo "the configure does not say \"$said\":" >&2; echo "$log" >&2; exit 1; }
 done
 cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; exit 1; }
-expected=$(sort "$dir/programs.txt" | tr '\n' ' ')
+# The programs the build adds, and the chart viewer the histograms start.
+expected=$({ cat "$dir/programs.txt"; echo chart_viewer; } | sort | tr '\n' ' ')
 expected=${expected% }
 built=$(ls "$dir/bin" | sort | tr '\n' ' ')
 [[ ${built% } == "$expected" ]] || { echo "built: $built; expected: $expected" >&2; exit 1; }
