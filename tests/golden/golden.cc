@@ -14,6 +14,12 @@ namespace {
 
 Step run(std::string program, std::string input) { return {std::move(program), std::move(input)}; }
 
+// The same step with command-line arguments after the program.
+Step withArgs(Step s, std::vector<std::string> args) {
+  s.args = std::move(args);
+  return s;
+}
+
 // The chart of a histogram build after its run: chart_frame on the same file.
 Step chart(const std::string& file, int V1, int K) {
   return {"chart_frame", "", {file, std::to_string(V1), std::to_string(K)}};
@@ -179,6 +185,20 @@ void addChiSquare(std::vector<Case>& v) {
                  {},
                  {run("gen_normal", answers), run("chisq_normal", "\n")}});
   v.push_back({"chisq-missing", {}, {run("chisq_normal", "\n")}});
+  // --explain after the report, in both languages; the verdict on either side.
+  const std::pair<const char*, const char*> explained[] = {{"demo", "0\n200\n10\n2\n\n"},
+                                                           {"standard", "5\n500\n0\n1\n\n"},
+                                                           {"constant", "0\n200\n7\n0\n\n"}};
+  for (const auto& [name, answers] : explained) {
+    v.push_back({std::string("chisq-explain-") + name,
+                 {},
+                 {run("gen_normal", answers), withArgs(run("chisq_normal", "\n"), {"--explain"})}});
+    v.push_back({std::string("chisq-explain-en-") + name,
+                 {},
+                 {run("gen_normal", answers),
+                  withArgs(run("chisq_normal", "\n"), {"--explain", "--lang", "en"})}});
+  }
+  v.push_back({"chisq-explain-missing", {}, {withArgs(run("chisq_normal", "\n"), {"--explain"})}});
 }
 
 // The start check: "87" set to N means no floating-point hardware; Y means present.
