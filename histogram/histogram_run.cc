@@ -35,9 +35,9 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   // 2.
   std::int16_t V1 = 0;
   for (;;) {
-    writeText(SizePromptHead);
+    writeText(histogram_texts::inRunLanguage(SizePromptHead));
     writeInteger(file.recordCount());
-    writeText(SizePromptTail);
+    writeText(histogram_texts::inRunLanguage(SizePromptTail));
     endLine();
     flushOutput();
     const std::int32_t typed = readInteger();  // leaves the rest of its line
@@ -47,7 +47,7 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
       break;
     }
     if (answer == SizeAnswer::TooLarge) {
-      writeText(build.tooLargeText);  // the next prompt follows on the same line
+      writeText(histogram_texts::inRunLanguage(build.tooLargeText));  // the next prompt follows
       flushOutput();
     }
   }
@@ -63,9 +63,9 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   // 5.
   std::int16_t K = 0;
   for (;;) {
-    writeText(BinPromptHead);
+    writeText(histogram_texts::inRunLanguage(BinPromptHead));
     writeInteger(MaxBinCount);
-    writeText(BinPromptTail);
+    writeText(histogram_texts::inRunLanguage(BinPromptTail));
     flushOutput();
     const std::int32_t typed = readInteger();
     skipLine();
@@ -83,9 +83,10 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   // 7.
   for (std::int16_t i = 1; i <= K; ++i) {
     RelFreq[i] = relativeFrequency(BinCounts[i], V1);
-    writeText(boundLine(build.boundCaption, BinBounds[i], BinBounds[i + 1]));
+    writeText(boundLine(histogram_texts::inRunLanguage(build.boundCaption), BinBounds[i],
+                        BinBounds[i + 1]));
     endLine();
-    writeText(frequencyLine(build.frequencyCaption, RelFreq[i]));
+    writeText(frequencyLine(histogram_texts::inRunLanguage(build.frequencyCaption), RelFreq[i]));
     endLine();
     flushOutput();
   }

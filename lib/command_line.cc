@@ -127,8 +127,8 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
       refuse(usage.programName, "unknown argument", arg);
     usage.operands[operand++] = args.argv[i];
   }
-  if (operand < usage.operands.size()) refuse(usage.programName, "an argument is missing", "");
   chooseLanguage(usage.programName, language);
+  if (operand < usage.operands.size()) refuse(usage.programName, "an argument is missing", "");
 }
 
 }  // namespace samples

@@ -1,4 +1,4 @@
-// chart_frame FILE V1 K: the chart a histogram build shows for the first V1 values of
+// chart_frame FILE V1 K [en]: the chart a histogram build shows for the first V1 values of
 // the sample file FILE (h3, h, h1, h2) in the current directory with K bins, drawn into
 // a framebuffer by the library's own layout, items and drawing, as text: the items with
 // their coordinates, the count of lit pixels and a checksum of every pixel. For the
@@ -16,6 +16,7 @@
 #include "histogram/chart_layout.h"
 #include "histogram/frequency_table.h"
 #include "screen/framebuffer.h"
+#include "lib/language.h"
 #include "lib/sample_file.h"
 #include "lib/sample_summary.h"
 
@@ -100,7 +101,12 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
 }  // namespace
 }  // namespace samples
 
+// chart_frame FILE V1 K [en]: "en" draws the English labels.
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string_view(argv[4]) == "en") {
+    samples::setLanguage(samples::Language::English);
+    --argc;
+  }
   if (argc != 4) return samples::run("", 0, 0);
   return samples::run(argv[1], static_cast<std::int16_t>(std::atoi(argv[2])),
                       static_cast<std::int16_t>(std::atoi(argv[3])));

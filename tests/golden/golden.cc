@@ -201,6 +201,62 @@ void addChiSquare(std::vector<Case>& v) {
   v.push_back({"chisq-explain-missing", {}, {withArgs(run("chisq_normal", "\n"), {"--explain"})}});
 }
 
+
+// --lang en (and SAMPLES_LANG=en) for every program: the dialogue, the table, the report
+// and the chart's labels in English; an unknown language refused, no file touched.
+void addEnglish(std::vector<Case>& v) {
+  const std::vector<std::string> en = {"--lang", "en"};
+  const std::pair<const char*, const char*> generators[] = {
+      {"gen_uniform01", "0\n600\n5\n\n"},
+      {"gen_uniform", "0\n4\n1\n3\n\n"},
+      {"gen_exponential", "7\n501 100\n2\n\n"},
+      {"gen_normal", "0\n200\n10\n2\n\n"},
+      {"gen_discrete", "0\n20\n\n"},
+  };
+  for (const auto& [program, answers] : generators)
+    v.push_back({std::string("english-") + program, {}, {withArgs(run(program, answers), en)}});
+  const std::pair<const char*, const char*> histograms[] = {
+      {"gen_normal", "0\n200\n10\n2\n\n"},
+      {"gen_uniform01", "0\n100\n\n"},
+      {"gen_uniform", "3\n80\n-5\n5\n\n"},
+      {"gen_exponential", "7\n100\n2\n\n"},
+  };
+  for (const auto& [generator, answers] : histograms) {
+    const std::string file = generator == std::string("gen_normal")        ? "h3"
+                             : generator == std::string("gen_uniform01")   ? "h"
+                             : generator == std::string("gen_uniform")     ? "h1"
+                                                                           : "h2";
+    Step chartEn = chart(file, 80, 12);
+    chartEn.args.push_back("en");
+    v.push_back({"english-" + histogramFor(file),
+                 {},
+                 {run(generator, answers), withArgs(run(histogramFor(file), "900\n80\n12\n\n\n"), en),
+                  chartEn}});
+  }
+  v.push_back({"english-chisq_normal",
+               {},
+               {run("gen_normal", "0\n200\n10\n2\n\n"), withArgs(run("chisq_normal", "\n"), en)}});
+  v.push_back({"english-sample_text",
+               {},
+               {run("gen_normal", "0\n5\n10\n2\n\n"), withArgs(run("sample_text", ""), {"--lang", "en", "h3"})}});
+  Step session = run("gen_normal", "0\n4\n10\n2\n\n");
+  session.env = {{"SAMPLES_LANG", "en"}};
+  Step sessionChisq = run("chisq_normal", "\n");
+  sessionChisq.env = {{"SAMPLES_LANG", "en"}};
+  sessionChisq.args = {"--explain"};
+  Step overruled = run("gen_normal", "0\n200\n10\n2\n\n");
+  overruled.env = {{"SAMPLES_LANG", "en"}};
+  overruled.args = {"--lang", "ru"};
+  v.push_back({"english-session", {}, {session, overruled, sessionChisq}});
+  // Refused before anything is touched: the h3 given stays, gen_normal writes none.
+  Step badSession = run("hist_h3", "2\n3\n\n\n");
+  badSession.env = {{"SAMPLES_LANG", "de"}};
+  v.push_back({"english-unknown",
+               {{"h3", hexToBytes("81 00 00 00 00 00  82 00 00 00 00 00")}},
+               {withArgs(run("gen_normal", "0\n4\n10\n2\n\n"), {"--lang", "de"}),
+                withArgs(run("chisq_normal", "\n"), {"--lang", "EN"}), badSession}});
+}
+
 // The start check: "87" set to N means no floating-point hardware; Y means present.
 void addStart(std::vector<Case>& v) {
   for (const char* program : {"gen_uniform01", "hist_h3", "chisq_normal"}) {
@@ -221,6 +277,7 @@ std::vector<Case> cases() {
   addHistograms(v);
   addChiSquare(v);
   addStart(v);
+  addEnglish(v);
   return v;
 }
 
