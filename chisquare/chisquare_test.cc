@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chisquare/chi_square_law.h"
@@ -294,6 +295,26 @@ TEST(ReportHeader, EnglishTitlesAreAsWideAsTheirFields) {
     EXPECT_EQ(FieldWidths[k], text.size()) << "title " << k + 1;
     EXPECT_EQ(Titles[k], text.substr(text.find_first_not_of(' ')));
   }
+}
+
+// Both tables hold every text; the English ones are plain ASCII.
+TEST(ChiSquareTexts, EveryTextHasBothForms) {
+  auto textsOf = [](const ChiSquareTexts& t) {
+    std::vector<std::string_view> v(t.header.begin(), t.header.end());
+    v.insert(v.end(), t.closing.begin(), t.closing.end());
+    v.insert(v.end(), {t.degreesOfFreedom, t.criticalValuesHead, t.pValueHead, t.notRejectedHead,
+                       t.rejectedHead, t.meaning});
+    return v;
+  };
+  const std::vector<std::string_view> russian = textsOf(RussianChiSquareTexts);
+  const std::vector<std::string_view> english = textsOf(EnglishChiSquareTexts);
+  ASSERT_EQ(russian.size(), english.size());
+  for (std::size_t k = 0; k < english.size(); ++k) {
+    EXPECT_FALSE(russian[k].empty()) << k;
+    EXPECT_FALSE(english[k].empty()) << k;
+    for (char c : english[k]) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
+  }
+  EXPECT_EQ(" p-value: ", EnglishChiSquareTexts.pValueHead);
 }
 
 class Explanation : public testing::Test {
