@@ -37,6 +37,8 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
       {BoundCaptionH2, 12, "Граница:    "},
       {FrequencyCaptionH2, 10, "Частота   "},
       {BoundSeparator, 6, "  -   "},
+      {ExpectedCaption, 10, "ОЖИДАЕМАЯ "},
+      {ExpectedCaptionEnglish, 10, "EXPECTED  "},
   };
   for (const Case& c : Cases) {
     EXPECT_EQ(c.length, c.text.size()) << c.readable;
@@ -52,7 +54,7 @@ TEST(HistogramTexts, EveryTextHasItsEnglishForm) {
   const std::string_view Designed[] = {SizePromptHead, SizePromptTail,   BinPromptHead,
                                        BinPromptTail,  TooLarge,         TooLargeH2,
                                        BoundCaption,   FrequencyCaption, BoundCaptionH2,
-                                       FrequencyCaptionH2, BoundSeparator};
+                                       FrequencyCaptionH2, BoundSeparator, ExpectedCaption};
   for (const std::string_view text : Designed) {
     const TextPair* pair = nullptr;
     for (const TextPair& p : EnglishTexts)
@@ -67,8 +69,8 @@ TEST(HistogramTexts, EveryTextHasItsEnglishForm) {
     const std::string_view frequency = inRunLanguage(b->frequencyCaption);
     const std::string_view tooLarge = inRunLanguage(b->tooLargeText);
     setLanguage(Language::Russian);
-    EXPECT_EQ("Bounds:     ", bound) << b->programName;
-    EXPECT_EQ("Frequency ", frequency) << b->programName;
+    EXPECT_EQ("BOUNDS:     ", bound) << b->programName;
+    EXPECT_EQ("FREQUENCY ", frequency) << b->programName;
     EXPECT_EQ("Sample size too large. ", tooLarge) << b->programName;
     EXPECT_EQ(b->boundCaption, inRunLanguage(b->boundCaption));
   }

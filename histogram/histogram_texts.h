@@ -58,13 +58,18 @@ inline constexpr auto FrequencyCaptionH2 = "\x97\xA0\xE1\xE2\xAE\xE2\xA0   "sv;
 inline constexpr auto BoundSeparator = "  -   "sv;  // (6): between the two bounds of a bin
 inline constexpr int FrequencyIndent = 47;          // blanks ahead of the frequency caption
 
+// With --fit, the caption of the third line of each bin, before the law's expected
+// relative frequency, in the place of the frequency caption: "ОЖИДАЕМАЯ " (10, all
+// Cyrillic) and its English form (10).
+inline constexpr const char* ExpectedCaption = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F ";
+inline constexpr const char* ExpectedCaptionEnglish = "EXPECTED  ";
 
-// The English forms, plain ASCII, each as long as its designed text where the table's
-// layout rests on it (the captions).
+// The English forms, plain ASCII; the table's captions in capitals as the designed ones
+// (and the --fit caption), each as long as its designed text, on which the columns rest.
 inline constexpr auto EnglishSizePromptHead = "Enter the sample size, at most "sv;
 inline constexpr auto EnglishTooLarge = "Sample size too large. "sv;
-inline constexpr auto EnglishBoundCaption = "Bounds:     "sv;  // (12)
-inline constexpr auto EnglishFrequencyCaption = "Frequency "sv;  // (10)
+inline constexpr auto EnglishBoundCaption = "BOUNDS:     "sv;  // (12)
+inline constexpr auto EnglishFrequencyCaption = "FREQUENCY "sv;  // (10)
 inline constexpr TextPair EnglishTexts[] = {
     {SizePromptHead, EnglishSizePromptHead},
     {SizePromptTail, "  V1="sv},
@@ -77,6 +82,7 @@ inline constexpr TextPair EnglishTexts[] = {
     {BoundCaptionH2, EnglishBoundCaption},
     {FrequencyCaptionH2, EnglishFrequencyCaption},
     {BoundSeparator, BoundSeparator},
+    {ExpectedCaption, ExpectedCaptionEnglish},
 };
 
 // A designed text above in the run's language.
