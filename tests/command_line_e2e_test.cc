@@ -43,6 +43,8 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
       {{"--version"}, 0, "P (random samples) ", "\n", ""},
       {{"--bogus"}, 2, "", "", "P: unknown argument \"--bogus\" (see --help)\n"},
       {{"-"}, 2, "", "", "P: unknown argument \"-\" (see --help)\n"},
+      // bytes, as given: no character set is assumed
+      {{"-\xFF"}, 2, "", "", "P: unknown argument \"-\xFF\" (see --help)\n"},
   };
   for (const std::string program : Programs) {
     auto named = [&](std::string text) {

@@ -157,7 +157,8 @@ function writeFrame(bytes) {
     return true;
   } catch (e) {
     if (!frameFileFailed) {
-      writeAllNow(2, Buffer.from(`${name}: SAMPLES_FRAME_FILE "${frameFile}": ${e.message}\n`));
+      const why = e.code ?? 'EIO';
+      writeAllNow(2, Buffer.from(`${name}: SAMPLES_FRAME_FILE "${frameFile}": cannot be written (${why})\n`));
     }
     frameFileFailed = true;
     return false;

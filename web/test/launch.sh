@@ -16,5 +16,7 @@ case "$(basename "$1")" in
   gen_uniform01 | gen_uniform | gen_exponential | gen_normal | gen_discrete | \
   hist_h3 | hist_h | hist_h1 | hist_h2 | chisq_normal)
     SAMPLES_CLOSED_AT_START=$closed exec node "$runner" "$@" ;;
+  # the native build's hist_h3 with a frame file is the browser build's hist_h3 itself
+  hist_h3_frame) SAMPLES_CLOSED_AT_START=$closed exec node "$runner" hist_h3 "${@:2}" ;;
   *) exec "$@" ;;
 esac
