@@ -110,6 +110,9 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   return n;
 }
 
+// The page's terminal and the runner's have their own line editing.
+void DescriptorSource::editOnTerminal() {}
+
 DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
     : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {}
 
