@@ -67,11 +67,11 @@ iconv_t terminalConverter() {
   return ::iconv_open("UTF-8", "IBM866");
 }
 
+#if SAMPLES_LINE_EDITOR
+
 // Whether the terminal shows text after its last line end: the editor, which redraws
 // its line from the left, then leaves the line to the terminal.
 bool terminalLineTail = false;
-
-#if SAMPLES_LINE_EDITOR
 
 // Noted only: the editor takes the terminal again after a stop, and learns its size.
 volatile sig_atomic_t continued = 0;
