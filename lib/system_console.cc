@@ -136,8 +136,8 @@ class LineEditor {
       failure_ = 0;
       const char* line = el_gets(el_, &count);  // gives the terminal back as it returns
       held_ = false;
+      checkKeyboardBreak();  // a break while the line was edited ends the run here
       holdTerminal(true);
-      checkKeyboardBreak();  // a break while the line was edited: after the terminal is back
       if (line == nullptr || count <= 0) {
         if (count < 0 && failure_ != 0) {
           *err = failure_;
