@@ -36,6 +36,8 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
       {BoundCaptionH2, 12, "Граница:    "},
       {FrequencyCaptionH2, 10, "Частота   "},
       {BoundSeparator, 6, "  -   "},
+      {ExpectedCaption, 10, "ОЖИДАЕМАЯ "},
+      {ExpectedCaptionEnglish, 10, "EXPECTED  "},
   };
   for (const Case& c : Cases) {
     EXPECT_EQ(c.length, c.text.size()) << c.readable;
@@ -81,7 +83,7 @@ TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
   for (const Case& c : Cases) {
     EXPECT_EQ(c.build, c.found) << c.file;
     EXPECT_STREQ(c.program, c.build->programName);
-    EXPECT_STREQ(c.file, c.build->fileName);
+    EXPECT_EQ(c.file, c.build->file->name);
     EXPECT_EQ(c.scale, c.build->scale) << c.file;
     EXPECT_EQ(c.tooLargeLength, c.build->tooLargeText.size()) << c.file;
     EXPECT_EQ(c.cyrillicCaptions ? histogram_texts::BoundCaptionH2 : histogram_texts::BoundCaption,

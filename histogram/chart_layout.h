@@ -13,14 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "histogram/binning.h"
 #include "lib/real6.h"
 #include "lib/sample_summary.h"
 #include "screen/framebuffer.h"
 
 namespace samples {
-
-// The most bins a histogram has: the chart has room for 39 bars.
-inline constexpr std::int16_t MaxBinCount = 39;
 
 enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
 
@@ -30,6 +28,10 @@ struct ChartInput {
   Real6 MaxRelFreq;
   SampleSummary summary;
   VerticalScale scale;
+  // With --fit: the law's expected frequencies ExpFreq[1..K] and the legend naming it
+  // (fitted_law.h); without, nullptr and nothing more is drawn.
+  const Real6* ExpFreq = nullptr;
+  std::string_view legend = {};
 };
 
 // The texts of the chart, each at most 255 bytes.
@@ -55,11 +57,14 @@ struct ChartLayout {
 
 ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::int16_t MaxY);
 
-enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text };
+// Dots: every other pixel of the row y1 from x1 to x2; Spot: the 3 x 3 pixels around
+// (x1, y1). The fitted law's marks, which a black-and-white picture shows as clearly as
+// the bars.
+enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text, Dots, Spot };
 
 struct ChartItem {
   ChartItemKind kind;
-  std::int16_t x1, y1, x2, y2;  // a text uses (x1, y1) only
+  std::int16_t x1, y1, x2, y2;  // a text, dots and a spot use (x1, y1); dots x2 too
   std::string_view text;        // into the labels or a constant
 };
 
@@ -74,9 +79,14 @@ struct ChartItem {
 //   10. The caption of the horizontal axis.
 //   11. The sample minimum, under the first bar.
 //   12. The sample maximum, after the last bar.
+// With ExpFreq (--fit), after them:
+//   13. For each bar i, its expected level Baseline - Trunc(ExpFreq[i] x VScale): dots
+//       across the bar inside its sides, and a spot at the bar's centre.
+//   14. The legend at Trunc(MaxY x 0.9) from BarOrigin: a sample of the mark (dots over
+//       16 pixels and a spot), then the legend text.
 // REQUIRES: 1 <= input.K && input.K <= MaxBinCount (a larger K draws the first 39 bars)
 struct ChartDrawing {
-  std::array<ChartItem, MaxBinCount + 11> items;
+  std::array<ChartItem, 3 * MaxBinCount + 14> items;
   int count = 0;
 };
 
@@ -86,6 +96,11 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& layout,
 
 // The items into the framebuffer, in their order: the screen's, or one of a test.
 void drawChart(const ChartDrawing& drawing, Framebuffer& frame);
+
+// The chart's path from its input to its pixels, as the program takes it: the layout for
+// the frame's size, the items, and their drawing into the frame. The items are returned
+// and point into labels (buildChartLabels of the same input), which must outlive them.
+ChartDrawing renderChart(const ChartInput& input, const ChartLabels& labels, Framebuffer& frame);
 
 }  // namespace samples
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 
 #if SAMPLES_LINE_EDITOR
 #include <histedit.h>
-#include <signal.h>
 
 #include <climits>
 #include <clocale>
@@ -137,13 +137,14 @@ class LineEditor {
       const char* line = el_gets(el_, &count);  // gives the terminal back as it returns
       held_ = false;
       checkKeyboardBreak();  // a break while the line was edited ends the run here
+      if (hungUp_) endBySignal(SIGHUP);  // the terminal closed: as the raw read ends it
       holdTerminal(true);
       if (line == nullptr || count <= 0) {
         if (count < 0 && failure_ != 0) {
           *err = failure_;
           return -1;
         }
-        return 0;  // Ctrl-D on an empty line, or the terminal hung up
+        return 0;  // Ctrl-D on an empty line
       }
       line_.assign(line, static_cast<std::size_t>(count));
       taken_ = 0;
@@ -225,7 +226,10 @@ class LineEditor {
         self->failure_ = errno;
         return -1;
       }
-      if (n == 0) return 0;
+      if (n == 0) {
+        self->hungUp_ = (p.revents & POLLHUP) != 0;
+        return 0;
+      }
       bytes[have++] = b;
       std::mbstate_t state{};
       wchar_t w = 0;
@@ -245,6 +249,7 @@ class LineEditor {
   History* history_ = nullptr;
   int failure_ = 0;
   bool held_ = false;
+  bool hungUp_ = false;
   std::string line_;
   std::size_t taken_ = 0;
 };
@@ -328,6 +333,14 @@ long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
     if (n < 0) {
       *err = errno;
       return -1;
+    }
+    if (n == 0) {
+      // The end of a terminal's input may be its hangup (the terminal closed). The SIGHUP
+      // that comes with it may have been noted during this very read; and where the
+      // signal goes to the session's leader alone, the hangup itself ends the run as
+      // that signal does.
+      checkKeyboardBreak();
+      if ((p[0].revents & POLLHUP) != 0 && isCharacterDevice(fd_)) endBySignal(SIGHUP);
     }
     return static_cast<long>(n);
   }

@@ -1,23 +1,23 @@
-// chart_frame FILE V1 K: the chart a histogram build shows for the first V1 values of
-// the sample file FILE (h3, h, h1, h2) in the current directory with K bins, drawn into
-// a framebuffer by the library's own layout, items and drawing, as text: the items with
-// their coordinates, the count of lit pixels and a checksum of every pixel. For the
-// golden runs, where no window can be shown (a build without graphics, an emulator).
-#include <array>
+// chart_frame FILE V1 K [--fit]: the chart a histogram build shows for the first V1 values
+// of the sample file FILE (h3, h, h1, h2) in the current directory with K bins (and with
+// --fit the fitted law's marks and legend, in the run's language), drawn into
+// a framebuffer by the program's own steps (tabulation.h, renderChart), as text: the
+// items with their coordinates, the count of lit pixels and a checksum of every pixel.
+// For the golden runs, where no window can be shown (a build without graphics, an
+// emulator).
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "histogram/binning.h"
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
-#include "histogram/frequency_table.h"
-#include "screen/framebuffer.h"
+#include "histogram/tabulation.h"
 #include "lib/sample_file.h"
-#include "lib/sample_summary.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
 namespace {
@@ -30,6 +30,10 @@ const char* kindName(ChartItemKind k) {
       return "line";
     case ChartItemKind::Text:
       return "text";
+    case ChartItemKind::Dots:
+      return "dots";
+    case ChartItemKind::Spot:
+      return "spot";
   }
   return "?";
 }
@@ -37,39 +41,32 @@ const char* kindName(ChartItemKind k) {
 // The four builds by their file (buildForFile is for the compiler only).
 const HistogramBuild* buildFor(std::string_view file) {
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return b;
+    if (file == b->file->name) return b;
   return nullptr;
 }
 
-int run(const char* fileName, std::int16_t V1, std::int16_t K) {
+int run(const char* fileName, std::int16_t V1, std::int16_t K, bool fit) {
   const HistogramBuild* build = buildFor(fileName);
   if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > MaxBinCount) {
-    std::fputs("chart_frame FILE V1 K: FILE one of h3 h h1 h2, 1 <= V1 <= 500, 1 <= K <= 39\n",
+    std::fputs("chart_frame FILE V1 K [--fit]: FILE one of h3 h h1 h2, 1 <= V1 <= 500, "
+               "1 <= K <= 39\n",
                stderr);
     return 2;
   }
-  // As the histogram run computes them: entry 0 unused.
-  std::array<Real6, MaxSampleSize + 1> x{};
-  std::array<Real6, BinArrayLength> BinBounds{};
-  std::array<std::int16_t, BinArrayLength> BinCounts{};
-  std::array<Real6, BinArrayLength> RelFreq{};
+  // As the histogram run computes them, through its own steps.
   SampleFile file;
-  file.bind(fileName);
-  file.openForReading(6);
-  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());
+  file.bind(*build->file);
+  file.openForReading();
+  const HistogramSample sample = readSample(file, V1);
   file.close();
-  const SampleSummary summary = summarizeSample(x.data(), V1);
-  const Real6 BinWidth = binWidth(summary, K);
-  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());
-  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());
-  for (std::int16_t i = 1; i <= K; ++i) RelFreq[i] = relativeFrequency(BinCounts[i], V1);
-  const ChartInput input{K, RelFreq.data(), maxRelFreq(RelFreq.data(), K), summary, build->scale};
+  const Tabulation table = tabulate(sample, K);
+  std::optional<LawFit> law;
+  if (fit) law = fitLawToTabulation(build->law, table);
+  const ChartInput input = chartInputOf(table, build->scale, law ? &*law : nullptr);
 
   static Framebuffer frame;  // 1.2 MB: not on the stack
   const ChartLabels labels = buildChartLabels(input);
-  const ChartLayout layout = computeChartLayout(input, frame.maxX(), frame.maxY());
-  const ChartDrawing drawing = chartDrawing(input, layout, labels);
-  drawChart(drawing, frame);
+  const ChartDrawing drawing = renderChart(input, labels, frame);
 
   std::printf("chart of %s: V1 %d, K %d, screen %d x %d\n", fileName, V1, K, Framebuffer::Width,
               Framebuffer::Height);
@@ -78,6 +75,10 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
     if (item.kind == ChartItemKind::Text) {
       std::printf("%s %d %d \"%.*s\"\n", kindName(item.kind), item.x1, item.y1,
                   static_cast<int>(item.text.size()), item.text.data());
+    } else if (item.kind == ChartItemKind::Spot) {
+      std::printf("%s %d %d\n", kindName(item.kind), item.x1, item.y1);
+    } else if (item.kind == ChartItemKind::Dots) {
+      std::printf("%s %d %d %d\n", kindName(item.kind), item.x1, item.y1, item.x2);
     } else {
       std::printf("%s %d %d %d %d\n", kindName(item.kind), item.x1, item.y1, item.x2, item.y2);
     }
@@ -101,7 +102,8 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
 }  // namespace samples
 
 int main(int argc, char** argv) {
-  if (argc != 4) return samples::run("", 0, 0);
+  const bool fit = argc == 5 && std::string_view(argv[4]) == "--fit";
+  if (argc != 4 && !fit) return samples::run("", 0, 0, false);
   return samples::run(argv[1], static_cast<std::int16_t>(std::atoi(argv[2])),
-                      static_cast<std::int16_t>(std::atoi(argv[3])));
+                      static_cast<std::int16_t>(std::atoi(argv[3])), fit);
 }
