@@ -45,6 +45,8 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
       {{"-"}, 2, "", "", "P: unknown argument \"-\" (see --help)\n"},
       {{"--lang", "xx"}, 2, "", "", "P: unknown language \"xx\" (see --help)\n"},
       {{"--lang"}, 2, "", "", "P: --lang needs a LANG (see --help)\n"},
+      // bytes, as given: no character set is assumed
+      {{"-\xFF"}, 2, "", "", "P: unknown argument \"-\xFF\" (see --help)\n"},
   };
   for (const std::string program : Programs) {
     auto named = [&](std::string text) {
