@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/fault_support.h"
-#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test::fault {
@@ -64,6 +63,35 @@ TEST(FaultConsole, StandardOutputClosedOrBroken) {
     EXPECT_EQ(c.exitCode, r.exitCode) << c.program << " " << c.why;
     EXPECT_EQ(mutedLine(c.program, "standard output: " + c.why, c.code), r.err);
     EXPECT_EQ(counting(200), dir.readFile("h3")) << c.program;
+  }
+}
+
+// Standard descriptors that a parent hands over on purpose: /dev/null for reading and
+// writing (as Python's subprocess.DEVNULL gives it) is an open output that takes every
+// byte, not a closed one; a directory as standard input fails the first read with 5.
+TEST(FaultConsole, StandardDescriptorsGivenOnPurpose) {
+  struct Case {
+    std::string redirection;
+    int exitCode;
+    std::string err;
+    bool written;
+  };
+  const Case cases[] = {
+      {"1<>/dev/null", 0, "", true},
+      {"0</", 5, mutedLine("gen_uniform01", "standard input: read failed: Is a directory", 5),
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult r = runBehind(
+        withProgram({"sh", "-c", "exec \"$0\" \"$@\" " + c.redirection}, "gen_uniform01"),
+        "0\n3\n\n", {.cwd = dir.path()});
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.redirection;
+    EXPECT_EQ(c.err, r.err) << c.redirection;
+    if (c.written)
+      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << c.redirection;
+    else
+      EXPECT_FALSE(dir.exists("h")) << c.redirection;
   }
 }
 
@@ -308,7 +336,6 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
 // A console write blocked on a full pipe (a reader that stopped reading) ends at Ctrl-C
 // with 255; what the pipe took is kept, and the sample file is complete.
 TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::InterruptibleWrites));
   TempDir normal;
   const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
   ASSERT_EQ(0, whole.exitCode);

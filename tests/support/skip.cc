@@ -25,12 +25,10 @@ const char* word(BuildFeature f) {
       return "x11";
     case BuildFeature::Png:
       return "png";
-    case BuildFeature::Fifos:
-      return "fifos";
     case BuildFeature::Locks:
       return "locks";
-    case BuildFeature::InterruptibleWrites:
-      return "interruptible-writes";
+    case BuildFeature::LineEditor:
+      return "line-editor";
     case BuildFeature::Ibm866:
       return "ibm866";
   }

@@ -1,9 +1,9 @@
 // The one way a test skips. A test may need what the build under test lacks, or what
 // this machine lacks, and the two differ:
-// - The build's lacks are known and stated: the ARM cross build has no X11, no libpng
-//   and, on the emulator's C library, no IBM866 converter; the browser build's file
-//   system has no FIFOs and takes no locks, its writes cannot be interrupted, and it has
-//   no X11 and no libpng. The test skips, always.
+// - The build's lacks are known and stated: the ARM cross build has no X11, no libpng,
+//   no line editor and, on the emulator's C library, no IBM866 converter; the browser
+//   build's file system takes no locks, and it has no X11, no libpng and no line editor
+//   of its own. The test skips, always.
 // - The machine's lacks are accidents: a tool such as Xvfb or xwd not installed, a
 //   right that is not given (a mount namespace, running as nobody). The test skips, but
 //   where the machine is set up for every test (the test command sets
@@ -27,10 +27,9 @@ namespace samples_test {
 enum class BuildFeature {
   X11,                  // "x11": the chart in an X window
   Png,                  // "png": the chart as a PNG picture (--png)
-  Fifos,                // "fifos": sample files that are FIFOs, devices or links to them
-  Locks,                // "locks": the lock between runs in one directory
-  InterruptibleWrites,  // "interruptible-writes": Ctrl-C ends a write blocked on a pipe
-  Ibm866,               // "ibm866": iconv's IBM866 converter in the C library
+  Locks,       // "locks": the lock between runs in one directory
+  LineEditor,  // "line-editor": typed answers edited on a native terminal (libedit)
+  Ibm866,      // "ibm866": iconv's IBM866 converter in the C library
 };
 
 // What one test needs; empty lacks mean it can run.

@@ -3,21 +3,32 @@
 #   SAMPLES_PROGRAM_LAUNCHER="bash web/test/launch.sh SITE/run.mjs"
 # The programs that the site has a module for run through the runner; the tests' own
 # helpers (fault_exec, which puts a wrapper in front of a program and the launcher
-# again, and chart_frame) run natively, in place. Bash, not sh: dash drops the variable "87" (a name no shell
-# can hold) from the environment it passes on.
+# again, and chart_frame) run natively, in place. Bash, not sh: dash drops the variable
+# "87" (a name no shell can hold) from the environment it passes on.
 #
 # Asked `--build-lacks` in place of a program, it names what the browser build lacks
-# (tests/support/skip.h), and the tests that need it skip: the module's file system sees
-# regular files and directories only and takes no locks (no FIFOs or devices as sample
-# files, no lock between runs); node's write to a pipe cannot be interrupted (no Ctrl-C
-# in a write blocked on a full pipe); the chart goes to the page's canvas, not an X
-# window, and there is no libpng for wasm (--png takes its failure path).
+# (tests/support/skip.h), and the tests that need it skip: the module's file system
+# takes no locks (no lock between runs); the chart goes to the page's canvas, not an X
+# window (the browser test checks the canvas); there is no libpng for wasm (--png, with
+# --fit too, takes its failure path); and the runner reads the terminal's own lines, the
+# page has its own editor (no line editor of a native terminal).
 runner=$1
 shift
 if [[ $1 == --build-lacks ]]; then
-  echo "fifos locks interruptible-writes x11 png"
-elif [[ -e $(dirname -- "$runner")/programs/$(basename -- "$1").wasm ]]; then
-  exec node "$runner" "$@"
+  echo "locks x11 png line-editor"
+  exit 0
+fi
+# Node puts /dev/null on a standard descriptor closed at its start: say which were.
+closed=""
+for fd in 0 1 2; do
+  [[ -e /proc/self/fd/$fd ]] || closed+="$fd "
+done
+name=$(basename -- "$1")
+if [[ $name == hist_h3_frame ]]; then
+  # the native build's hist_h3 with a frame file is the browser build's hist_h3 itself
+  SAMPLES_CLOSED_AT_START=$closed exec node "$runner" hist_h3 "${@:2}"
+elif [[ -e $(dirname -- "$runner")/programs/$name.wasm ]]; then
+  SAMPLES_CLOSED_AT_START=$closed exec node "$runner" "$@"
 else
   exec "$@"
 fi
