@@ -55,7 +55,7 @@ void reportDisplayFault(std::int16_t code) {
 
 }  // namespace
 
-void prepareChart(const ChartInput& input, const char* pictureFile) {
+void prepareChart(const ChartInput& input, const char* pictureFile, ChartOverlay overlay) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
   picturePath = pictureFile;
@@ -74,6 +74,7 @@ void prepareChart(const ChartInput& input, const char* pictureFile) {
   // 3, 4.
   const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
   drawChart(chartDrawing(input, layout, labels), *frame);
+  if (overlay.draw != nullptr) overlay.draw(overlay.context, layout, *frame);
   presentScreen();
   checkKeyboardBreak();
 }

@@ -22,7 +22,13 @@ namespace samples {
 //      the picture's), which is then presented to the hidden window.
 // REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
 // the window, else the PNG file to write.
-void prepareChart(const ChartInput& input, const char* pictureFile);
+// overlay: drawn after the twelve items, with the same layout (another program's
+// additions to the chart); none by default.
+struct ChartOverlay {
+  void (*draw)(const void* context, const ChartLayout& layout, Framebuffer& frame) = nullptr;
+  const void* context = nullptr;
+};
+void prepareChart(const ChartInput& input, const char* pictureFile, ChartOverlay overlay = {});
 
 // After the wait, ends the run:
 //   - the window shown; or the picture written to its file;
