@@ -24,7 +24,6 @@
 
 namespace samples {
 
-double real6ToDouble(Real6 r);  // exact: 40 significant bits
 Extended doubleToExtended(double x);  // exact
 
 // The theory's law of the statistic for samples of `size` values of `law`: its density

@@ -22,8 +22,6 @@
 
 namespace samples {
 
-enum class StudyStatistic : std::uint8_t { None, Mean, StdDev, HiQuard, PValue };
-
 // Parameters whose magnitude stays within this bound keep every sum, square and
 // boundary of every program far inside the Real6 range, so no seed can stop the run.
 inline constexpr std::int32_t MaxLawParameter = 1000000000;  // 10^9

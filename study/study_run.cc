@@ -85,17 +85,6 @@ bool writeSampleEntry(const char* dir, std::int32_t SEED, std::string_view name,
   return writeWhole(seedDir, std::string(name), bytes, tmpTag, error);
 }
 
-double statisticValue(const SeedFigures& f, StudyStatistic s) {
-  switch (s) {
-    case StudyStatistic::Mean: return real6ToDouble(f.Mean);
-    case StudyStatistic::StdDev: return real6ToDouble(f.StdDev);
-    case StudyStatistic::HiQuard: return real6ToDouble(f.HiQuard);
-    case StudyStatistic::PValue:
-    case StudyStatistic::None: break;
-  }
-  return 0;
-}
-
 std::string csvRow(const SeedFigures& f, bool chiSquare) {
   int count = 0;
   const std::array<std::string, 8> fields = keyFields(f, chiSquare, &count);
@@ -200,6 +189,7 @@ class Study {
   std::string tableRows_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastProgress_;
+  bool shown_ = false;
 };
 
 void Study::work(int thread) {
@@ -276,6 +266,7 @@ void Study::showProgress(bool last) {
   if (!last && now - lastProgress_ < std::chrono::milliseconds(200)) return;
   lastProgress_ = now;
   if (last) {
+    if (!shown_) return;
     const std::string clear = "\r" + std::string(79, ' ') + "\r";
     writeAll(2, clear.data(), clear.size());
     return;
@@ -290,6 +281,7 @@ void Study::showProgress(bool last) {
                 static_cast<long long>(doneSeeds), static_cast<long long>(o_.count), rate,
                 rate > 0 ? clock((o_.count - doneSeeds) / rate).c_str() : "?");
   writeAll(2, text, std::strlen(text));
+  shown_ = true;
 }
 
 void Study::removeTemporaries() {

@@ -23,6 +23,8 @@
 
 namespace samples {
 
+enum class StudyStatistic : std::uint8_t { None, Mean, StdDev, HiQuard, PValue };
+
 enum class StudyLawKind : std::uint8_t { Uniform01, Uniform, Exponential, Normal, Discrete };
 
 struct StudyLaw {
@@ -66,6 +68,12 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
 
 // The bytes of the sample file the generator writes for this sample.
 std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample);
+
+// The statistic of the chart, exactly as a double (real6ToDouble).
+double statisticValue(const SeedFigures& f, StudyStatistic s);
+
+// The exact value of a Real6 (40 significant bits) as a double.
+double real6ToDouble(Real6 r);
 
 // The key's header and one row, without a line end: "seed,mean,sd,min,max[,Xcp,S,HiQuard]".
 std::string keyHeader(bool chiSquare);
