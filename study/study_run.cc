@@ -158,7 +158,11 @@ class Study {
   int run();
 
  private:
+  void computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+                    std::string& error);
   void work(int thread);
+  bool runInline();
+  bool runThreads();
   bool openOutput();
   bool emit(const std::string& rows);
   void showProgress(bool last);
@@ -192,9 +196,28 @@ class Study {
   bool shown_ = false;
 };
 
-void Study::work(int thread) {
-  SeedSample sample;
+void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+                         std::string& error) {
   const std::string_view fileName = studyLawInfo(o_.law.kind).fileName;
+  const std::int64_t first = chunk * ChunkSeeds;
+  const std::int64_t end = std::min(first + ChunkSeeds, o_.count);
+  for (std::int64_t index = first; index < end && error.empty(); ++index) {
+    if (keyboardBreakTyped()) {
+      error = "break";
+      break;
+    }
+    const SeedFigures f = studySeed(o_.law, o_.size, o_.seedAt(index), sample);
+    if (rows_) rows += csvRow(f, chiSquare_);
+    if (!values_.empty()) values_[static_cast<std::size_t>(index)] = statisticValue(f, o_.of);
+    if (o_.samplesDir)
+      writeSampleEntry(o_.samplesDir, f.SEED, fileName, sampleFileBytes(o_.law, sample), thread,
+                       &error);
+    seedsDone_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void Study::work(int thread) {
+  static thread_local SeedSample sample;  // 4 kB: off the thread's stack
   for (;;) {
     std::int64_t chunk;
     {
@@ -207,21 +230,7 @@ void Study::work(int thread) {
     }
     std::string rows;
     std::string error;
-    const std::int64_t first = chunk * ChunkSeeds;
-    const std::int64_t end = std::min(first + ChunkSeeds, o_.count);
-    for (std::int64_t index = first; index < end && error.empty(); ++index) {
-      if (keyboardBreakTyped()) {
-        error = "break";
-        break;
-      }
-      const SeedFigures f = studySeed(o_.law, o_.size, o_.seedAt(index), sample);
-      if (rows_) rows += csvRow(f, chiSquare_);
-      if (!values_.empty()) values_[static_cast<std::size_t>(index)] = statisticValue(f, o_.of);
-      if (o_.samplesDir)
-        writeSampleEntry(o_.samplesDir, f.SEED, fileName, sampleFileBytes(o_.law, sample), thread,
-                         &error);
-      seedsDone_.fetch_add(1, std::memory_order_relaxed);
-    }
+    computeChunk(chunk, thread, sample, rows, error);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!error.empty()) {
       if (failure_.empty()) failure_ = error;
@@ -292,24 +301,32 @@ void Study::removeTemporaries() {
   }
 }
 
-int Study::run() {
-  if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
-    say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
-    return 1;
+// One thread: each chunk computed and written in turn.
+bool Study::runInline() {
+  static SeedSample sample;
+  for (std::int64_t chunk = 0; chunk < chunks_; ++chunk) {
+    std::string rows, error;
+    computeChunk(chunk, 0, sample, rows, error);
+    if (!error.empty()) {
+      failure_ = error;
+      break;
+    }
+    if (!emit(rows)) break;
+    ++written_;
+    showProgress(false);
   }
-  if (!openOutput()) return 1;
-  const std::string header = keyHeader(chiSquare_) + "\n";
-  if (rows_ && !table_ && !emit(header)) {
-    say(failure_);
-    removeTemporaries();
-    return 1;
-  }
-  start_ = lastProgress_ = std::chrono::steady_clock::now();
+  return keyboardBreakTyped();
+}
+
+// Several: the threads compute, this one writes the chunks in order.
+bool Study::runThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return runInline();  // a browser build without threads: the page splits the work instead
+#endif
   std::vector<std::thread> threads;
   const int count = static_cast<int>(std::min<std::int64_t>(o_.threads, chunks_));
   for (int t = 0; t < count; ++t) threads.emplace_back([this, t] { work(t); });
 
-  bool broken = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     while (written_ < chunks_ && !stop_) {
@@ -330,11 +347,27 @@ int Study::run() {
       showProgress(false);
       lock.lock();
     }
-    broken = keyboardBreakTyped();
     stop_ = true;
     workReady_.notify_all();
   }
   for (std::thread& t : threads) t.join();
+  return keyboardBreakTyped();
+}
+
+int Study::run() {
+  if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
+    say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
+    return 1;
+  }
+  if (!openOutput()) return 1;
+  const std::string header = keyHeader(chiSquare_) + "\n";
+  if (rows_ && !table_ && !emit(header)) {
+    say(failure_);
+    removeTemporaries();
+    return 1;
+  }
+  start_ = lastProgress_ = std::chrono::steady_clock::now();
+  const bool broken = o_.threads == 1 ? runInline() : runThreads();
   showProgress(true);
   if (broken || keyboardBreakTyped()) {
     removeTemporaries();
