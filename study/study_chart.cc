@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chisquare/chi_square_law.h"
+
 namespace samples {
 
 namespace {
@@ -190,7 +192,21 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
                                       c.theory->degrees, c.theory->degrees, c.theory->location)
                             : "curve: none (theory gives one for the normal law)");
       break;
-    case StudyStatistic::HiQuard: c.lines.push_back("curve: chi-square, 17 degrees of freedom"); break;
+    case StudyStatistic::HiQuard: {
+      c.lines.push_back("curve: chi-square, 17 degrees of freedom");
+      // The share of seeds beyond each critical value, against its level.
+      std::string shares = "beyond";
+      for (const CriticalValue& v : ChiSquareCriticalValues17) {
+        const double critical = v.valueThousandths / 1000.0;
+        const auto beyond = std::count_if(values.begin(), values.end(),
+                                          [critical](double x) { return x > critical; });
+        shares += std::string(" ") + v.valueText + ": " +
+                  printf3("%.2f%%", 100.0 * static_cast<double>(beyond) / n) + " (" +
+                  std::to_string(v.levelHundredths) + "%)";
+      }
+      c.lines.push_back(shares);
+      break;
+    }
     case StudyStatistic::PValue: c.lines.push_back("curve: uniform on (0, 1)"); break;
     case StudyStatistic::None: break;
   }
@@ -209,7 +225,7 @@ void drawStudyOverlay(const StudyChart& c, const ChartLayout& layout, Framebuffe
       return static_cast<std::int16_t>(std::clamp(y, -1000.0, 1000.0));
     };
     std::int16_t previous = yAt(x0);
-    for (int px = x0 + 1; px <= x1; ++px) {
+    for (int px = x0 + 1; px < x1; ++px) {  // the pixels of the bars: low .. high
       const std::int16_t y = yAt(px);
       frame.line(static_cast<std::int16_t>(px - 1), previous, static_cast<std::int16_t>(px), y);
       previous = y;

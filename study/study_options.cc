@@ -50,7 +50,8 @@ constexpr std::string_view Description =
     "Draws, for every seed, exactly the sample that the generator of LAW draws for that\n"
     "SEED and those answers, and computes what the programs compute from it: the\n"
     "summary of the histogram programs (mean, sd, min, max) and, for the normal law\n"
-    "with at least 200 values, chisq_normal's Xcp, S and HiQuard of the first 200.\n"
+    "with at least 200 values, chisq_normal's Xcp, S and HiQuard of the first 200 and\n"
+    "the p-value of HiQuard (chisq_normal --explain).\n"
     "LAW: normal MEAN SD | uniform01 | uniform LOW HIGH | exponential MEAN | discrete\n"
     "Without --key, on a terminal, prints a table (at most 100 seeds); otherwise the\n"
     "key goes to standard output. With --of, shows the histogram of that statistic with\n"
@@ -205,7 +206,6 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
   if ((o.of == StudyStatistic::HiQuard || o.of == StudyStatistic::PValue) &&
       !hasChiSquare(o.law, o.size))
     refuse(std::string("--of ") + ofText + " needs the normal law and --size 200 or more");
-  if (o.of == StudyStatistic::PValue) refuse("--of p: this build has no p-value");
   // The seeds file is read last: every other mistake is named first.
   if (seedsFile) readSeedFile(seedsFile, o);
   const bool table = !o.keyPath && stdoutIsTerminal;

@@ -87,7 +87,7 @@ bool writeSampleEntry(const char* dir, std::int32_t SEED, std::string_view name,
 
 std::string csvRow(const SeedFigures& f, bool chiSquare) {
   int count = 0;
-  const std::array<std::string, 8> fields = keyFields(f, chiSquare, &count);
+  const std::array<std::string, 9> fields = keyFields(f, chiSquare, &count);
   std::string row;
   for (int k = 0; k < count; ++k) {
     if (k > 0) row += ',';

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chisquare/chi_square_law.h"
 #include "chisquare/chi_square_report.h"
 #include "chisquare/normal_intervals.h"
 #include "generators/draws.h"
@@ -72,6 +73,7 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
     f.Xcp = t.Mean;
     f.S = t.StdDev;
     f.HiQuard = hiQuardOf(t);
+    f.p = chiSquareUpperTail17(real6ToExtended(f.HiQuard));
   }
   return f;
 }
@@ -106,18 +108,18 @@ double statisticValue(const SeedFigures& f, StudyStatistic s) {
     case StudyStatistic::Mean: return real6ToDouble(f.Mean);
     case StudyStatistic::StdDev: return real6ToDouble(f.StdDev);
     case StudyStatistic::HiQuard: return real6ToDouble(f.HiQuard);
-    case StudyStatistic::PValue:
+    case StudyStatistic::PValue: return real6ToDouble(extendedToReal6(f.p));
     case StudyStatistic::None: break;
   }
   return 0;
 }
 
 std::string keyHeader(bool chiSquare) {
-  return chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard" : "seed,mean,sd,min,max";
+  return chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard,p" : "seed,mean,sd,min,max";
 }
 
-std::array<std::string, 8> keyFields(const SeedFigures& f, bool chiSquare, int* count) {
-  std::array<std::string, 8> fields;
+std::array<std::string, 9> keyFields(const SeedFigures& f, bool chiSquare, int* count) {
+  std::array<std::string, 9> fields;
   fields[0] = std::to_string(f.SEED);
   if (f.hasSummary) {
     fields[1] = chartForm(f.Mean);
@@ -130,7 +132,8 @@ std::array<std::string, 8> keyFields(const SeedFigures& f, bool chiSquare, int* 
     fields[5] = reportForm(f.Xcp);
     fields[6] = reportForm(f.S);
     fields[7] = reportForm(f.HiQuard);
-    *count = 8;
+    fields[8] = pValueText(f.p);
+    *count = 9;
   }
   return fields;
 }

@@ -7,7 +7,7 @@
 // The figures are written with the digits the programs print: the summary as the
 // histogram chart writes it (fixed form, 3 decimals), Xcp, S and HiQuard as
 // chisq_normal's closing line does (the E-format of width 23), the leading blanks left
-// out. A sample of one value has no standard deviation: the histogram programs stop
+// out, and the p-value as chisq_normal --explain writes it (pValueText). A sample of one value has no standard deviation: the histogram programs stop
 // with 207 there, and its summary fields are empty.
 #ifndef STUDY_STUDY_SEED_H_
 #define STUDY_STUDY_SEED_H_
@@ -51,6 +51,7 @@ struct SeedFigures {
   Real6 Mean, StdDev, Min, Max;
   bool hasChiSquare = false;
   Real6 Xcp, S, HiQuard;
+  Extended p;  // the upper tail of HiQuard under the chi-square law of 17 degrees
 };
 
 // The sample of one seed as its file holds it: size records of the law's record size.
@@ -75,10 +76,10 @@ double statisticValue(const SeedFigures& f, StudyStatistic s);
 // The exact value of a Real6 (40 significant bits) as a double.
 double real6ToDouble(Real6 r);
 
-// The key's header and one row, without a line end: "seed,mean,sd,min,max[,Xcp,S,HiQuard]".
+// The key's header and one row, without a line end: "seed,mean,sd,min,max[,Xcp,S,HiQuard,p]".
 std::string keyHeader(bool chiSquare);
 // The row's fields in the header's order (SEED as an integer).
-std::array<std::string, 8> keyFields(const SeedFigures& f, bool chiSquare, int* count);
+std::array<std::string, 9> keyFields(const SeedFigures& f, bool chiSquare, int* count);
 
 }  // namespace samples
 

@@ -136,7 +136,7 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
     EXPECT_EQ("", r.out + r.err);
     const std::vector<std::string> key = lines(dir.readFile("key.csv"));
     const bool chiSquare = law.size >= 200 && std::string(law.file) == "h3";
-    ASSERT_EQ(chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard" : "seed,mean,sd,min,max", key[0]);
+    ASSERT_EQ(chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard,p" : "seed,mean,sd,min,max", key[0]);
     ASSERT_EQ(seeds.size() + 1, key.size());
 
     TempDir run;
@@ -189,7 +189,7 @@ TEST(SampleStudy, TheKeyAndTheChartHaveTheSameBytesForAnyNumberOfThreads) {
   for (const char* threads : {"1", "2", "5", "16"}) {
     SCOPED_TRACE(std::string("threads ") + threads);
     const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "-1000..1999", "--key", "key.csv",
-                                    "--of", "hiquard", "--bins", "25", "--png", "chart.png",
+                                    "--of", "p", "--bins", "25", "--png", "chart.png",
                                     "--threads", threads});
     ASSERT_EQ(0, r.exitCode) << r.err;
     if (key.empty()) {

@@ -215,6 +215,7 @@ void addStudy(std::vector<Case>& v) {
       {"normal", "10", "2", "--size", "30", "--seeds", "0..299", "--of", "mean"},
       {"normal", "10", "2", "--size", "5", "--seeds", "0..299", "--of", "sd", "--bins", "39"},
       {"exponential", "1", "--size", "10", "--seeds", "0..99", "--of", "mean", "--bins", "1"},
+      {"normal", "0", "1", "--size", "500", "--seeds", "-150..149", "--of", "p", "--bins", "10"},
   };
   int n = 0;
   for (const auto& args : charts)
