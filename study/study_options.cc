@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "chisquare/normal_intervals.h"
 #include "lib/number_text.h"
 
 namespace samples {
@@ -208,6 +207,8 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
     refuse(std::string("--of ") + ofText + " needs the normal law and --size 200 or more");
   // The seeds file is read last: every other mistake is named first.
   if (seedsFile) readSeedFile(seedsFile, o);
+  if (o.of != StudyStatistic::None && o.count > MaxChartSeeds)
+    refuse("--of takes at most " + std::to_string(MaxChartSeeds) + " seeds");
   const bool table = !o.keyPath && stdoutIsTerminal;
   if (table && o.count > 100 && o.of == StudyStatistic::None && !o.samplesDir)
     refuse("the table on a terminal takes at most 100 seeds: give --key FILE");

@@ -26,6 +26,8 @@ namespace samples {
 // boundary of every program far inside the Real6 range, so no seed can stop the run.
 inline constexpr std::int32_t MaxLawParameter = 1000000000;  // 10^9
 inline constexpr int MaxStudyThreads = 256;
+// The chart keeps 8 bytes a seed: at most 800 MB.
+inline constexpr std::int64_t MaxChartSeeds = 100000000;
 
 struct StudyOptions {
   StudyLaw law;

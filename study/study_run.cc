@@ -355,11 +355,12 @@ bool Study::runThreads() {
 }
 
 int Study::run() {
+  if (!openOutput()) return 1;
   if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
     say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
+    removeTemporaries();
     return 1;
   }
-  if (!openOutput()) return 1;
   const std::string header = keyHeader(chiSquare_) + "\n";
   if (rows_ && !table_ && !emit(header)) {
     say(failure_);

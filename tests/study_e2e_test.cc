@@ -241,6 +241,8 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       {{"normal", "0", "1", "--seeds", "0..9", "--key", "a", "--key", "b"}, "--key given twice"},
       {{"normal", "0", "1", "--seeds", "0..9", "--frobnicate"}, "unknown argument \"--frobnicate\""},
       {{"-5", "normal", "0", "1", "--seeds", "0..9"}, "unknown argument \"-5\""},
+      {{"normal", "0", "1", "--seeds", "-2147483648..2147483647", "--of", "mean"},
+       "--of takes at most 100000000 seeds"},
   };
   for (const Case& c : Cases) {
     TempDir dir;
@@ -261,6 +263,16 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       left.push_back(e.path().filename().string());
     EXPECT_EQ(std::vector<std::string>{"bad.txt"}, left);
   }
+}
+
+TEST(SampleStudy, AKeyThatCannotBeWrittenSaysSoAndLeavesNothing) {
+  TempDir dir;
+  const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "0..9", "--key", "no/key.csv",
+                                  "--samples", "S"});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ("sample_study: cannot write the key \"no/key.csv\": No such file or directory\n", r.err);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
