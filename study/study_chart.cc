@@ -213,7 +213,8 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
   return c;
 }
 
-void drawStudyOverlay(const StudyChart& c, const ChartLayout& layout, Framebuffer& frame) {
+void drawStudyOverlay(const StudyChart& c, Framebuffer& frame) {
+  const ChartLayout layout = computeChartLayout(c.input(), frame.maxX(), frame.maxY());
   if (c.theory && c.width > 0) {
     // The expected relative frequency of a bin is the density times the bin's width.
     const double vScale = real6ToDouble(layout.VScale);
@@ -239,9 +240,8 @@ void drawStudyOverlay(const StudyChart& c, const ChartLayout& layout, Framebuffe
 void drawStudyChart(const StudyChart& c, Framebuffer& frame) {
   const ChartInput input = c.input();
   const ChartLabels labels = buildChartLabels(input);
-  const ChartLayout layout = computeChartLayout(input, frame.maxX(), frame.maxY());
-  drawChart(chartDrawing(input, layout, labels), frame);
-  drawStudyOverlay(c, layout, frame);
+  renderChart(input, labels, frame);
+  drawStudyOverlay(c, frame);
 }
 
 }  // namespace samples

@@ -63,8 +63,9 @@ struct StudyChart {
 StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
                            const StudyLaw& law, std::int16_t size, std::int16_t bins);
 
-// The density curve over the bars and the text lines, after the chart's own items.
-void drawStudyOverlay(const StudyChart& chart, const ChartLayout& layout, Framebuffer& frame);
+// The density curve over the bars and the text lines, after the chart's own items (in
+// the chart's layout for the frame's size).
+void drawStudyOverlay(const StudyChart& chart, Framebuffer& frame);
 
 // The whole chart into a framebuffer of its own (for the PNG picture and the tests).
 void drawStudyChart(const StudyChart& chart, Framebuffer& frame);

@@ -398,8 +398,8 @@ int Study::run() {
 // The chart context outlives the run: showChart ends it.
 StudyChart chart;
 
-void drawOverlay(const void* context, const ChartLayout& layout, Framebuffer& frame) {
-  drawStudyOverlay(*static_cast<const StudyChart*>(context), layout, frame);
+void drawOverlay(const void* context, Framebuffer& frame) {
+  drawStudyOverlay(*static_cast<const StudyChart*>(context), frame);
 }
 
 int Study::finishChart() {
@@ -419,8 +419,8 @@ int Study::finishChart() {
     }
     return 0;
   }
-  prepareChart(chart.input(), nullptr, {drawOverlay, &chart});
-  showChart();  // ends the run at Enter or when the window closes
+  static const PreparedChart prepared = prepareChart(chart.input(), nullptr, {drawOverlay, &chart});
+  showChart(prepared);  // ends the run at Enter or when the window closes
 }
 
 }  // namespace
