@@ -57,8 +57,9 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
         break;
     }
   }
+  SampleSummary s{};
   if (size >= 2) {
-    const SampleSummary s = summarizeSample(sample.x.data(), size);
+    s = summarizeSample(sample.x.data(), size);
     f.hasSummary = true;
     f.Mean = s.Mean;
     f.StdDev = s.StdDev;
@@ -68,7 +69,9 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
   if (hasChiSquare(law, size)) {
     ChiSquareSample X;
     for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) X[i] = sample.x[i];
-    const NormalIntervals t = buildNormalIntervals(X);
+    // Of 200 values the two programs summarise the same sample: computed once.
+    const NormalIntervals t = size == ChiSquareSampleSize ? buildNormalIntervals(X, s)
+                                                          : buildNormalIntervals(X);
     f.hasChiSquare = true;
     f.Xcp = t.Mean;
     f.S = t.StdDev;

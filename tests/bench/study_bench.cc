@@ -1,8 +1,8 @@
 // sample_study's cost: one seed of 200 normal values with everything it computes and
 // writes (the draws, the summary, the intervals, HiQuard, its p-value and the key's row),
-// against the arithmetic alone (the 2400 draws and their sums rounded to Real6, the 4000
-// comparisons with the interval boundaries); and whole studies on 1, 2, 4, 8 and all the
-// cores, in wall time.
+// against the arithmetic alone (the 2400 draws and their sums rounded to Real6, the
+// summary's, the 4000 comparisons with the interval boundaries); and whole studies on 1,
+// 2, 4, 8 and all the cores, in wall time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "study/study_options.h"
 #include "study/study_run.h"
 #include "study/study_seed.h"
+#include "lib/sample_summary.h"
 
 namespace samples {
 namespace {
@@ -33,9 +34,10 @@ void wholeSeed(benchmark::State& state) {
 }
 BENCHMARK(wholeSeed)->Unit(benchmark::kMicrosecond);
 
-// The draws with their Real6 sums, and the counting against twenty boundaries (those
-// of seed 0), no summary, no text.
-void arithmeticAlone(benchmark::State& state) {
+// The arithmetic alone: the draws with their Real6 sums, the sample's summary (its sums
+// rounded to Real6 at every step), and the counting against twenty boundaries (those of
+// seed 0); no p-value, no text. Without the summary: drawsAndCounts.
+void arithmetic(benchmark::State& state, bool summary) {
   ChiSquareSample X;
   std::int32_t seed = 0;
   SeedSample first;
@@ -46,11 +48,15 @@ void arithmeticAlone(benchmark::State& state) {
     UniformSource source(seed++);
     for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i)
       X[i] = drawNormal(source, Normal.params[0], Normal.params[1]);
+    if (summary) benchmark::DoNotOptimize(summarizeSample(X.data(), ChiSquareSampleSize));
     t.f = {};
     countIntervals(X, t);
     benchmark::DoNotOptimize(t.f);
   }
 }
+void arithmeticAlone(benchmark::State& state) { arithmetic(state, true); }
+void drawsAndCounts(benchmark::State& state) { arithmetic(state, false); }
+BENCHMARK(drawsAndCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(arithmeticAlone)->Unit(benchmark::kMicrosecond);
 
 // A study of 6000 seeds with the key into a fresh directory, on N threads (0: all).
@@ -79,3 +85,4 @@ BENCHMARK(wholeStudy)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::k
 
 }  // namespace
 }  // namespace samples
+
