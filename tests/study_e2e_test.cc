@@ -17,6 +17,12 @@
 #include "tests/support/process.h"
 #include "tests/support/random.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
+#include "tests/support/xwd_image.h"
+
+#if SAMPLES_PNG
+#include <png.h>
+#endif
 
 namespace samples_test {
 namespace {
@@ -335,6 +341,60 @@ TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
     EXPECT_GT(entries, 0);
   }
 }
+
+#if SAMPLES_PNG
+// The window shows what the picture holds: under a virtual X server, the chart's window
+// (found by its title) read back from a screenshot, pixel by pixel against the PNG
+// picture of the same study, 640 x 400 at scale 1.
+TEST(SampleStudy, TheWindowShowsTheChartOfThePicture) {
+  if (std::system("command -v Xvfb xwd xwininfo >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "Xvfb, xwd or xwininfo not installed";
+  TempDir dir;
+  const std::vector<std::string> args = {"normal", "0", "1", "--seeds", "0..999", "--of", "hiquard",
+                                         "--key", "key.csv"};
+  std::vector<std::string> withPng = args;
+  withPng.insert(withPng.end(), {"--png", "chart.png"});
+  ASSERT_EQ(0, study(dir, withPng).exitCode);
+  const std::string png = dir.readFile("chart.png");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> gray(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr));
+  ASSERT_EQ(640u, image.width);
+  ASSERT_EQ(400u, image.height);
+
+  VirtualDisplay display("1024x768x24");
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  // The chart waits for Enter: the screenshot and the window's place are taken first.
+  std::string command = "cd " + dir.path() + " && (sleep 3; DISPLAY=" + display.name() +
+                        " xwininfo -root -tree > tree; DISPLAY=" + display.name() +
+                        " xwd -root -silent > shot.xwd; echo) | env -u WAYLAND_DISPLAY DISPLAY=" +
+                        display.name();
+  for (const std::string& w : programCommand("sample_study")) command += " '" + w + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " > out 2> err; echo $? > code";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  EXPECT_EQ("0\n", dir.readFile("code")) << dir.readFile("err");
+  const std::string tree = dir.readFile("tree");
+  const std::size_t named = tree.find("\"sample_study\": (");
+  ASSERT_NE(std::string::npos, named) << tree;
+  int width = 0, height = 0, rx = 0, ry = 0, x = 0, y = 0;
+  const std::size_t at = tree.find(")  ", named);
+  ASSERT_EQ(6, std::sscanf(tree.c_str() + at + 3, "%dx%d%d%d %d%d", &width, &height, &rx, &ry, &x, &y));
+  ASSERT_EQ(640, width);
+  ASSERT_EQ(400, height);
+  std::string error;
+  const std::optional<XwdImage> shot = readXwd(dir.readFile("shot.xwd"), &error);
+  ASSERT_TRUE(shot) << error;
+  int differ = 0;
+  for (int row = 0; row < 400; ++row)
+    for (int col = 0; col < 640; ++col)
+      if ((shot->at(x + col, y + row) == 0xFFFFFF) != (gray[row * 640 + col] == 255)) ++differ;
+  EXPECT_EQ(0, differ);
+}
+#endif
 
 }  // namespace
 }  // namespace samples_test
