@@ -161,7 +161,9 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
                 hexBytes(dir.readFile("S/" + SEED + "/" + law.file)));
       // chisq_normal's closing line: " Xcp =", "  S =", "   HiQuard=", each real 23 wide.
       if (chiSquare) {
-        const RunResult chi = runProgram("chisq_normal", "\n", {.cwd = run.path()});
+        // --explain adds the p-value's line: " p-value: 0.09928".
+        const RunResult chi = runProgram("chisq_normal", "\n",
+                                         {.cwd = run.path(), .args = {"--explain", "--lang", "en"}});
         ASSERT_EQ(0, chi.exitCode) << chi.err;
         const std::vector<std::string> report = lines(chi.out);
         const std::string closing = report.at(22);
@@ -169,6 +171,9 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
         EXPECT_EQ(trim(closing.substr(6, 23)), row.at(5));
         EXPECT_EQ(trim(closing.substr(34, 23)), row.at(6));
         EXPECT_EQ(trim(closing.substr(68, 23)), row.at(7));
+        const std::string pLine = report.at(26);
+        ASSERT_EQ(0u, pLine.find(" p-value: ")) << pLine;
+        EXPECT_EQ(pLine.substr(10, pLine.size() - 11), row.at(8));  // less its CR
       }
       // The histogram's chart of the whole sample with one bin, from the same values as
       // "h3": the discrete values through sample_text, as text and back.
