@@ -65,10 +65,11 @@ constexpr ProgramUsage Usage = {
 
 [[noreturn]] void refuse(const std::string& what) { refuseCommandLine(Program, what); }
 
+// Ours, and the one every program's command line has (--lang LANG).
 bool isValuedOption(std::string_view arg) {
   for (const ProgramOption& o : Options)
     if (o.name == arg) return true;
-  return false;
+  return arg == "--lang";
 }
 
 std::int32_t integerIn(const char* text, std::string_view option, std::int32_t low,

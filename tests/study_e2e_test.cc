@@ -213,8 +213,8 @@ TEST(SampleStudy, TheKeyAndTheChartHaveTheSameBytesForAnyNumberOfThreads) {
       EXPECT_TRUE(chart == dir.readFile("chart.png"));
     }
   }
-  // Without --key, through a pipe: the same CSV on standard output.
-  const RunResult piped = study(dir, {"normal", "0", "1", "--seeds", "-1000..1999"});
+  // Without --key, through a pipe: the same CSV on standard output, in either language.
+  const RunResult piped = study(dir, {"normal", "0", "1", "--lang", "en", "--seeds", "-1000..1999"});
   EXPECT_EQ(0, piped.exitCode);
   EXPECT_TRUE(key == piped.out);
 }
