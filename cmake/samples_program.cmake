@@ -4,11 +4,13 @@
 # dependencies, and BUILD/programs.txt for the package scripts.
 #
 #   samples_add_program(NAME SOURCES file... LIBRARIES library... [DEFINITIONS def...]
-#                       MAN page SUMMARY "one line" [NOT_IN_BROWSER])
+#                       MAN page SUMMARY "one line" [NOT_IN_BROWSER | NOT_ON_PAGE])
 #
 # MAN names the manual page that covers the program: its own, or the page whose name
 # becomes a link to it (one page covers the five generators). SUMMARY is the line the
-# page shows. NOT_IN_BROWSER leaves the program out of the browser build.
+# page shows. NOT_IN_BROWSER leaves the program out of the browser build; NOT_ON_PAGE
+# builds its module but leaves it off the page's list and the runner's (a panel of the
+# page runs it, as the study panel runs sample_study).
 # A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a third
 # of it: where SAMPLES_STATIC_RUNTIME says so, a program (or a helper a program starts,
 # such as the chart viewer) links it in.
@@ -19,7 +21,7 @@ function(samples_link_runtime target)
 endfunction()
 
 function(samples_add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER" "MAN;SUMMARY"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER;NOT_ON_PAGE" "MAN;SUMMARY"
                         "SOURCES;LIBRARIES;DEFINITIONS")
   if(NOT arg_SOURCES OR NOT arg_MAN OR NOT arg_SUMMARY)
     message(FATAL_ERROR "samples_add_program(${name}): SOURCES, MAN and SUMMARY are needed")
@@ -40,5 +42,8 @@ function(samples_add_program name)
   if(NOT arg_NOT_IN_BROWSER)
     set_property(GLOBAL APPEND PROPERTY SAMPLES_BROWSER_PROGRAMS ${name})
     set_property(GLOBAL PROPERTY SAMPLES_SUMMARY_${name} "${arg_SUMMARY}")
+    if(NOT arg_NOT_ON_PAGE)
+      set_property(GLOBAL PROPERTY SAMPLES_ON_PAGE_${name} TRUE)
+    endif()
   endif()
 endfunction()
