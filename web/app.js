@@ -87,40 +87,128 @@ const context = canvas.getContext('2d');
 let run = null;
 let busy = false;  // from the choice of a program to the end of its run
 
-// --- The console of a run: a terminal's line discipline in front of the program.
+// --- The console of a run: a line editor in front of the program, as in a modern prompt.
+// The line is edited in place (Left, Right, Home, End, Backspace, Delete; Up and Down
+// bring back the answers given before) and Enter hands the program exactly the line
+// shown, with CR LF. Ctrl-C ends the run with 255, Ctrl-D on an empty line ends the
+// input, Ctrl-Z (shown as ^Z) types the end-of-input mark, byte 26.
 function feed(bytes) {
   run.input.push(...bytes);
   run.wake?.();
 }
 
-term.onData((data) => {
-  if (!run) return;
-  for (const ch of data) {
+const history = [];  // the lines given, oldest first, for Up and Down
+const shownAs = (ch) => (ch === '\x1a' ? '^Z' : ch);
+const widthOf = (chars) => chars.reduce((n, ch) => n + shownAs(ch).length, 0);
+const left = (n) => (n > 0 ? `\x1b[${n}D` : '');
+const right = (n) => (n > 0 ? `\x1b[${n}C` : '');
+
+const editor = {
+  chars: [],      // the line, one character each
+  cursor: 0,      // in characters
+  recalled: -1,   // the history entry shown, -1 for the line being typed
+  typed: [],      // that line, kept while Up and Down show others
+  reset() {
+    this.chars = [];
+    this.cursor = 0;
+    this.recalled = -1;
+    this.typed = [];
+  },
+  // The characters from the cursor on written again, the row erased after them.
+  tail() {
+    const rest = this.chars.slice(this.cursor);
+    return `${rest.map(shownAs).join('')}\x1b[K${left(widthOf(rest))}`;
+  },
+  insert(ch) {
+    this.chars.splice(this.cursor, 0, ch);
+    ++this.cursor;
+    term.write(shownAs(ch) + this.tail());
+  },
+  backspace() {
+    if (this.cursor === 0) return;
+    const [gone] = this.chars.splice(--this.cursor, 1);
+    term.write(left(widthOf([gone])) + this.tail());
+  },
+  remove() {
+    if (this.cursor === this.chars.length) return;
+    this.chars.splice(this.cursor, 1);
+    term.write(this.tail());
+  },
+  move(to) {
+    to = Math.max(0, Math.min(this.chars.length, to));
+    const from = widthOf(this.chars.slice(0, this.cursor));
+    const there = widthOf(this.chars.slice(0, to));
+    term.write(there < from ? left(from - there) : right(there - from));
+    this.cursor = to;
+  },
+  replace(chars) {
+    this.move(0);
+    this.chars = [...chars];
+    this.cursor = this.chars.length;
+    term.write(`${this.chars.map(shownAs).join('')}\x1b[K`);
+  },
+  recall(step) {
+    // Past the newest entry is the line being typed.
+    if (this.recalled === -1 ? step > 0 || history.length === 0 : this.recalled + step < 0) return;
+    const next = this.recalled === -1 ? history.length - 1
+      : this.recalled + step >= history.length ? -1 : this.recalled + step;
+    if (this.recalled === -1) this.typed = this.chars;
+    this.recalled = next;
+    this.replace(next === -1 ? this.typed : [...history[next]]);
+  },
+  // Enter: the line as shown goes to the program.
+  enter() {
+    const line = this.chars.join('');
+    this.move(this.chars.length);
+    term.write('\r\n');
+    if (line !== '' && history[history.length - 1] !== line) history.push(line);
+    this.reset();
+    return line;
+  },
+};
+
+// The key sequences a terminal sends for the editing keys; any other sequence is dropped.
+const EditKeys = new Map([
+  ['\x1b[D', () => editor.move(editor.cursor - 1)],
+  ['\x1b[C', () => editor.move(editor.cursor + 1)],
+  ['\x1b[H', () => editor.move(0)], ['\x1bOH', () => editor.move(0)], ['\x1b[1~', () => editor.move(0)],
+  ['\x1b[F', () => editor.move(editor.chars.length)], ['\x1bOF', () => editor.move(editor.chars.length)],
+  ['\x1b[4~', () => editor.move(editor.chars.length)],
+  ['\x1b[3~', () => editor.remove()],
+  ['\x1b[A', () => editor.recall(-1)],
+  ['\x1b[B', () => editor.recall(1)],
+]);
+
+function typeKeys(data) {
+  for (let i = 0; i < data.length;) {
+    const ch = data[i];
+    if (ch === '\x1b') {
+      const sequence = /^\x1b(\[[0-9;]*[ -\/]*[@-~]|O[@-~])?/.exec(data.slice(i))[0];
+      EditKeys.get(sequence)?.();
+      i += sequence.length;
+      continue;
+    }
+    ++i;
     if (ch === '\r') {
-      term.write('\r\n');
-      feed([...encode866(run.line), 13, 10]);
-      run.line = '';
+      feed([...encode866(editor.enter()), 13, 10]);
     } else if (ch === '\x7f' || ch === '\b') {
-      if (run.line.length > 0) {
-        run.line = [...run.line].slice(0, -1).join('');
-        term.write('\b \b');
-      }
+      editor.backspace();
     } else if (ch === '\x03') {
       term.write('^C');
       run.breakTyped = true;
       run.wake?.();
     } else if (ch === '\x04') {  // Ctrl-D: the end of the input on an empty line
-      if (run.line === '') run.ended = true;
-      feed(encode866(run.line));
-      run.line = '';
-    } else if (ch === '\x1a') {  // Ctrl-Z: the end-of-input mark
-      term.write('^Z');
-      run.line += ch;
-    } else if (ch >= ' ') {
-      run.line += ch;
-      term.write(ch);
+      if (editor.chars.length === 0) run.ended = true;
+      feed(encode866(editor.chars.join('')));
+      editor.reset();
+    } else if (ch === '\x1a' || ch >= ' ') {
+      editor.insert(ch);
     }
   }
+}
+
+term.onData((data) => {
+  if (run) typeKeys(data);
 });
 
 function takeInput(max) {
@@ -238,9 +326,10 @@ async function runProgram(name) {
   page.output = [];
   const [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
   const ended = new Promise((resolve) => {
-    run = { name, input: [], line: '', ended: false, breakTyped: false, wake: null,
+    run = { name, input: [], ended: false, breakTyped: false, wake: null,
             chartShown: false, fs: null, finish: resolve };
   });
+  editor.reset();
   term.focus();
   page.running = name;  // from here on, typing reaches the program
   createProgram(makeModuleOptions(makeHost(), {

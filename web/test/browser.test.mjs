@@ -111,14 +111,25 @@ const outputLines = (n) => waitFor((count) => {
 
 // Runs a program from the list, typing each line of `lines` once the output holds
 // `waits[i]` line ends; resolves with the run's exit code.
+// A line is typed text, or a list of text and key names ({ key: 'ArrowLeft' }).
+async function typeLine(line) {
+  for (const part of typeof line === 'string' ? [line] : line) {
+    if (typeof part === 'string') {
+      if (part !== '') await page.keyboard.type(part);
+    } else {
+      await page.keyboard.press(part.key);
+    }
+  }
+  await page.keyboard.press('Enter');
+}
+
 async function runInPage(program, lines, waits) {
   const runs = (await state()).runs;
   await page.click(`button[data-program=${program}]`);
   await waitFor((p) => window.samplesPage.running === p, program);
   for (let i = 0; i < lines.length; ++i) {
     await outputLines(waits[i]);
-    if (lines[i] !== '') await page.keyboard.type(lines[i]);
-    await page.keyboard.press('Enter');
+    await typeLine(lines[i]);
   }
   await waitFor((n) => window.samplesPage.runs > n, runs);
   return (await state()).lastExit.code;
@@ -133,7 +144,17 @@ await page.waitForSelector('button[data-program=gen_normal]');
 await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
   // Four prompts, each on a line of its own, then the listing and its line end. The size
   // is corrected before Enter, as the terminal's line editing allows.
-  const code = await runInPage('gen_normal', ['0', '209\b\b00', '10', '2', ''], [1, 2, 3, 4, 5]);
+  // The answers are edited before Enter: Backspace, Home, Left, Delete, End, and Up and
+  // Down through the answers given before; the program receives the lines shown.
+  const [Left, Right, Home, End, Delete, Up, Down] =
+    ['ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete', 'ArrowUp', 'ArrowDown'].map((key) => ({ key }));
+  const code = await runInPage('gen_normal', [
+    ['9', { key: 'Backspace' }, '0'],
+    ['00', Home, '2', End],
+    ['1x0', Left, Left, Delete, Right, Right],
+    ['7', Up, Up, Up, Down, Down, Down, { key: 'Backspace' }, '2'],
+    '',
+  ], [1, 2, 3, 4, 5]);
   assert.equal(code, 0);
   assert.deepEqual(await output(), expected.gen_normal.out);
   assert.equal(await records('h3'), '200');
@@ -141,14 +162,15 @@ await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', asyn
   const shown = await page.evaluate(() => window.samplesPage.screenText());
   assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
   assert.match(shown, /V1=\n200\n/);
+  assert.match(shown, /\n10\n[^\n]*\n2\n/);
 });
 
 await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
   const runs = (await state()).runs;
   await page.click('button[data-program=hist_h3]');
   await outputLines(1);
-  await page.keyboard.type('200');
-  await page.keyboard.press('Enter');
+  // The size from the history: Up three times past "2" and "10" to "200".
+  await typeLine([{ key: 'ArrowUp' }, { key: 'ArrowUp' }, { key: 'ArrowUp' }]);
   await outputHas('39');  // the bin-count prompt, which does not end its line
   await page.keyboard.type('12');
   await page.keyboard.press('Enter');
