@@ -50,13 +50,15 @@ const framePixels = frame.subarray(frameHeader[0].length);
 for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expected[step].code, 0, step);
 
 const failures = [];
+let current = '';  // the browser that runs the steps
 async function step(name, body) {
+  const named = current ? `${current}: ${name}` : name;
   try {
     await body();
-    console.log(`ok   ${name}`);
+    console.log(`ok   ${named}`);
   } catch (e) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${e.stack ?? e}`);
+    failures.push(named);
+    console.log(`FAIL ${named}\n${e.stack ?? e}`);
   }
 }
 
@@ -82,237 +84,249 @@ function chromiumPath() {
 
 const server = await serve(site, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath(), headless: true, args,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
-});
+const chromiumArgs = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) chromiumArgs.push('--no-sandbox');  // Chromium will not start as root otherwise
+// Firefox drives over WebDriver BiDi; the test runs in each browser found.
+const firefoxPath = process.env.FIREFOX ?? ['/usr/bin/firefox-esr', '/usr/bin/firefox'].find((p) => fs.existsSync(p));
+const kinds = ['chromium', ...(firefoxPath ? ['firefox'] : [])];
+for (const kind of kinds) {
+  const browser = kind === 'firefox'
+    ? await puppeteer.launch({
+      browser: 'firefox', protocol: 'webDriverBiDi', executablePath: firefoxPath, headless: true,
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-firefox-')),
+    })
+    : await puppeteer.launch({
+      executablePath: chromiumPath(), headless: true, args: chromiumArgs,
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
+    });
+  current = kind;
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1360, height: 1080 });
+  page.on('pageerror', (e) => console.log('page error:', e.message));
 
-const page = await browser.newPage();
-await page.setViewport({ width: 1360, height: 1080 });
-page.on('pageerror', (e) => console.log('page error:', e.message));
+  const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
+  const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
+  const waitFor = (fn, arg) => page.waitForFunction(fn, { timeout: 20000 }, arg);
+  const outputHas = (text) => waitFor((t) => {
+    const bytes = window.samplesPage.output;
+    return new TextDecoder('latin1').decode(Uint8Array.from(bytes)).includes(t);
+  }, text);
+  // Until the output holds n line ends (CR LF).
+  const outputLines = (n) => waitFor((count) => {
+    const bytes = window.samplesPage.output;
+    let ends = 0;
+    for (let i = 1; i < bytes.length; ++i) if (bytes[i - 1] === 13 && bytes[i] === 10) ++ends;
+    return ends >= count;
+  }, n);
 
-const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
-const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
-const waitFor = (fn, arg) => page.waitForFunction(fn, { timeout: 20000 }, arg);
-const outputHas = (text) => waitFor((t) => {
-  const bytes = window.samplesPage.output;
-  return new TextDecoder('latin1').decode(Uint8Array.from(bytes)).includes(t);
-}, text);
-// Until the output holds n line ends (CR LF).
-const outputLines = (n) => waitFor((count) => {
-  const bytes = window.samplesPage.output;
-  let ends = 0;
-  for (let i = 1; i < bytes.length; ++i) if (bytes[i - 1] === 13 && bytes[i] === 10) ++ends;
-  return ends >= count;
-}, n);
-
-// Runs a program from the list, typing each line of `lines` once the output holds
-// `waits[i]` line ends; resolves with the run's exit code.
-// A line is typed text, or a list of text and key names ({ key: 'ArrowLeft' }).
-async function typeLine(line) {
-  for (const part of typeof line === 'string' ? [line] : line) {
-    if (typeof part === 'string') {
-      if (part !== '') await page.keyboard.type(part);
-    } else {
-      await page.keyboard.press(part.key);
+  // Runs a program from the list, typing each line of `lines` once the output holds
+  // `waits[i]` line ends; resolves with the run's exit code.
+  // A line is typed text, or a list of text and key names ({ key: 'ArrowLeft' }).
+  async function typeLine(line) {
+    for (const part of typeof line === 'string' ? [line] : line) {
+      if (typeof part === 'string') {
+        if (part !== '') await page.keyboard.type(part);
+      } else {
+        await page.keyboard.press(part.key);
+      }
     }
+    await page.keyboard.press('Enter');
   }
-  await page.keyboard.press('Enter');
-}
 
-async function runInPage(program, lines, waits) {
-  const runs = (await state()).runs;
-  await page.click(`button[data-program=${program}]`);
-  await waitFor((p) => window.samplesPage.running === p, program);
-  for (let i = 0; i < lines.length; ++i) {
-    await outputLines(waits[i]);
-    await typeLine(lines[i]);
-  }
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  return (await state()).lastExit.code;
-}
-
-const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
-  .catch(() => null);
-
-await page.goto(url);
-await page.waitForSelector('button[data-program=gen_normal]');
-
-await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
-  // Four prompts, each on a line of its own, then the listing and its line end. The size
-  // is corrected before Enter, as the terminal's line editing allows.
-  // The answers are edited before Enter: Backspace, Home, Left, Delete, End, and Up and
-  // Down through the answers given before; the program receives the lines shown.
-  const [Left, Right, Home, End, Delete, Up, Down] =
-    ['ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete', 'ArrowUp', 'ArrowDown'].map((key) => ({ key }));
-  const code = await runInPage('gen_normal', [
-    ['9', { key: 'Backspace' }, '0'],
-    ['00', Home, '2', End],
-    ['1x0', Left, Left, Delete, Right, Right],
-    ['7', Up, Up, Up, Down, Down, Down, { key: 'Backspace' }, '2'],
-    '',
-  ], [1, 2, 3, 4, 5]);
-  assert.equal(code, 0);
-  assert.deepEqual(await output(), expected.gen_normal.out);
-  assert.equal(await records('h3'), '200');
-  // Code page 866 shown as Cyrillic: the prompts' own letters.
-  const shown = await page.evaluate(() => window.samplesPage.screenText());
-  assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
-  assert.match(shown, /V1=\n200\n/);
-  assert.match(shown, /\n10\n[^\n]*\n2\n/);
-});
-
-await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=hist_h3]');
-  await outputLines(1);
-  // The size from the history: Up three times past "2" and "10" to "200".
-  await typeLine([{ key: 'ArrowUp' }, { key: 'ArrowUp' }, { key: 'ArrowUp' }]);
-  await outputHas('39');  // the bin-count prompt, which does not end its line
-  await page.keyboard.type('12');
-  await page.keyboard.press('Enter');
-  await outputLines(1 + 2 * 12);  // two lines a bin
-  await page.keyboard.press('Enter');  // the table's wait: the chart opens
-  await waitFor(() => window.samplesPage.frames > 0);
-  const canvas = await page.evaluate(() => {
-    const c = document.getElementById('chart');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const gray = [];
-    let colourful = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      gray.push(data[i]);
-      if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+  async function runInPage(program, lines, waits) {
+    const runs = (await state()).runs;
+    await page.click(`button[data-program=${program}]`);
+    await waitFor((p) => window.samplesPage.running === p, program);
+    for (let i = 0; i < lines.length; ++i) {
+      await outputLines(waits[i]);
+      await typeLine(lines[i]);
     }
-    return { width: c.width, height: c.height, gray, colourful,
-             css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth,
-             shownHeight: c.clientHeight };
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    return (await state()).lastExit.code;
+  }
+
+  const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
+    .catch(() => null);
+
+  await page.goto(url);
+  await page.waitForSelector('button[data-program=gen_normal]');
+
+  await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
+    // Four prompts, each on a line of its own, then the listing and its line end. The size
+    // is corrected before Enter, as the terminal's line editing allows.
+    // The answers are edited before Enter: Backspace, Home, Left, Delete, End, and Up and
+    // Down through the answers given before; the program receives the lines shown.
+    const [Left, Right, Home, End, Delete, Up, Down] =
+      ['ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete', 'ArrowUp', 'ArrowDown'].map((key) => ({ key }));
+    const code = await runInPage('gen_normal', [
+      ['9', { key: 'Backspace' }, '0'],
+      ['00', Home, '2', End],
+      ['1x0', Left, Left, Delete, Right, Right],
+      ['7', Up, Up, Up, Down, Down, Down, { key: 'Backspace' }, '2'],
+      '',
+    ], [1, 2, 3, 4, 5]);
+    assert.equal(code, 0);
+    assert.deepEqual(await output(), expected.gen_normal.out);
+    assert.equal(await records('h3'), '200');
+    // Code page 866 shown as Cyrillic: the prompts' own letters.
+    const shown = await page.evaluate(() => window.samplesPage.screenText());
+    assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
+    assert.match(shown, /V1=\n200\n/);
+    assert.match(shown, /\n10\n[^\n]*\n2\n/);
   });
-  assert.equal(canvas.width, frameWidth);
-  assert.equal(canvas.height, frameHeight);
-  assert.equal(canvas.colourful, 0);
-  assert.equal(canvas.css, 'pixelated');
-  assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
-  // Tall pixels of the mode stay whole rows at that scale.
-  assert.equal(canvas.shownHeight % (frameHeight * (canvas.shownWidth / frameWidth)), 0);
-  let differing = 0;
-  for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
-  assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
-  if (screenshot) await page.screenshot({ path: screenshot });
-  await page.click('#chart');  // the chart's wait ends as with Enter
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  assert.equal((await state()).lastExit.code, 0);
-  assert.deepEqual(await output(), expected.hist_h3.out);
-});
 
-await step('chisq_normal: the report equal to the native bytes', async () => {
-  const code = await runInPage('chisq_normal', [''], [23]);  // header, 20 rows, blank, closing
-  assert.equal(code, 0);
-  assert.deepEqual(await output(), expected.chisq_normal.out);
-  const shown = await page.$eval('#status', (e) => e.textContent);
-  assert.match(shown, /chisq_normal ended with exit code 0: normal end/);
-});
+  await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=hist_h3]');
+    await outputLines(1);
+    // The size from the history: Up three times past "2" and "10" to "200".
+    await typeLine([{ key: 'ArrowUp' }, { key: 'ArrowUp' }, { key: 'ArrowUp' }]);
+    await outputHas('39');  // the bin-count prompt, which does not end its line
+    await page.keyboard.type('12');
+    await page.keyboard.press('Enter');
+    await outputLines(1 + 2 * 12);  // two lines a bin
+    await page.keyboard.press('Enter');  // the table's wait: the chart opens
+    await waitFor(() => window.samplesPage.frames > 0);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('chart');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const gray = [];
+      let colourful = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        gray.push(data[i]);
+        if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+      }
+      return { width: c.width, height: c.height, gray, colourful,
+               css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth,
+               shownHeight: c.clientHeight };
+    });
+    assert.equal(canvas.width, frameWidth);
+    assert.equal(canvas.height, frameHeight);
+    assert.equal(canvas.colourful, 0);
+    assert.equal(canvas.css, 'pixelated');
+    assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
+    // Tall pixels of the mode stay whole rows at that scale.
+    assert.equal(canvas.shownHeight % (frameHeight * (canvas.shownWidth / frameWidth)), 0);
+    let differing = 0;
+    for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
+    assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
+    if (screenshot && kind === 'chromium') await page.screenshot({ path: screenshot });
+    await page.click('#chart');  // the chart's wait ends as with Enter
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), expected.hist_h3.out);
+  });
 
-await step('a reload keeps "h3"', async () => {
-  await page.reload();
-  await page.waitForSelector('#files tr[data-file="h3"]');
-  assert.equal(await records('h3'), '200');
-  const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
-  assert.equal(stored, String(expected.h3.length));
-});
+  await step('chisq_normal: the report equal to the native bytes', async () => {
+    const code = await runInPage('chisq_normal', [''], [23]);  // header, 20 rows, blank, closing
+    assert.equal(code, 0);
+    assert.deepEqual(await output(), expected.chisq_normal.out);
+    const shown = await page.$eval('#status', (e) => e.textContent);
+    assert.match(shown, /chisq_normal ended with exit code 0: normal end/);
+  });
 
-await step('download "h3", upload it as "h1"', async () => {
-  const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
-    [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-  assert.deepEqual(Buffer.from(downloaded), expected.h3);
-  assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
-  const file = path.join(work, 'sample-from-elsewhere');
-  fs.writeFileSync(file, expected.h3);
-  await page.select('#upload-name', 'h1');
-  await (await page.$('#upload')).uploadFile(file);
-  await page.waitForSelector('#files tr[data-file="h1"]');
-  assert.equal(await records('h1'), '200');
-});
+  await step('a reload keeps "h3"', async () => {
+    await page.reload();
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    assert.equal(await records('h3'), '200');
+    const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
+    assert.equal(stored, String(expected.h3.length));
+  });
 
-await step('Ctrl-C at a prompt ends the run with 255', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=gen_uniform01]');
-  await outputHas('SEED=');
-  await page.keyboard.type('0');
-  await page.keyboard.press('Enter');
-  await outputHas('V1=');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('c');
-  await page.keyboard.up('Control');
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  assert.equal((await state()).lastExit.code, 255);
-  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255: ended by Ctrl-C/);
-  assert.equal(await records('h'), null, 'no sample file at a break before the size');
-});
+  await step('download "h3", upload it as "h1"', async () => {
+    const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(downloaded), expected.h3);
+    assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
+    const file = path.join(work, 'sample-from-elsewhere');
+    fs.writeFileSync(file, expected.h3);
+    await page.select('#upload-name', 'h1');
+    await (await page.$('#upload')).uploadFile(file);
+    await page.waitForSelector('#files tr[data-file="h1"]');
+    assert.equal(await records('h1'), '200');
+  });
 
-await step('Ctrl-Z and Enter at the first prompt: the dialogue abandoned, as natively', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=gen_uniform01]');
-  await outputHas('SEED=');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('z');
-  await page.keyboard.up('Control');
-  await page.keyboard.press('Enter');
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  const native99 = native('gen_uniform01', '\x1a\n');
-  assert.equal((await state()).lastExit.code, native99.code);
-  assert.deepEqual(await output(), native99.out);
-  assert.equal(await records('h'), null, 'no sample file');
-  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99: the input ended/);
-});
+  await step('Ctrl-C at a prompt ends the run with 255', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await outputHas('V1=');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 255);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255: ended by Ctrl-C/);
+    assert.equal(await records('h'), null, 'no sample file at a break before the size');
+  });
 
-// --- Figures.
-function gzipSize(dir) {
-  let total = 0;
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
-    const file = path.join(entry.parentPath ?? entry.path, entry.name);
-    if (!entry.isFile() || entry.name === 'run.mjs') continue;  // the runner is for node only
-    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  await step('Ctrl-Z and Enter at the first prompt: the dialogue abandoned, as natively', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Enter');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    const native99 = native('gen_uniform01', '\x1a\n');
+    assert.equal((await state()).lastExit.code, native99.code);
+    assert.deepEqual(await output(), native99.out);
+    assert.equal(await records('h'), null, 'no sample file');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99: the input ended/);
+  });
+
+  if (kind === 'chromium') {
+    // --- Figures.
+    function gzipSize(dir) {
+      let total = 0;
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+        const file = path.join(entry.parentPath ?? entry.path, entry.name);
+        if (!entry.isFile() || entry.name === 'run.mjs') continue;  // the runner is for node only
+        total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+      }
+      return total;
+    }
+
+    const firstPrompt = [];
+    for (let i = 0; i < 5; ++i) {
+      const fresh = await browser.newPage();
+      await fresh.goto(`${url}?program=gen_normal`);
+      await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 20000 });
+      firstPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
+      await fresh.close();
+    }
+    firstPrompt.sort((a, b) => a - b);
+
+    const pageRuns = [];
+    for (let i = 0; i < 5; ++i) {
+      const runs = (await state()).runs;
+      const t0 = Date.now();
+      await page.click('button[data-program=gen_normal]');
+      await waitFor(() => window.samplesPage.running === 'gen_normal');
+      await page.keyboard.type('0\r500\r10\r2\r\r');  // typed ahead, as a fast typist would
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      pageRuns.push(Date.now() - t0);
+    }
+    pageRuns.sort((a, b) => a - b);
+    const nativeRuns = [];
+    for (let i = 0; i < 5; ++i) {
+      const t0 = process.hrtime.bigint();
+      native('gen_normal', '0\n500\n10\n2\n\n');
+      nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    nativeRuns.sort((a, b) => a - b);
+
+    console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
+    console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
+
   }
-  return total;
+  await browser.close();
 }
-
-const firstPrompt = [];
-for (let i = 0; i < 5; ++i) {
-  const fresh = await browser.newPage();
-  await fresh.goto(`${url}?program=gen_normal`);
-  await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 20000 });
-  firstPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
-  await fresh.close();
-}
-firstPrompt.sort((a, b) => a - b);
-
-const pageRuns = [];
-for (let i = 0; i < 5; ++i) {
-  const runs = (await state()).runs;
-  const t0 = Date.now();
-  await page.click('button[data-program=gen_normal]');
-  await waitFor(() => window.samplesPage.running === 'gen_normal');
-  await page.keyboard.type('0\r500\r10\r2\r\r');  // typed ahead, as a fast typist would
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  pageRuns.push(Date.now() - t0);
-}
-pageRuns.sort((a, b) => a - b);
-const nativeRuns = [];
-for (let i = 0; i < 5; ++i) {
-  const t0 = process.hrtime.bigint();
-  native('gen_normal', '0\n500\n10\n2\n\n');
-  nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
-}
-nativeRuns.sort((a, b) => a - b);
-
-console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
-console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
-console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
-
-await browser.close();
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
 if (failures.length > 0) {
