@@ -190,7 +190,9 @@ function typeKeys(data) {
     }
     ++i;
     if (ch === '\r') {
-      feed([...encode866(editor.enter()), 13, 10]);
+      const line = editor.enter();
+      run.lines.push(line);
+      feed([...encode866(line), 13, 10]);
     } else if (ch === '\x7f' || ch === '\b') {
       editor.backspace();
     } else if (ch === '\x03') {
@@ -231,6 +233,8 @@ function makeHost() {
   const errorText = new TextDecoder();
   return {
     read(max) {
+      // A link's answers are typed in, one each time the program waits, as a user types.
+      if (run.input.length === 0 && !run.ended && run.answers.length > 0) typeKeys(`${run.answers.shift()}\r`);
       const now = takeInput(max);
       if (now !== null) return Promise.resolve(now);
       return new Promise((resolve) => {
@@ -296,6 +300,21 @@ function makeHost() {
   };
 }
 
+// A sample file reaches the store when the program closes it after writing, as it would
+// be complete on disk, so a reload or a closed tab during the final wait keeps it.
+function keepOnClose(FS) {
+  const close = FS.close;
+  FS.close = (stream) => {
+    const result = close(stream);
+    const written = (stream.flags & 3) !== 0;  // opened for writing
+    const file = stream.path?.startsWith('/samples/') ? stream.path.slice('/samples/'.length) : null;
+    if (written && file && !file.includes('/') && FS.isFile(FS.stat(stream.path).mode)) {
+      saveFiles(new Map([[file, FS.readFile(stream.path)]]));
+    }
+    return result;
+  };
+}
+
 const factories = new Map();
 function loadFactory(name) {
   if (!factories.has(name)) {
@@ -303,7 +322,11 @@ function loadFactory(name) {
       const script = document.createElement('script');
       script.src = `programs/${name}.js`;
       script.onload = () => resolve(window.createSamplesProgram);
-      script.onerror = () => reject(new Error(`programs/${name}.js did not load`));
+      script.onerror = () => {
+        factories.delete(name);  // the next try fetches it again
+        script.remove();
+        reject(new Error(`programs/${name}.js did not load`));
+      };
       document.head.append(script);
     }));
   }
@@ -318,44 +341,107 @@ window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
 });
 
-async function runProgram(name) {
+// What an exit code means, in plain words.
+function exitExplained(code) {
+  switch (code) {
+    case 0: return 'the run ended normally';
+    case 1: return 'the chart could not be shown, so the histogram ended after its table';
+    case 2: return 'a sample file was not found; make it first with its generator';
+    case 5: return 'a sample file could not be opened: it may not be written';
+    case 99: return 'the input ended before the last answer, so the run stopped';
+    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
+    case 101: return 'a file could not be written in full';
+    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
+    case 200: return 'a division by zero stopped the run';
+    case 205: return 'a value too large for a sample file stopped the run';
+    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
+    case 255: return 'the run was ended by Ctrl-C';
+    default: return `${exitMeaning(code)}`;
+  }
+}
+
+// One run at a time over the stored files, in this tab and any other: a run in another
+// tab is waited for, so each run starts from the files as the last one left them.
+async function withFilesLock(waiting, body) {
+  if (!navigator.locks) return body();
+  return navigator.locks.request('random-samples-files', { ifAvailable: true }, (lock) => {
+    if (lock) return body();
+    waiting();
+    return navigator.locks.request('random-samples-files', () => body());
+  });
+}
+
+const retry = document.getElementById('retry');
+retry.addEventListener('click', () => {
+  const again = retry.run;
+  if (again) runProgram(again.name, again.options);
+});
+
+// Runs a program: options.args are its arguments, options.answers lines typed for it
+// as the user would type them, one each time it waits for input.
+async function runProgram(name, options = {}) {
   if (run) return;
   setIdle(false);
+  retry.hidden = true;
   chartArea.hidden = true;
-  status.textContent = `${name} is running.`;
   page.output = [];
-  const [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
-  const ended = new Promise((resolve) => {
-    run = { name, input: [], ended: false, breakTyped: false, wake: null,
-            chartShown: false, fs: null, finish: resolve };
-  });
+  const args = options.args ?? [];
+  // Keys typed from now on wait for the program, even before it has loaded.
+  run = { name, args, input: [], ended: false, breakTyped: false, wake: null, chartShown: false,
+          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [] };
   editor.reset();
   term.focus();
-  page.running = name;  // from here on, typing reaches the program
-  createProgram(makeModuleOptions(makeHost(), {
-    thisProgram: name,
-    locateFile: (file) => `programs/${file}`,
-    mountFiles(FS) {
-      run.fs = FS;
-      FS.mkdirTree('/samples');
-      FS.chdir('/samples');
-      for (const [file, bytes] of files) FS.writeFile(file, bytes);
-    },
-  })).catch((e) => {
-    if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
+  page.running = name;
+  const outcome = await withFilesLock(() => {
+    status.textContent = `${name} waits for the run in another tab to end.`;
+  }, async () => {
+    status.textContent = `${name} is loading…`;
+    let files;
+    let createProgram;
+    try {
+      [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
+    } catch (error) {
+      return { code: null, error };
+    }
+    status.textContent = `${name} is running.`;
+    const ended = new Promise((resolve) => { run.finish = resolve; });
+    createProgram(makeModuleOptions(makeHost(), {
+      thisProgram: name,
+      arguments: args,
+      locateFile: (file) => `programs/${file}`,
+      mountFiles(FS) {
+        run.fs = FS;
+        FS.mkdirTree('/samples');
+        FS.chdir('/samples');
+        for (const [file, bytes] of files) FS.writeFile(file, bytes);
+        keepOnClose(FS);
+      },
+    })).catch((e) => {
+      if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
+    });
+    const result = await ended;
+    if (result.files) await saveFiles(result.files);
+    return result;
   });
-  const outcome = await ended;
-  await saveFiles(outcome.files);
+  const lines = run.lines;
   run = null;
   page.running = null;
   page.lastExit = { program: name, code: outcome.code };
   ++page.runs;
-  const how = outcome.code === null ? `did not run: ${outcome.error}`
-    : `ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}`;
-  term.write(`\r\n\x1b[2m[${name} ${how}]\x1b[0m\r\n`);
-  status.textContent = outcome.code === null
-    ? `${name} failed to run: ${outcome.error}`
-    : `${name} ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}. Choose the next program.`;
+  if (outcome.code === null) {
+    // Nothing ran: most often the network; the same run can be tried again.
+    console.warn(`${name} did not load:`, outcome.error);
+    term.write(`\r\n\x1b[2m[${name} could not be loaded]\x1b[0m\r\n`);
+    status.textContent = `${name} could not be loaded: the network did not answer. Check the connection and try again.`;
+    retry.run = { name, options };
+    retry.textContent = `try ${name} again`;
+    retry.hidden = false;
+  } else {
+    const words = exitExplained(outcome.code);
+    page.lastRun = { program: name, args, answers: lines };
+    term.write(`\r\n\x1b[2m[${name}: ${words} (exit code ${outcome.code})]\x1b[0m\r\n`);
+    status.textContent = `${name} ended (exit code ${outcome.code}): ${words}. Choose the next program.`;
+  }
   await showFiles();
   setIdle(true);
 }

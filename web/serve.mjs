@@ -9,10 +9,16 @@ const Types = {
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
-export function serve(root, port = 8000) {
+// options.refuse(pathname), when given and true, drops the connection as a failing
+// network does (for the browser test).
+export function serve(root, port = 8000, options = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    if (options.refuse?.(url.pathname)) {
+      request.socket.destroy();
+      return;
+    }
     let file = path.join(base, decodeURIComponent(url.pathname));
     if (!file.startsWith(base)) file = base;  // no way out of the site
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');

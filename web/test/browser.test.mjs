@@ -32,8 +32,8 @@ const Road = {
 };
 
 // The native run of each step, in one directory, as the page will run them.
-function native(program, input, env = {}) {
-  const r = spawnSync(path.join(nativeBin, program), { cwd: work, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', ...env } });
+function native(program, input, env = {}, cwd = work) {
+  const r = spawnSync(path.join(nativeBin, program), { cwd, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', ...env } });
   return { out: r.stdout, code: r.status };
 }
 const expected = {
@@ -82,7 +82,8 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-const server = await serve(site, 0);
+const refused = new Set();  // paths the server fails as a broken network would
+const server = await serve(site, 0, { refuse: (p) => refused.has(p) });
 const url = `http://127.0.0.1:${server.address().port}/`;
 const chromiumArgs = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                       '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -223,7 +224,7 @@ for (const kind of kinds) {
     assert.equal(code, 0);
     assert.deepEqual(await output(), expected.chisq_normal.out);
     const shown = await page.$eval('#status', (e) => e.textContent);
-    assert.match(shown, /chisq_normal ended with exit code 0: normal end/);
+    assert.match(shown, /chisq_normal ended \(exit code 0\): the run ended normally/);
   });
 
   await step('a reload keeps "h3"', async () => {
@@ -259,7 +260,7 @@ for (const kind of kinds) {
     await page.keyboard.up('Control');
     await waitFor((n) => window.samplesPage.runs > n, runs);
     assert.equal((await state()).lastExit.code, 255);
-    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255: ended by Ctrl-C/);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255\): the run was ended by Ctrl-C/);
     assert.equal(await records('h'), null, 'no sample file at a break before the size');
   });
 
@@ -276,11 +277,63 @@ for (const kind of kinds) {
     assert.equal((await state()).lastExit.code, native99.code);
     assert.deepEqual(await output(), native99.out);
     assert.equal(await records('h'), null, 'no sample file');
-    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99: the input ended/);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99\): the input ended before the last answer/);
   });
 
   if (kind === 'chromium') {
-    // --- Figures.
+    await step('a reload during the final wait keeps the sample just written', async () => {
+    const elsewhere = fs.mkdtempSync(path.join(work, 'reload-'));
+    const answers = ['7', '100', '5', '1'];
+    native('gen_normal', `${answers.join('\n')}\n\n`, {}, elsewhere);
+    const written = fs.readFileSync(path.join(elsewhere, 'h3'));
+    await page.click('button[data-program=gen_normal]');
+    for (let i = 0; i < answers.length; ++i) {
+      await outputLines(i + 1);
+      await typeLine(answers[i]);
+    }
+    await outputLines(5);  // the listing: the program waits for the final Enter
+    // The store takes the file a moment after the close.
+    await waitFor(() => new Promise((resolve) => {
+      const open = indexedDB.open('random-samples');
+      open.onsuccess = () => {
+        const get = open.result.transaction('files').objectStore('files').get('h3');
+        get.onsuccess = () => { open.result.close(); resolve(get.result?.length === 600); };
+      };
+    }));
+    await page.reload();
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    assert.equal(await records('h3'), '100');
+    const stored = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(stored), written);
+  });
+
+  await step('a program that cannot be fetched: one sentence, try again, nothing left disabled', async () => {
+    for (const file of ['/programs/gen_uniform.js', '/programs/gen_uniform.wasm']) {
+      refused.add(file);
+      let runs = (await state()).runs;
+      await page.click('button[data-program=gen_uniform]');
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      assert.equal((await state()).lastExit.code, null, file);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /gen_uniform could not be loaded/);
+      const disabled = await page.$$eval('button, input, select, textarea',
+        (all) => all.filter((e) => e.disabled).map((e) => e.outerHTML));
+      assert.deepEqual(disabled, [], file);
+      assert.equal(await page.$eval('#retry', (b) => b.hidden), false);
+      refused.delete(file);
+      runs = (await state()).runs;
+      await page.click('#retry');
+      await outputHas('SEED=');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      assert.equal((await state()).lastExit.code, 255, file);
+      assert.equal(await page.$eval('#retry', (b) => b.hidden), true);
+    }
+  });
+
+  // --- Figures.
     function gzipSize(dir) {
       let total = 0;
       for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
