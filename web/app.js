@@ -65,6 +65,7 @@ const page = {
   output: [],           // the bytes the current or last run wrote to standard output
   firstOutputAt: null,  // ms after navigation when a program first wrote
   frames: 0,            // charts presented
+  lastDownload: null,   // { name, bytes } of the last file the page made for download
 };
 window.samplesPage = page;
 // The terminal's lines as shown, for a test.
@@ -229,6 +230,17 @@ canvas.addEventListener('keydown', (e) => {
   if (e.key === 'Enter') endChartWait();
 });
 
+// The files as a program leaves them in its directory, taken before the module stops;
+// the store keeps their bytes, not the modes the module gave them.
+function filesLeft(FS) {
+  FS.ignorePermissions = true;
+  const files = new Map();
+  for (const entry of FS.readdir('.')) {
+    if (FS.isFile(FS.stat(entry).mode)) files.set(entry, FS.readFile(entry));
+  }
+  return files;
+}
+
 function makeHost() {
   const errorText = new TextDecoder();
   return {
@@ -290,12 +302,7 @@ function makeHost() {
       ++page.frames;
     },
     exit(code) {
-      // The files as the program leaves them, taken before the module stops.
-      const files = new Map();
-      for (const entry of run.fs.readdir('.')) {
-        if (run.fs.isFile(run.fs.stat(entry).mode)) files.set(entry, run.fs.readFile(entry));
-      }
-      run.finish({ code, files });
+      run.finish({ code, files: filesLeft(run.fs) });
     },
   };
 }
@@ -461,11 +468,137 @@ for (const p of Programs) {
 }
 
 const upload = document.getElementById('upload');
+const uploadName = document.getElementById('upload-name');
+const uploadKind = document.getElementById('upload-kind');
+const filesStatus = document.getElementById('files-status');
 function setIdle(idle) {
   busy = !idle;
-  for (const b of list.querySelectorAll('button')) b.disabled = !idle;
-  for (const b of document.querySelectorAll('#files button')) b.disabled = !idle;
+  for (const b of document.querySelectorAll('#programs button, #files button, #files-status button, .after button')) {
+    b.disabled = !idle;
+  }
   upload.disabled = !idle;
+}
+
+// sample_text, run out of sight: `input` is its standard input, `files` the directory it
+// sees; gives its exit code, standard output and error, and the files it leaves.
+async function runTool(args, files, input = new Uint8Array(0)) {
+  const createProgram = await loadFactory('sample_text');
+  const out = [];
+  const err = [];
+  return new Promise((resolve, reject) => {
+    let fs = null;
+    const host = {
+      read: () => Promise.resolve(new Uint8Array(0)),
+      write(bytes) { out.push(...bytes); return bytes.length; },
+      writeError(bytes) { err.push(...bytes); },
+      isTerminal: () => false,
+      breakTyped: () => 0,
+      hasScreen: () => false,
+      exit(code) {
+        const left = filesLeft(fs);
+        for (const entry of fs.readdir('.')) {
+          if (fs.isFile(fs.stat(entry).mode)) left.set(entry, fs.readFile(entry));
+        }
+        resolve({ code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: left });
+      },
+    };
+    createProgram(makeModuleOptions(host, {
+      thisProgram: 'sample_text',
+      arguments: args,
+      locateFile: (file) => `programs/${file}`,
+      mountFiles(FS) {
+        fs = FS;
+        FS.mkdirTree('/samples');
+        FS.writeFile('/input', input);
+        // The text comes in on standard input, as from a redirected file.
+        FS.close(FS.getStream(0));
+        FS.open('/input', 'r');
+        FS.chdir('/samples');
+        for (const [file, bytes] of files) FS.writeFile(file, bytes);
+      },
+    })).catch((e) => {
+      if (!e || e.name !== 'ExitStatus') reject(e);
+    });
+  });
+}
+
+// Why an uploaded sample file cannot be used, or null when it can.
+function refusal(name, bytes) {
+  const record = SampleFiles.find((f) => f.name === name).record;
+  if (bytes.length === 0) return 'the file is empty';
+  if (bytes.every((b) => b === 9 || b === 10 || b === 13 || (b >= 32 && b < 127))) {
+    return 'the file is text; choose "text, one number a line" to read it as numbers';
+  }
+  if (bytes.length % record !== 0) {
+    return `its ${bytes.length} bytes are not a whole number of ${record}-byte records`;
+  }
+  if (record === 6) {
+    for (let i = 0; i < bytes.length; i += 6) {
+      // A zero exponent means zero: any other bit set there is no number a program wrote.
+      if (bytes[i] === 0 && bytes.subarray(i + 1, i + 6).some((b) => b !== 0)) {
+        return `record ${i / 6 + 1} is not a six-byte real`;
+      }
+    }
+  }
+  return null;
+}
+
+function download(name, bytes, type) {
+  page.lastDownload = { name, bytes: [...bytes] };
+  const link = document.createElement('a');
+  link.download = name;
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function say(where, text, action) {
+  where.replaceChildren(text);
+  if (action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = action.label;
+    button.addEventListener('click', action.run);
+    where.append(' ', button);
+  }
+}
+
+async function asText(name) {
+  const result = await withFilesLock(() => {}, async () =>
+    runTool([name], new Map([[name, (await loadFiles()).get(name)]])));
+  if (result.code !== 0) {
+    say(filesStatus, `${name} could not be shown as text: ${result.err.trim()}`);
+    return;
+  }
+  download(`${name}.txt`, result.out, 'text/plain');
+}
+
+async function removeFile(name) {
+  const bytes = (await loadFiles()).get(name);
+  await withFilesLock(() => {}, () => deleteFile(name));
+  await showFiles();
+  say(filesStatus, `${name} deleted.`, {
+    label: `undo: keep ${name}`,
+    run: async () => {
+      await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
+      say(filesStatus, `${name} kept.`);
+      await showFiles();
+    },
+  });
+}
+
+function control(tag, text, label, act) {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  element.setAttribute('aria-label', label);
+  if (tag === 'button') {
+    element.type = 'button';
+    element.disabled = busy;
+    element.addEventListener('click', act);
+  }
+  return element;
 }
 
 async function showFiles() {
@@ -483,18 +616,14 @@ async function showFiles() {
       row.append(cell);
     }
     const actions = document.createElement('td');
-    const link = document.createElement('a');
-    link.textContent = 'download';
+    const link = control('a', 'download', `download ${name}`);
     link.download = name;
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const remove = document.createElement('button');
-    remove.textContent = 'delete';
-    remove.disabled = busy;  // a run stores its files when it ends
-    remove.addEventListener('click', async () => {
-      await deleteFile(name);
-      await showFiles();
-    });
-    actions.append(link, ' ', remove);
+    const text = control('button', 'as text', `download ${name} as text`, () => asText(name));
+    text.className = 'as-text';
+    const remove = control('button', 'delete', `delete ${name}`, () => removeFile(name));
+    remove.className = 'delete';
+    actions.append(link, ' ', text, ' ', remove);
     row.append(actions);
     body.append(row);
   }
@@ -503,13 +632,38 @@ async function showFiles() {
 upload.addEventListener('change', async () => {
   const file = upload.files[0];
   if (!file) return;
-  const name = document.getElementById('upload-name').value;
-  await saveFiles(new Map([[name, new Uint8Array(await file.arrayBuffer())]]));
+  const name = uploadName.value;
+  let bytes = new Uint8Array(await file.arrayBuffer());
   upload.value = '';
+  if (uploadKind.value === 'text') {
+    const result = await withFilesLock(() => {}, () => runTool(['--write', name], new Map(), bytes));
+    if (result.code !== 0 || !result.files.has(name)) {
+      say(filesStatus, `${file.name} was not taken: ${result.err.trim()}`);
+      return;
+    }
+    bytes = result.files.get(name);
+  } else {
+    const why = refusal(name, bytes);
+    if (why) {
+      say(filesStatus, `${file.name} was not taken as ${name}: ${why}.`);
+      return;
+    }
+  }
+  await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
+  say(filesStatus, `${file.name} is now ${name}.`);
   await showFiles();
 });
 
-// index.html?program=gen_normal starts that program at once.
-const asked = new URLSearchParams(location.search).get('program');
-if (Programs.some((p) => p.name === asked)) runProgram(asked);
+// index.html?program=gen_normal starts that program at once; &answers=0,200,10,2 types
+// those answers as it waits, &args=--lang+en gives it arguments.
+const query = new URLSearchParams(location.search);
+const asked = query.get('program');
+if (Programs.some((p) => p.name === asked)) {
+  const answers = query.get('answers');
+  const args = query.get('args');
+  runProgram(asked, {
+    answers: answers ? answers.split(',') : [],
+    args: args ? args.split(' ').filter((a) => a !== '') : undefined,
+  });
+}
 showFiles();

@@ -43,6 +43,7 @@ const expected = {
   chisq_normal: native('chisq_normal', Road.chisq_normal),
 };
 expected.h3 = fs.readFileSync(path.join(work, 'h3'));
+expected.h3text = spawnSync(path.join(nativeBin, 'sample_text'), ['h3'], { cwd: work }).stdout;
 const frame = fs.readFileSync(path.join(work, 'native.pgm'));
 const frameHeader = /^P5\n(\d+) (\d+)\n255\n/.exec(frame.toString('latin1', 0, 20));
 const [frameWidth, frameHeight] = [Number(frameHeader[1]), Number(frameHeader[2])];
@@ -248,6 +249,59 @@ for (const kind of kinds) {
     assert.equal(await records('h1'), '200');
   });
 
+  const filesSaid = () => page.$eval('#files-status', (e) => e.textContent);
+  async function uploadAs(name, kind, bytes) {
+    const file = path.join(work, `upload-${kind}-${name}`);
+    fs.writeFileSync(file, bytes);
+    await page.select('#upload-name', name);
+    await page.select('#upload-kind', kind);
+    const before = await filesSaid();
+    await (await page.$('#upload')).uploadFile(file);
+    await waitFor((b) => document.getElementById('files-status').textContent !== b, before);
+    return filesSaid();
+  }
+
+  await step('uploads refused with the reason: text, part records, no six-byte reals', async () => {
+    const junk = Buffer.alloc(1 << 20);
+    for (let i = 0; i < junk.length; ++i) junk[i] = (i * 2654435761) >>> 24;
+    const zeroWithBits = Buffer.from(expected.h3);
+    zeroWithBits[6 * 17] = 0;  // record 18's exponent
+    const cases = [
+      ['h2', Buffer.from('0.5\n0.25\n'), /the file is text/],
+      ['h3', junk, /1048576 bytes are not a whole number of 6-byte records/],
+      ['h2', zeroWithBits, /record 18 is not a six-byte real/],
+      ['b', Buffer.from([1, 0, 2]), /3 bytes are not a whole number of 2-byte records/],
+    ];
+    for (const [name, bytes, reason] of cases) {
+      const stored = await records(name);
+      assert.match(await uploadAs(name, 'binary', bytes), reason);
+      assert.equal(await records(name), stored, `${name} unchanged`);
+    }
+  });
+
+  await step('"h3" as text, and back from text as "h2": the same bytes', async () => {
+    await page.click('#files tr[data-file="h3"] button.as-text');
+    await waitFor(() => window.samplesPage.lastDownload?.name === 'h3.txt');
+    const text = Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes));
+    assert.deepEqual(text, expected.h3text);
+    assert.match(await uploadAs('h2', 'text', text), /is now h2/);
+    const h2 = await page.$eval('#files tr[data-file="h2"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(h2), expected.h3);
+    // A bad line: refused with its number, nothing written.
+    assert.match(await uploadAs('h', 'text', Buffer.from('1.5\nabc\n')), /line 2/);
+    assert.equal(await records('h'), null);
+  });
+
+  await step('delete asks nothing but offers undo', async () => {
+    await page.click('#files tr[data-file="h2"] button.delete');
+    await waitFor(() => !document.querySelector('#files tr[data-file="h2"]'));
+    assert.match(await filesSaid(), /h2 deleted/);
+    await page.click('#files-status button');
+    await page.waitForSelector('#files tr[data-file="h2"]');
+    assert.equal(await records('h2'), '200');
+  });
+
   await step('Ctrl-C at a prompt ends the run with 255', async () => {
     const runs = (await state()).runs;
     await page.click('button[data-program=gen_uniform01]');
@@ -366,9 +420,10 @@ for (const kind of kinds) {
     }
     pageRuns.sort((a, b) => a - b);
     const nativeRuns = [];
+    const timing = fs.mkdtempSync(path.join(work, 'timing-'));
     for (let i = 0; i < 5; ++i) {
       const t0 = process.hrtime.bigint();
-      native('gen_normal', '0\n500\n10\n2\n\n');
+      native('gen_normal', '0\n500\n10\n2\n\n', {}, timing);
       nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
     }
     nativeRuns.sort((a, b) => a - b);
