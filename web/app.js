@@ -6,6 +6,7 @@
 // Each run gets a fresh module whose current directory holds the stored sample files;
 // when it ends, the files it leaves there are stored again.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
+import { encodePng } from './png.mjs';
 
 const cp866 = new TextDecoder('ibm866');
 const fromUnicode = new Map();
@@ -76,10 +77,66 @@ page.screenText = () => {
   return lines.join('\n');
 };
 
+const BaseFontSize = 15;
+const LeastFontSize = 7;  // below it the terminal scrolls sideways instead
+const settings = JSON.parse(localStorage.getItem('random-samples-settings') ?? '{}');
 const term = new Terminal({ cols: 80, rows: 25, scrollback: 2000, cursorBlink: true,
-                            fontFamily: 'DejaVu Sans Mono, monospace', fontSize: 15 });
+                            fontFamily: 'DejaVu Sans Mono, monospace', fontSize: BaseFontSize,
+                            screenReaderMode: settings.reader === true });
 term.open(document.getElementById('terminal'));
 term.write('\x1b[2m[Choose a program on the left.]\x1b[0m\r\n');
+const terminalFrame = document.getElementById('terminal-frame');
+
+// The font as large as the text size asks, but no larger than lets 80 columns fit.
+function fitTerminal() {
+  const scale = Number(settings.scale ?? 1);
+  document.body.style.setProperty('--scale', String(scale));
+  const wanted = Math.round(BaseFontSize * scale);
+  term.options.fontSize = wanted;
+  const screen = term.element.querySelector('.xterm-screen');
+  const perPoint = screen.offsetWidth / wanted;  // the terminal's width for each point of font
+  const room = terminalFrame.clientWidth - 8;    // the terminal's padding
+  if (perPoint > 0 && screen.offsetWidth > room) {
+    term.options.fontSize = Math.max(LeastFontSize, Math.floor(room / perPoint));
+  }
+}
+function saveSettings() {
+  localStorage.setItem('random-samples-settings', JSON.stringify(settings));
+}
+const fontSize = document.getElementById('font-size');
+fontSize.value = String(settings.scale ?? 1);
+fontSize.addEventListener('change', () => {
+  settings.scale = Number(fontSize.value);
+  saveSettings();
+  fitTerminal();
+});
+const reader = document.getElementById('reader');
+reader.checked = settings.reader === true;
+reader.addEventListener('change', () => {
+  settings.reader = reader.checked;
+  term.options.screenReaderMode = reader.checked;
+  saveSettings();
+});
+new ResizeObserver(() => fitTerminal()).observe(terminalFrame);
+fitTerminal();
+
+// Esc, then Tab (or Shift-Tab), leaves the terminal: the browser moves the focus on. Esc
+// alone stays with the terminal.
+let escaped = false;
+term.attachCustomKeyEventHandler((e) => {
+  if (e.type !== 'keydown') return true;
+  if (e.key === 'Tab' && escaped) {
+    escaped = false;
+    return false;
+  }
+  if (e.key !== 'Shift') escaped = e.key === 'Escape';
+  return true;
+});
+
+document.getElementById('clear').addEventListener('click', () => {
+  if (run) term.clear();
+  else term.reset();
+});
 const status = document.getElementById('status');
 const chartArea = document.getElementById('chart-area');
 const canvas = document.getElementById('chart');
@@ -94,8 +151,22 @@ let busy = false;  // from the choice of a program to the end of its run
 // shown, with CR LF. Ctrl-C ends the run with 255, Ctrl-D on an empty line ends the
 // input, Ctrl-Z (shown as ^Z) types the end-of-input mark, byte 26.
 function feed(bytes) {
+  hint.hidden = true;
   run.input.push(...bytes);
   run.wake?.();
+}
+
+// At a final wait (the generator's file written, the chart shown, the chi-square report
+// given), a word on what the program waits for.
+const hint = document.getElementById('hint');
+function showHint() {
+  if (!run) return;
+  const final = run.chartShown || run.name === 'chisq_normal' || (run.fileWritten && run.name.startsWith('gen_'));
+  if (!final) return;
+  hint.textContent = run.chartShown
+    ? 'The chart is shown: press Enter (or click the chart) to end the program.'
+    : `${run.name} has done its work and waits: press Enter to end it.`;
+  hint.hidden = false;
 }
 
 const history = [];  // the lines given, oldest first, for Up and Down
@@ -221,6 +292,43 @@ function takeInput(max) {
   return null;
 }
 
+// The chart: at the largest whole scale that fits the column and most of the window's
+// height, at least 1; the mode's pixels keep their shape. Where even that is too wide the
+// canvas shrinks to the column.
+const chart = { rows: 1, gray: null };
+function placeChart() {
+  const hidden = chartArea.hidden;
+  chartArea.hidden = false;
+  const room = chartArea.clientWidth;
+  chartArea.hidden = hidden;
+  const tall = canvas.height * chart.rows;
+  const scale = Math.max(1, Math.min(Math.floor(room / canvas.width),
+                                     Math.floor((window.innerHeight * 0.7) / tall)));
+  canvas.style.width = `${canvas.width * scale}px`;
+  canvas.style.aspectRatio = `${canvas.width} / ${tall}`;
+}
+window.addEventListener('resize', () => { if (canvas.width > 0) placeChart(); });
+
+// The chart as text: the table's bins and relative frequencies, from the program's output.
+function describeChart() {
+  const text = cp866.decode(Uint8Array.from(page.output));
+  const number = '([-+]?\\d[\\d.]*E[-+]\\d+)';
+  const row = new RegExp(`${number}\\s+-\\s+${number}\\s*\\r?\\n\\s*\\S+\\s+${number}`, 'g');
+  const bins = [...text.matchAll(row)].map((m, i) =>
+    `bin ${i + 1}: from ${Number(m[1])} to ${Number(m[2])}, relative frequency ${Number(m[3])}`);
+  const file = Programs.find((p) => p.name === run.name)?.file;
+  const summary = `Histogram of the sample file "${file}": ${bins.length} bins, bars as tall as their relative frequencies.`;
+  canvas.setAttribute('aria-label', summary);
+  document.getElementById('chart-text').textContent = [summary, ...bins].join('\n');
+}
+
+document.getElementById('save-png').addEventListener('click', async () => {
+  if (!chart.gray) return;
+  const png = await encodePng(chart.gray, canvas.width, canvas.height, chart.rows);
+  const file = Programs.find((p) => p.name === page.lastExit?.program || p.name === run?.name)?.file ?? 'chart';
+  download(`hist_${file}.png`, png, 'image/png');
+});
+
 // Enter on the chart, or a click on it, ends the program's wait as at the console.
 function endChartWait() {
   if (run && run.chartShown) feed([13, 10]);
@@ -228,6 +336,10 @@ function endChartWait() {
 canvas.addEventListener('click', endChartWait);
 canvas.addEventListener('keydown', (e) => {
   if (e.key === 'Enter') endChartWait();
+  if (e.ctrlKey && (e.key === 'c' || e.key === 'C') && run) {
+    e.preventDefault();
+    typeKeys('\x03');
+  }
 });
 
 // The files as a program leaves them in its directory, taken before the module stops;
@@ -242,13 +354,14 @@ function filesLeft(FS) {
 }
 
 function makeHost() {
-  const errorText = new TextDecoder();
+  const errorText = new TextDecoder('ibm866');
   return {
     read(max) {
       // A link's answers are typed in, one each time the program waits, as a user types.
       if (run.input.length === 0 && !run.ended && run.answers.length > 0) typeKeys(`${run.answers.shift()}\r`);
       const now = takeInput(max);
       if (now !== null) return Promise.resolve(now);
+      showHint();
       return new Promise((resolve) => {
         run.wake = () => {
           const bytes = takeInput(max);
@@ -265,6 +378,7 @@ function makeHost() {
       return bytes.length;
     },
     writeError(bytes) {
+      // The diagnostics quote typed answers in the console's own code page.
       term.write(`\x1b[31m${errorText.decode(bytes, { stream: true }).replace(/\n/g, '\r\n')}\x1b[0m`);
     },
     isTerminal: () => true,
@@ -274,29 +388,28 @@ function makeHost() {
     openScreen(width, height, rows = 1) {
       canvas.width = width;
       canvas.height = height;
-      // The largest whole scale that fits beside the list, at least 1; the mode's
-      // pixels keep their shape. The chart stays hidden until it is shown.
-      chartArea.hidden = false;
-      const room = Math.max(chartArea.clientWidth, width);
-      chartArea.hidden = true;
-      const scale = Math.max(1, Math.floor(room / width));
-      canvas.style.width = `${width * scale}px`;
-      canvas.style.height = `${height * scale * rows}px`;
+      chart.rows = rows;
+      placeChart();
       return true;
     },
     showScreen() {
       chartArea.hidden = false;
       run.chartShown = true;
+      describeChart();
+      placeChart();
       canvas.focus();
+      showHint();
     },
     present(pixels, width, height) {
       const image = context.createImageData(width, height);
+      chart.gray = new Uint8Array(width * height);
       for (let i = 0; i < width * height; ++i) {
         const p = pixels[i];
         image.data[4 * i] = (p >>> 16) & 255;
         image.data[4 * i + 1] = (p >>> 8) & 255;
         image.data[4 * i + 2] = p & 255;
         image.data[4 * i + 3] = 255;
+        chart.gray[i] = (p >>> 8) & 255;
       }
       context.putImageData(image, 0, 0);
       ++page.frames;
@@ -316,6 +429,8 @@ function keepOnClose(FS) {
     const written = (stream.flags & 3) !== 0;  // opened for writing
     const file = stream.path?.startsWith('/samples/') ? stream.path.slice('/samples/'.length) : null;
     if (written && file && !file.includes('/') && FS.isFile(FS.stat(stream.path).mode)) {
+      if (run) run.fileWritten = true;
+      FS.ignorePermissions = true;
       saveFiles(new Map([[file, FS.readFile(stream.path)]]));
     }
     return result;
@@ -384,6 +499,58 @@ retry.addEventListener('click', () => {
   if (again) runProgram(again.name, again.options);
 });
 
+// The arguments the option switches give a program.
+function switchedArgs(name) {
+  const args = [];
+  for (const box of document.querySelectorAll('#switches input:checked')) {
+    const targets = box.dataset.for.split(' ');
+    if (targets.includes('*') || targets.includes(name)) args.push(...box.dataset.arg.split(' '));
+  }
+  return args;
+}
+
+// The road of one sample: what comes after each program.
+const NextProgram = {
+  gen_uniform01: 'hist_h', gen_uniform: 'hist_h1', gen_exponential: 'hist_h2', gen_normal: 'hist_h3',
+  hist_h3: 'chisq_normal',
+};
+const next = document.getElementById('next');
+function suggestNext(name) {
+  const after = NextProgram[name];
+  next.hidden = !after;
+  if (!after) return;
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.next = after;
+  button.textContent = `run ${after}`;
+  button.addEventListener('click', () => runProgram(after));
+  next.replaceChildren(`Next on the road of one sample: ${Programs.find((p) => p.name === after).text}. `, button);
+}
+
+// The link that repeats a run: the program, its arguments and the answers typed, without
+// the Enter of the final wait.
+const copyLink = document.getElementById('copy-link');
+const linkField = document.getElementById('link');
+function linkOf(lastRun) {
+  const answers = [...lastRun.answers];
+  while (answers.length > 0 && answers[answers.length - 1] === '') answers.pop();
+  const query = new URLSearchParams({ program: lastRun.program });
+  if (answers.length > 0) query.set('answers', answers.join(','));
+  if (lastRun.args.length > 0) query.set('args', lastRun.args.join(' '));
+  return `${location.origin}${location.pathname}?${query}`;
+}
+copyLink.addEventListener('click', async () => {
+  // Before any run, the link of the page itself.
+  linkField.value = page.lastRun ? linkOf(page.lastRun) : `${location.origin}${location.pathname}`;
+  document.getElementById('link-line').hidden = false;
+  linkField.select();
+  try {
+    await navigator.clipboard.writeText(linkField.value);
+  } catch {
+    // No clipboard here: the link stays shown, selected, to copy by hand.
+  }
+});
+
 // Runs a program: options.args are its arguments, options.answers lines typed for it
 // as the user would type them, one each time it waits for input.
 async function runProgram(name, options = {}) {
@@ -392,10 +559,13 @@ async function runProgram(name, options = {}) {
   retry.hidden = true;
   chartArea.hidden = true;
   page.output = [];
-  const args = options.args ?? [];
+  const args = options.args ?? switchedArgs(name);
+  document.getElementById('terminal').lang = args.includes('en') ? 'en' : 'ru';
+  next.hidden = true;
+  hint.hidden = true;
   // Keys typed from now on wait for the program, even before it has loaded.
   run = { name, args, input: [], ended: false, breakTyped: false, wake: null, chartShown: false,
-          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [] };
+          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false };
   editor.reset();
   term.focus();
   page.running = name;
@@ -446,6 +616,7 @@ async function runProgram(name, options = {}) {
   } else {
     const words = exitExplained(outcome.code);
     page.lastRun = { program: name, args, answers: lines };
+    if (outcome.code === 0) suggestNext(name);
     term.write(`\r\n\x1b[2m[${name}: ${words} (exit code ${outcome.code})]\x1b[0m\r\n`);
     status.textContent = `${name} ended (exit code ${outcome.code}): ${words}. Choose the next program.`;
   }

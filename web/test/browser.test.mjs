@@ -50,6 +50,57 @@ const [frameWidth, frameHeight] = [Number(frameHeader[1]), Number(frameHeader[2]
 const framePixels = frame.subarray(frameHeader[0].length);
 for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expected[step].code, 0, step);
 
+// A PNG's pixels as gray bytes (0 or 255 for one-bit pictures), any filter, no interlace.
+function decodePng(bytes) {
+  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
+  let at = 8;
+  let width;
+  let height;
+  let depth;
+  let colour;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') [width, height, depth, colour] = [body.readUInt32BE(0), body.readUInt32BE(4), body[8], body[9]];
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  assert.equal(colour, 0, 'grayscale');
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = Math.ceil((width * depth) / 8);
+  const lines = [];
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    const bpp = Math.max(1, depth / 8);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? line[i - bpp] : 0;
+      const b = previous[i];
+      const c = i >= bpp ? previous[i - bpp] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a);
+      const pb = Math.abs(p - b);
+      const pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + predictor) & 255;
+    }
+    lines.push(line);
+    previous = line;
+  }
+  const gray = Buffer.alloc(width * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      gray[y * width + x] = depth === 8 ? lines[y][x] : (lines[y][x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    }
+  }
+  return { width, height, gray };
+}
+spawnSync(path.join(nativeBin, 'hist_h3'), ['--png', path.join(work, 'native.png')], { cwd: work, input: Road.hist_h3 });
+const nativePicture = decodePng(fs.readFileSync(path.join(work, 'native.png')));
+
 const failures = [];
 let current = '';  // the browser that runs the steps
 async function step(name, body) {
@@ -176,6 +227,8 @@ for (const kind of kinds) {
     assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
     assert.match(shown, /V1=\n200\n/);
     assert.match(shown, /\n10\n[^\n]*\n2\n/);
+  // The road goes on to the histogram of "h3".
+  assert.equal(await page.$eval('#next button', (b) => b.dataset.next), 'hist_h3');
   });
 
   await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
@@ -214,6 +267,25 @@ for (const kind of kinds) {
     for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
     assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
     if (screenshot && kind === 'chromium') await page.screenshot({ path: screenshot });
+    // The picture saved from the page: the native --png's pixels, 640 x 400.
+    await page.click('#save-png');
+    await waitFor(() => window.samplesPage.lastDownload?.name === 'hist_h3.png');
+    const saved = decodePng(Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes)));
+    assert.deepEqual([saved.width, saved.height], [640, 400]);
+    assert.deepEqual([nativePicture.width, nativePicture.height], [640, 400]);
+    assert.ok(saved.gray.equals(nativePicture.gray), 'the saved picture differs from the native --png');
+    // The chart as text: its twelve bins with their frequencies.
+    const alternative = await page.$eval('#chart-text', (e) => e.textContent);
+    assert.match(alternative, /12 bins/);
+    assert.equal(alternative.match(/^bin \d+: from \S+ to \S+, relative frequency \S+$/gm)?.length, 12);
+    assert.match(await page.$eval('#chart', (c) => c.getAttribute('aria-label')), /Histogram of the sample file "h3"/);
+    assert.match(await page.$eval('#hint', (e) => (e.hidden ? '' : e.textContent)), /press Enter/);
+    // No violations of levels A and AA with the most of the page shown.
+    await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/axe-core/axe.min.js') });
+    const violations = await page.evaluate(async () => (await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(violations, []);
     await page.click('#chart');  // the chart's wait ends as with Enter
     await waitFor((n) => window.samplesPage.runs > n, runs);
     assert.equal((await state()).lastExit.code, 0);
@@ -335,7 +407,111 @@ for (const kind of kinds) {
   });
 
   if (kind === 'chromium') {
-    await step('a reload during the final wait keeps the sample just written', async () => {
+    await step('keyboard: Esc then Tab leaves the terminal; the focus order; Ctrl-C on the chart', async () => {
+    await page.focus('#terminal textarea');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => document.getElementById('terminal').contains(document.activeElement)),
+      'Tab alone stays in the terminal');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
+      'Esc, Tab leaves it');
+    await page.focus('#terminal textarea');
+    await page.keyboard.press('Escape');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
+      'Esc, Shift-Tab leaves it');
+    // The order: the programs, the terminal, the chart, the files.
+    const order = await page.evaluate(() => ['#programs button', '#terminal textarea', '#chart', '#files a']
+      .map((s) => document.querySelector(s))
+      .every((e, i, all) => i === 0 || (all[i - 1].compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)));
+    assert.ok(order);
+    // Ctrl-C reaches the program while the chart has the focus.
+    const runs = (await state()).runs;
+    await page.click('button[data-program=hist_h3]');
+    await outputLines(1);
+    await typeLine('200');
+    await outputHas('39');
+    await typeLine('12');
+    await outputLines(1 + 2 * 12);
+    await page.keyboard.press('Enter');
+    await waitFor(() => document.activeElement === document.getElementById('chart'));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 255);
+  });
+
+  await step('a phone and a projector: nothing wider than the window, all 80 columns shown', async () => {
+    for (const [width, height] of [[390, 844], [1024, 768], [1920, 1080]]) {
+      await page.setViewport({ width, height });
+      await page.click('#chart').catch(() => {});
+      await new Promise((resolve) => setTimeout(resolve, 300));  // the terminal's refit
+      const layout = await page.evaluate(() => {
+        const frame = document.getElementById('terminal-frame');
+        const screen = document.querySelector('#terminal .xterm-screen');
+        const wide = [...document.querySelectorAll('body *')]
+          .filter((e) => !frame.contains(e) && e.getBoundingClientRect().right > window.innerWidth + 0.5)
+          .map((e) => e.tagName + (e.id ? `#${e.id}` : ''));
+        return { page: document.documentElement.scrollWidth, window: window.innerWidth, wide,
+                 screen: screen.getBoundingClientRect().width, frame: frame.clientWidth,
+                 chart: document.getElementById('chart').getBoundingClientRect().width };
+      });
+      assert.ok(layout.page <= layout.window, `${width}: the page is ${layout.page} px wide`);
+      assert.deepEqual(layout.wide, [], `${width}: wider than the window`);
+      assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
+      assert.ok(layout.chart <= layout.window, `${width}: the chart`);
+    }
+    await page.setViewport({ width: 1360, height: 1080 });
+  });
+
+  await step('a link that repeats a run, and the link of the run just made', async () => {
+    await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
+    await waitFor(() => window.samplesPage.running === 'gen_normal');
+    await outputLines(5);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), expected.gen_normal.out);
+    await page.click('#copy-link');
+    const link = new URL(await page.$eval('#link', (e) => e.value));
+    assert.equal(link.searchParams.get('program'), 'gen_normal');
+    assert.equal(link.searchParams.get('answers'), '0,200,10,2');
+    assert.equal(link.searchParams.get('args'), null);
+    await page.goto(url);
+    await page.waitForSelector('#files tr[data-file="h3"]');
+  });
+
+  await step('two tabs: a run waits for the other tab to end, then reads its new file', async () => {
+    const other = await browser.newPage();
+    await other.goto(url);
+    await other.waitForSelector('button[data-program=gen_normal]');
+    await other.click('button[data-program=gen_normal]');
+    await other.waitForFunction(() => window.samplesPage.output.length > 0);
+    await page.bringToFront();
+    await page.click('button[data-program=hist_h3]');
+    await waitFor(() => /waits for the run in another tab/.test(document.getElementById('status').textContent));
+    await other.bringToFront();
+    await other.keyboard.type('3\r50\r1\r1\r\r');
+    await other.waitForFunction(() => window.samplesPage.runs > 0);
+    await page.bringToFront();
+    await outputLines(1);  // hist_h3's first prompt names the record count of the new file
+    const elsewhere = fs.mkdtempSync(path.join(work, 'tabs-'));
+    native('gen_normal', '3\n50\n1\n1\n\n', {}, elsewhere);
+    const first = native('hist_h3', '\x1a\n', {}, elsewhere).out;
+    const shown = await output();
+    assert.deepEqual(shown.subarray(0, shown.indexOf(10) + 1), first.subarray(0, first.indexOf(10) + 1));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor(() => window.samplesPage.running === null);
+    await other.close();
+  });
+
+  await step('a reload during the final wait keeps the sample just written', async () => {
     const elsewhere = fs.mkdtempSync(path.join(work, 'reload-'));
     const answers = ['7', '100', '5', '1'];
     native('gen_normal', `${answers.join('\n')}\n\n`, {}, elsewhere);
@@ -346,6 +522,8 @@ for (const kind of kinds) {
       await typeLine(answers[i]);
     }
     await outputLines(5);  // the listing: the program waits for the final Enter
+    await waitFor(() => !document.getElementById('hint').hidden);
+    assert.match(await page.$eval('#hint', (e) => e.textContent), /gen_normal .*press Enter/);
     // The store takes the file a moment after the close.
     await waitFor(() => new Promise((resolve) => {
       const open = indexedDB.open('random-samples');
