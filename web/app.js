@@ -838,3 +838,38 @@ if (Programs.some((p) => p.name === asked)) {
   });
 }
 showFiles();
+
+// Offline after the first visit: the service worker keeps the whole site.
+const offline = document.getElementById('offline');
+function offlineState(message) {
+  page.offline = message.offline;
+  page.version = message.version;
+  offline.textContent = message.offline
+    ? `Available offline (version ${message.version}).`
+    : 'Being kept for offline use…';
+  if (!message.offline) setTimeout(() => navigator.serviceWorker.controller?.postMessage('version'), 1000);
+}
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.addEventListener('message', (e) => offlineState(e.data));
+  navigator.serviceWorker.register('sw.js').then(async (registration) => {
+    const ask = () => navigator.serviceWorker.controller?.postMessage('version');
+    navigator.serviceWorker.addEventListener('controllerchange', ask);
+    await navigator.serviceWorker.ready;
+    ask();
+    // A new build waits while this page runs the old one; the page offers to switch.
+    const offerUpdate = () => {
+      if (!registration.waiting) return;
+      say(offline, 'A new version of the page is ready.', {
+        label: 'reload with it',
+        run: () => {
+          navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+          registration.waiting.postMessage('take-over');
+        },
+      });
+    };
+    offerUpdate();
+    registration.addEventListener('updatefound', () => {
+      registration.installing?.addEventListener('statechange', offerUpdate);
+    });
+  }).catch((e) => console.warn('no offline copy:', e));
+}

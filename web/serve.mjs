@@ -7,6 +7,7 @@ import path from 'node:path';
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // options.refuse(pathname), when given and true, drops the connection as a failing
@@ -22,13 +23,20 @@ export function serve(root, port = 8000, options = {}) {
     let file = path.join(base, decodeURIComponent(url.pathname));
     if (!file.startsWith(base)) file = base;  // no way out of the site
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
+    // The precompressed copy the browser takes, where the build made one.
+    const accepted = String(request.headers['accept-encoding'] ?? '');
+    const encoding = [['br', '.br'], ['gzip', '.gz']]
+      .find(([name, suffix]) => accepted.includes(name) && fs.existsSync(file + suffix));
+    fs.readFile(encoding ? file + encoding[1] : file, (err, body) => {
       if (err) {
         response.writeHead(404, { 'Content-Type': 'text/plain' });
         response.end('not found\n');
         return;
       }
-      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
+      const headers = { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream',
+                        'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      if (encoding) headers['Content-Encoding'] = encoding[0];
+      response.writeHead(200, headers);
       response.end(body);
     });
   });

@@ -135,7 +135,8 @@ function chromiumPath() {
 }
 
 const refused = new Set();  // paths the server fails as a broken network would
-const server = await serve(site, 0, { refuse: (p) => refused.has(p) });
+let offline = false;        // and all of them
+const server = await serve(site, 0, { refuse: (p) => offline || refused.has(p) });
 const url = `http://127.0.0.1:${server.address().port}/`;
 const chromiumArgs = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                       '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -540,7 +541,38 @@ for (const kind of kinds) {
     assert.deepEqual(Buffer.from(stored), written);
   });
 
+  await step('offline: a reload with no network runs the programs from the service worker', async () => {
+    await waitFor(() => window.samplesPage.offline === true);
+    const version = (await state()).version;
+    assert.match(await page.$eval('#offline', (e) => e.textContent), new RegExp(`Available offline \\(version ${version}\\)`));
+    offline = true;
+    try {
+      await page.reload();
+      await page.waitForSelector('#files tr[data-file="h3"]');
+      for (const program of ['gen_discrete', 'hist_h2']) {
+        const runs = (await state()).runs;
+        await page.click(`button[data-program=${program}]`);
+        await waitFor(() => window.samplesPage.output.length > 0);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('c');
+        await page.keyboard.up('Control');
+        await waitFor((n) => window.samplesPage.runs > n, runs);
+        assert.equal((await state()).lastExit.code, 255, program);
+      }
+    } finally {
+      offline = false;
+    }
+  });
+
   await step('a program that cannot be fetched: one sentence, try again, nothing left disabled', async () => {
+    // The network as it fails, with no offline copy to fall back on.
+    await page.evaluate(async () => {
+      for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+      for (const key of await caches.keys()) await caches.delete(key);
+    });
+    refused.add('/sw.js');
+    await page.reload();
+    await page.waitForSelector('button[data-program=gen_uniform]');
     for (const file of ['/programs/gen_uniform.js', '/programs/gen_uniform.wasm']) {
       refused.add(file);
       let runs = (await state()).runs;
@@ -570,7 +602,8 @@ for (const kind of kinds) {
       let total = 0;
       for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
         const file = path.join(entry.parentPath ?? entry.path, entry.name);
-        if (!entry.isFile() || entry.name === 'run.mjs') continue;  // the runner is for node only
+        // The runner is for node only; the .gz and .br are the same files compressed.
+    if (!entry.isFile() || /^run\.mjs|\.(gz|br)$/.test(entry.name)) continue;
         total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
       }
       return total;
