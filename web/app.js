@@ -67,6 +67,7 @@ const page = {
   firstOutputAt: null,  // ms after navigation when a program first wrote
   frames: 0,            // charts presented
   lastDownload: null,   // { name, bytes } of the last file the page made for download
+  progress: [],         // the loading lines shown
 };
 window.samplesPage = page;
 // The terminal's lines as shown, for a test.
@@ -437,22 +438,62 @@ function keepOnClose(FS) {
   };
 }
 
-const factories = new Map();
-function loadFactory(name) {
-  if (!factories.has(name)) {
-    factories.set(name, new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = `programs/${name}.js`;
-      script.onload = () => resolve(window.createSamplesProgram);
-      script.onerror = () => {
-        factories.delete(name);  // the next try fetches it again
-        script.remove();
-        reject(new Error(`programs/${name}.js did not load`));
-      };
-      document.head.append(script);
-    }));
+// The one module of all the programs: its glue loaded once, its code fetched and compiled
+// once (the bytes counted on the status line as they come), an instance for each run.
+let glue = null;
+function loadGlue() {
+  glue ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'programs/samples.js';
+    script.onload = () => resolve(window.createSamplesProgram);
+    script.onerror = () => {
+      glue = null;  // the next try fetches it again
+      script.remove();
+      reject(new Error('programs/samples.js did not load'));
+    };
+    document.head.append(script);
+  });
+  return glue;
+}
+let compiled = null;
+const loading = new Set();  // who wants to hear of the bytes that came
+function loadCode() {
+  compiled ??= (async () => {
+    const response = await fetch('programs/samples.wasm');
+    if (!response.ok) throw new Error(`programs/samples.wasm: HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      for (const tell of loading) tell(received);
+    }
+    return WebAssembly.compile(await new Blob(chunks).arrayBuffer());
+  })().catch((e) => {
+    compiled = null;
+    throw e;
+  });
+  return compiled;
+}
+// Resolves with a function that starts a module with the given options, telling
+// failed(error) when it cannot.
+async function loadProgram(progress = () => {}) {
+  loading.add(progress);
+  try {
+    const [createProgram, code] = await Promise.all([loadGlue(), loadCode()]);
+    return (options, failed) => createProgram({
+      ...options,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(code, imports).then((instance) => receive(instance), failed);
+        return {};
+      },
+    });
+  } finally {
+    loading.delete(progress);
   }
-  return factories.get(name);
 }
 
 // An ended module unwinds with its exit status; that is no fault of the page.
@@ -576,7 +617,10 @@ async function runProgram(name, options = {}) {
     let files;
     let createProgram;
     try {
-      [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
+      [files, createProgram] = await Promise.all([loadFiles(), loadProgram((bytes) => {
+        status.textContent = `${name} is loading: ${Math.round(bytes / 1024)} KiB of the programs have come…`;
+        page.progress.push(status.textContent);
+      })]);
     } catch (error) {
       return { code: null, error };
     }
@@ -593,7 +637,7 @@ async function runProgram(name, options = {}) {
         for (const [file, bytes] of files) FS.writeFile(file, bytes);
         keepOnClose(FS);
       },
-    })).catch((e) => {
+    }), (error) => run.finish({ code: null, error })).catch((e) => {
       if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
     });
     const result = await ended;
@@ -653,7 +697,7 @@ function setIdle(idle) {
 // sample_text, run out of sight: `input` is its standard input, `files` the directory it
 // sees; gives its exit code, standard output and error, and the files it leaves.
 async function runTool(args, files, input = new Uint8Array(0)) {
-  const createProgram = await loadFactory('sample_text');
+  const createProgram = await loadProgram();
   const out = [];
   const err = [];
   return new Promise((resolve, reject) => {
@@ -687,7 +731,7 @@ async function runTool(args, files, input = new Uint8Array(0)) {
         FS.chdir('/samples');
         for (const [file, bytes] of files) FS.writeFile(file, bytes);
       },
-    })).catch((e) => {
+    }), reject).catch((e) => {
       if (!e || e.name !== 'ExitStatus') reject(e);
     });
   });
@@ -849,7 +893,11 @@ function offlineState(message) {
     : 'Being kept for offline use…';
   if (!message.offline) setTimeout(() => navigator.serviceWorker.controller?.postMessage('version'), 1000);
 }
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+// The worker fetches the whole site once more: not while a first run's programs are still
+// coming on a slow network.
+async function keepOffline() {
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await compiled?.catch(() => {});
   navigator.serviceWorker.addEventListener('message', (e) => offlineState(e.data));
   navigator.serviceWorker.register('sw.js').then(async (registration) => {
     const ask = () => navigator.serviceWorker.controller?.postMessage('version');
@@ -872,4 +920,8 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       registration.installing?.addEventListener('statechange', offerUpdate);
     });
   }).catch((e) => console.warn('no offline copy:', e));
+}
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  if (document.readyState === 'complete') keepOffline();
+  else window.addEventListener('load', keepOffline);
 }

@@ -145,7 +145,8 @@ function environment() {
 }
 
 const require = createRequire(import.meta.url);
-const createProgram = require(path.join(here, 'programs', `${name}.js`));
+// One module holds every program; it runs the one named by thisProgram.
+const createProgram = require(path.join(here, 'programs', 'samples.js'));
 const cwd = process.cwd();
 
 // Node reopens a standard descriptor that was closed at its start on /dev/null for
@@ -163,7 +164,7 @@ function closedAtStart(fd) {
 createProgram(makeModuleOptions(host, {
   thisProgram: name,
   arguments: process.argv.slice(3),
-  wasmBinary: fs.readFileSync(path.join(here, 'programs', `${name}.wasm`)),
+  wasmBinary: fs.readFileSync(path.join(here, 'programs', 'samples.wasm')),
   env: environment(),
   // The current directory is the module's own, file for file.
   closedAtStart: [0, 1, 2].filter(closedAtStart),

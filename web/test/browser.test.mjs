@@ -571,9 +571,10 @@ for (const kind of kinds) {
       for (const key of await caches.keys()) await caches.delete(key);
     });
     refused.add('/sw.js');
-    await page.reload();
-    await page.waitForSelector('button[data-program=gen_uniform]');
-    for (const file of ['/programs/gen_uniform.js', '/programs/gen_uniform.wasm']) {
+    for (const file of ['/programs/samples.js', '/programs/samples.wasm']) {
+      // A fresh page: the programs are fetched once a page.
+      await page.reload();
+      await page.waitForSelector('button[data-program=gen_uniform]');
       refused.add(file);
       let runs = (await state()).runs;
       await page.click('button[data-program=gen_uniform]');
@@ -619,6 +620,26 @@ for (const kind of kinds) {
     }
     firstPrompt.sort((a, b) => a - b);
 
+    // The first prompt on a slow school network, the first visit (nothing cached, no
+    // service worker yet): 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+    const slowPrompt = [];
+    let progress = [];
+    for (let i = 0; i < 3; ++i) {
+      const context = await browser.createBrowserContext();
+      const fresh = await context.newPage();
+      await fresh.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+      await fresh.goto(`${url}?program=gen_normal`);
+      await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 60000 });
+      slowPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
+      progress = await fresh.evaluate(() => window.samplesPage.progress);
+      await context.close();
+    }
+    slowPrompt.sort((a, b) => a - b);
+    await step('a slow network: the status line counts the bytes of the programs as they come', async () => {
+      assert.ok(progress.length > 1, 'progress lines');
+      assert.match(progress[progress.length - 1], /gen_normal is loading: \d+ KiB of the programs have come/);
+    });
+
     const pageRuns = [];
     for (let i = 0; i < 5; ++i) {
       const runs = (await state()).runs;
@@ -640,6 +661,7 @@ for (const kind of kinds) {
     nativeRuns.sort((a, b) => a - b);
 
     console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
+    console.log(`figure: navigation to the first prompt at 1.6 Mbit/s, 150 ms round trips, first visit: median ${slowPrompt[1].toFixed(0)} ms (${slowPrompt.map((t) => t.toFixed(0)).join(', ')})`);
     console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
     console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
 

@@ -1,0 +1,12 @@
+// The programs of the browser build's module, for SAMPLES_PROGRAM(name) to expand.
+SAMPLES_PROGRAM(gen_uniform01)
+SAMPLES_PROGRAM(gen_uniform)
+SAMPLES_PROGRAM(gen_exponential)
+SAMPLES_PROGRAM(gen_normal)
+SAMPLES_PROGRAM(gen_discrete)
+SAMPLES_PROGRAM(hist_h3)
+SAMPLES_PROGRAM(hist_h)
+SAMPLES_PROGRAM(hist_h1)
+SAMPLES_PROGRAM(hist_h2)
+SAMPLES_PROGRAM(chisq_normal)
+SAMPLES_PROGRAM(sample_text)
