@@ -598,6 +598,14 @@ for (const kind of kinds) {
     }
   });
 
+  await step('an answer that is no number: its letters in the message, the exit in plain words', async () => {
+    const code = await runInPage('gen_uniform01', ['ёж'], [1]);
+    assert.equal(code, 106);
+    assert.match(await page.evaluate(() => window.samplesPage.screenText()), /typed answer "ёж" is not a number \(error 106\)/);
+    assert.match(await page.$eval('#status', (e) => e.textContent),
+      /\(exit code 106\): the answer was not a number, so the run stopped; write decimals with a point/);
+  });
+
   // --- Figures.
     function gzipSize(dir) {
       let total = 0;
