@@ -17,13 +17,14 @@ const ProgramOption Options[] = {
 };
 
 std::string description(const HistogramBuild& build) {
-  return std::string("Reads the sample file \"") + build.fileName +
+  const std::string name(build.file->name);
+  return "Reads the sample file \"" + name +
          "\" of the current directory, asks how many of its values to use\n"
          "(V1, at most 500) and how many bins to make (at most 39), prints the table of\n"
          "relative frequencies and, after Enter, shows their bar chart in a window; Enter\n"
          "ends the run.\n"
          "Reads: " +
-         build.fileName + " (six-byte reals, as the generators write them)\n";
+         name + " (six-byte reals, as the generators write them)\n";
 }
 
 ProgramUsage usage(const HistogramBuild& build, const std::string& text) {

@@ -17,9 +17,6 @@ namespace samples {
 
 namespace {
 
-const char* picturePath = nullptr;
-std::unique_ptr<Framebuffer> pictureFrame;  // the chart when it goes to a file
-
 // While the console waits for Enter the window stays alive; Enter in the window or
 // closing it ends the wait as a line end at the console would.
 bool pumpWindow(void*) { return pumpScreenEvents(); }
@@ -55,35 +52,36 @@ void reportDisplayFault(std::int16_t code) {
 
 }  // namespace
 
-void prepareChart(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
-  picturePath = pictureFile;
+  PreparedChart chart{.picturePath = pictureFile};
   Framebuffer* frame = nullptr;
-  if (picturePath != nullptr) {
-    pictureFrame = std::make_unique<Framebuffer>();
-    frame = pictureFrame.get();
+  if (pictureFile != nullptr) {
+    chart.pictureFrame = std::make_unique<Framebuffer>();
+    frame = chart.pictureFrame.get();
   } else {
     // 2. Ctrl-C while the display library starts returns at once and ends the run here.
     setScreenInterruptCheck(keyboardBreakTyped);
     openScreen(detectScreen(), programName());
     checkKeyboardBreak();
-    if (screenResult() != 0) return;  // reported after the Enter
+    if (screenResult() != 0) return chart;  // reported after the Enter
     frame = &screenFrame();
   }
   // 3, 4.
-  const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
-  drawChart(chartDrawing(input, layout, labels), *frame);
+  renderChart(input, labels, *frame);
   presentScreen();
   checkKeyboardBreak();
+  return chart;
 }
 
-void showChart() {
-  if (picturePath != nullptr) {
+void showChart(const PreparedChart& chart) {
+  if (chart.picturePath != nullptr) {
     std::string reason;
-    if (!writePngPicture(*pictureFrame, picturePath, &reason))
+    if (!writePngPicture(*chart.pictureFrame, chart.picturePath, &reason))
       failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
-                   "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
+                   "Cannot write the chart to \"" + std::string(chart.picturePath) +
+                       "\": " + reason);
   } else {
     if (screenResult() != 0) failGraphics(screenResult());
     showScreen();

@@ -10,9 +10,19 @@
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
+#include <memory>
+
 #include "histogram/chart_layout.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
+
+// The chart made ready: where it goes, and for a picture file its pixels (the screen's
+// are the screen's own).
+struct PreparedChart {
+  const char* picturePath = nullptr;  // nullptr: the window
+  std::unique_ptr<Framebuffer> pictureFrame;
+};
 
 // Before the wait, in this order:
 //   1. The labels, before the screen is opened.
@@ -22,7 +32,7 @@ namespace samples {
 //      the picture's), which is then presented to the hidden window.
 // REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
 // the window, else the PNG file to write.
-void prepareChart(const ChartInput& input, const char* pictureFile);
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile);
 
 // After the wait, ends the run:
 //   - the window shown; or the picture written to its file;
@@ -31,7 +41,7 @@ void prepareChart(const ChartInput& input, const char* pictureFile);
 //     end, the wait for Enter and halt(1);
 //   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
 //      it too), then halt(0); the screen stays open.
-[[noreturn]] void showChart();
+[[noreturn]] void showChart(const PreparedChart& chart);
 
 }  // namespace samples
 
