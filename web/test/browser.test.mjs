@@ -145,6 +145,8 @@ if (process.getuid?.() === 0) chromiumArgs.push('--no-sandbox');  // Chromium wi
 const firefoxPath = process.env.FIREFOX ?? ['/usr/bin/firefox-esr', '/usr/bin/firefox'].find((p) => fs.existsSync(p));
 const kinds = ['chromium', ...(firefoxPath ? ['firefox'] : [])];
 for (const kind of kinds) {
+  refused.clear();
+  offline = false;
   const browser = kind === 'firefox'
     ? await puppeteer.launch({
       browser: 'firefox', protocol: 'webDriverBiDi', executablePath: firefoxPath, headless: true,
@@ -407,7 +409,6 @@ for (const kind of kinds) {
     assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99\): the input ended before the last answer/);
   });
 
-  if (kind === 'chromium') {
     await step('keyboard: Esc then Tab leaves the terminal; the focus order; Ctrl-C on the chart', async () => {
     await page.focus('#terminal textarea');
     await page.keyboard.press('Tab');
@@ -570,6 +571,7 @@ for (const kind of kinds) {
       for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
       for (const key of await caches.keys()) await caches.delete(key);
     });
+    refused.clear();
     refused.add('/sw.js');
     for (const file of ['/programs/samples.js', '/programs/samples.wasm']) {
       // A fresh page: the programs are fetched once a page.
@@ -596,6 +598,7 @@ for (const kind of kinds) {
       assert.equal((await state()).lastExit.code, 255, file);
       assert.equal(await page.$eval('#retry', (b) => b.hidden), true);
     }
+    refused.clear();
   });
 
   await step('an answer that is no number: its letters in the message, the exit in plain words', async () => {
@@ -607,12 +610,13 @@ for (const kind of kinds) {
   });
 
   // --- Figures.
+  if (kind === 'chromium') {
     function gzipSize(dir) {
       let total = 0;
       for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
         const file = path.join(entry.parentPath ?? entry.path, entry.name);
         // The runner is for node only; the .gz and .br are the same files compressed.
-    if (!entry.isFile() || /^run\.mjs|\.(gz|br)$/.test(entry.name)) continue;
+        if (!entry.isFile() || /^run\.mjs|\.(gz|br)$/.test(entry.name)) continue;
         total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
       }
       return total;
