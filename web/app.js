@@ -81,7 +81,7 @@ page.screenText = () => {
 const BaseFontSize = 15;
 const LeastFontSize = 7;  // below it the terminal scrolls sideways instead
 const settings = JSON.parse(localStorage.getItem('random-samples-settings') ?? '{}');
-const term = new Terminal({ cols: 80, rows: 25, scrollback: 2000, cursorBlink: true,
+const term = new Terminal({ cols: 80, rows: 30, scrollback: 2000, cursorBlink: true,
                             fontFamily: 'DejaVu Sans Mono, monospace', fontSize: BaseFontSize,
                             screenReaderMode: settings.reader === true });
 term.open(document.getElementById('terminal'));

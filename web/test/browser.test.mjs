@@ -565,6 +565,37 @@ for (const kind of kinds) {
     }
   });
 
+  await step('a new build: kept whole beside the old one, and the page offers to switch to it', async () => {
+    // A copy of the site on a server of its own (an origin of its own), then changed.
+    const copy = fs.mkdtempSync(path.join(work, 'site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const copyServer = await serve(copy, 0);
+    const copyUrl = `http://127.0.0.1:${copyServer.address().port}/`;
+    const tab = await browser.newPage();
+    try {
+      await tab.goto(copyUrl);
+      await tab.waitForFunction(() => window.samplesPage.offline === true, { timeout: 20000 });
+      const before = await tab.evaluate(() => window.samplesPage.version);
+      fs.appendFileSync(path.join(copy, 'style.css'), '\n/* the next build */\n');
+      const finish = spawnSync('node', [path.join(path.dirname(new URL(import.meta.url).pathname), '../finish-site.mjs'), copy]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+      await tab.reload();
+      await tab.waitForFunction(() => /A new version of the page is ready/.test(document.getElementById('offline').textContent), { timeout: 20000 });
+      // Until the switch, the page runs the old build whole.
+      assert.equal(await tab.evaluate(() => window.samplesPage.version), before);
+      await Promise.all([tab.waitForNavigation(), tab.click('#offline button')]);
+      await tab.waitForFunction((v) => window.samplesPage.offline === true && window.samplesPage.version !== v,
+        { timeout: 20000 }, before);
+      const after = await tab.evaluate(() => window.samplesPage.version);
+      assert.deepEqual(await tab.evaluate(() => caches.keys()), [`random-samples-${after}`]);
+      const css = await tab.evaluate(async () => (await (await fetch('style.css')).text()));
+      assert.match(css, /the next build/);
+    } finally {
+      await tab.close();
+      copyServer.close();
+    }
+  });
+
   await step('a program that cannot be fetched: one sentence, try again, nothing left disabled', async () => {
     // The network as it fails, with no offline copy to fall back on.
     await page.evaluate(async () => {
