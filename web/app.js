@@ -70,6 +70,9 @@ const page = {
   progress: [],         // the loading lines shown
 };
 window.samplesPage = page;
+// Other panels of the page start runs and read the stored files through these.
+page.runProgram = (name, options) => runProgram(name, options);
+page.loadFiles = () => loadFiles();
 // The terminal's lines as shown, for a test.
 page.screenText = () => {
   const buffer = term.buffer.active;
@@ -666,6 +669,10 @@ async function runProgram(name, options = {}) {
   }
   await showFiles();
   setIdle(true);
+  // For other panels of the page: each run's end, with what it left.
+  window.dispatchEvent(new CustomEvent('samples:run-ended', {
+    detail: { program: name, args, code: outcome.code, answers: lines },
+  }));
 }
 
 // --- The program list and the files panel.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #define SAMPLES_PROGRAM(name) int name##_main(int argc, char** argv);
-#include "web/program_list.h"
+#include "program_list.h"
 #undef SAMPLES_PROGRAM
 
 namespace {
@@ -17,7 +17,7 @@ struct Program {
 
 constexpr Program Programs[] = {
 #define SAMPLES_PROGRAM(name) {#name, name##_main},
-#include "web/program_list.h"
+#include "program_list.h"
 #undef SAMPLES_PROGRAM
 };
 
