@@ -1,10 +1,11 @@
-// The page: the ten programs, one at a time, in a terminal widget that behaves as the
-// programs' console does at a real terminal (typed text echoed and edited until Enter,
-// which hands over the line with CR LF; Ctrl-C ends the run with 255), the sample files
-// kept in IndexedDB between runs and page loads, and the chart on a canvas.
+// The page: the ten programs, one at a time, in a terminal widget with a line editor in
+// front of the program (the line edited in place until Enter hands it over with CR LF;
+// Ctrl-C ends the run with 255), the sample files kept in IndexedDB between runs and page
+// loads, and the chart on a canvas.
 //
-// Each run gets a fresh module whose current directory holds the stored sample files;
-// when it ends, the files it leaves there are stored again.
+// Each run gets a fresh instance of the programs' module whose current directory holds
+// the stored sample files; a file is stored again when the program closes it after
+// writing, and every file it leaves when it ends.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
 import { encodePng } from './png.mjs';
 

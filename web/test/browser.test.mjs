@@ -467,7 +467,30 @@ for (const kind of kinds) {
       assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
       assert.ok(layout.chart <= layout.window, `${width}: the chart`);
     }
+    // The text size for a projector: a larger terminal font where the columns have room.
+    const fontAt = () => page.evaluate(() => parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows')).fontSize));
+    const normal = await fontAt();
+    await page.select('#font-size', '1.75');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const large = await fontAt();
+    assert.ok(large > normal * 1.5, `the projector's font: ${large} px against ${normal} px`);
+    assert.ok(await page.evaluate(() => document.querySelector('#terminal .xterm-screen').getBoundingClientRect().width
+      <= document.getElementById('terminal-frame').clientWidth), 'all 80 columns at the large size');
+    await page.select('#font-size', '1');
     await page.setViewport({ width: 1360, height: 1080 });
+  });
+
+  await step('the screen-reader mode: a switch, kept across a reload', async () => {
+    const tree = () => page.evaluate(() => document.querySelector('#terminal .xterm-accessibility') !== null);
+    assert.equal(await tree(), false);
+    await page.click('#reader');
+    await waitFor(() => document.querySelector('#terminal .xterm-accessibility') !== null);
+    await page.reload();
+    await page.waitForSelector('#terminal .xterm-screen');
+    assert.equal(await tree(), true);
+    assert.equal(await page.$eval('#reader', (e) => e.checked), true);
+    await page.click('#reader');
+    await waitFor(() => document.querySelector('#terminal .xterm-accessibility') === null);
   });
 
   await step('a link that repeats a run, and the link of the run just made', async () => {
