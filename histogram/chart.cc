@@ -28,6 +28,8 @@ void reportDisplayFault(std::int16_t code) {
                          ? "the display did not answer within 4 seconds"
                      : code == static_cast<std::int16_t>(ScreenError::Lost)
                          ? "the connection to the display was lost"
+                     : code == static_cast<std::int16_t>(ScreenError::ViewerEnded)
+                         ? "the chart viewer ended unexpectedly"
                          : nullptr;
   if (what == nullptr) return;
   const std::string line = std::string(programName()) + ": " + what + "\n";
