@@ -655,6 +655,16 @@ for (const kind of kinds) {
     refused.clear();
   });
 
+  await step('keys typed at once after the choice, while the programs still load, reach the program', async () => {
+    await page.reload();
+    await page.waitForSelector('button[data-program=gen_uniform01]');
+    await page.click('button[data-program=gen_uniform01]');
+    await page.keyboard.type('0\r5\r\r');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), native('gen_uniform01', '0\n5\n\n', {}, fs.mkdtempSync(path.join(work, 'ahead-'))).out);
+  });
+
   await step('an answer that is no number: its letters in the message, the exit in plain words', async () => {
     const code = await runInPage('gen_uniform01', ['ёж'], [1]);
     assert.equal(code, 106);
