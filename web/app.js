@@ -7,6 +7,7 @@
 // the stored sample files; a file is stored again when the program closes it after
 // writing, and every file it leaves when it ends.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
+import { LineEditor, escapeSequence } from './line_editor.mjs';
 import { encodePng } from './png.mjs';
 
 const cp866 = new TextDecoder('ibm866');
@@ -174,94 +175,14 @@ function showHint() {
   hint.hidden = false;
 }
 
-const history = [];  // the lines given, oldest first, for Up and Down
-const shownAs = (ch) => (ch === '\x1a' ? '^Z' : ch);
-const widthOf = (chars) => chars.reduce((n, ch) => n + shownAs(ch).length, 0);
-const left = (n) => (n > 0 ? `\x1b[${n}D` : '');
-const right = (n) => (n > 0 ? `\x1b[${n}C` : '');
-
-const editor = {
-  chars: [],      // the line, one character each
-  cursor: 0,      // in characters
-  recalled: -1,   // the history entry shown, -1 for the line being typed
-  typed: [],      // that line, kept while Up and Down show others
-  reset() {
-    this.chars = [];
-    this.cursor = 0;
-    this.recalled = -1;
-    this.typed = [];
-  },
-  // The characters from the cursor on written again, the row erased after them.
-  tail() {
-    const rest = this.chars.slice(this.cursor);
-    return `${rest.map(shownAs).join('')}\x1b[K${left(widthOf(rest))}`;
-  },
-  insert(ch) {
-    this.chars.splice(this.cursor, 0, ch);
-    ++this.cursor;
-    term.write(shownAs(ch) + this.tail());
-  },
-  backspace() {
-    if (this.cursor === 0) return;
-    const [gone] = this.chars.splice(--this.cursor, 1);
-    term.write(left(widthOf([gone])) + this.tail());
-  },
-  remove() {
-    if (this.cursor === this.chars.length) return;
-    this.chars.splice(this.cursor, 1);
-    term.write(this.tail());
-  },
-  move(to) {
-    to = Math.max(0, Math.min(this.chars.length, to));
-    const from = widthOf(this.chars.slice(0, this.cursor));
-    const there = widthOf(this.chars.slice(0, to));
-    term.write(there < from ? left(from - there) : right(there - from));
-    this.cursor = to;
-  },
-  replace(chars) {
-    this.move(0);
-    this.chars = [...chars];
-    this.cursor = this.chars.length;
-    term.write(`${this.chars.map(shownAs).join('')}\x1b[K`);
-  },
-  recall(step) {
-    // Past the newest entry is the line being typed.
-    if (this.recalled === -1 ? step > 0 || history.length === 0 : this.recalled + step < 0) return;
-    const next = this.recalled === -1 ? history.length - 1
-      : this.recalled + step >= history.length ? -1 : this.recalled + step;
-    if (this.recalled === -1) this.typed = this.chars;
-    this.recalled = next;
-    this.replace(next === -1 ? this.typed : [...history[next]]);
-  },
-  // Enter: the line as shown goes to the program.
-  enter() {
-    const line = this.chars.join('');
-    this.move(this.chars.length);
-    term.write('\r\n');
-    if (line !== '' && history[history.length - 1] !== line) history.push(line);
-    this.reset();
-    return line;
-  },
-};
-
-// The key sequences a terminal sends for the editing keys; any other sequence is dropped.
-const EditKeys = new Map([
-  ['\x1b[D', () => editor.move(editor.cursor - 1)],
-  ['\x1b[C', () => editor.move(editor.cursor + 1)],
-  ['\x1b[H', () => editor.move(0)], ['\x1bOH', () => editor.move(0)], ['\x1b[1~', () => editor.move(0)],
-  ['\x1b[F', () => editor.move(editor.chars.length)], ['\x1bOF', () => editor.move(editor.chars.length)],
-  ['\x1b[4~', () => editor.move(editor.chars.length)],
-  ['\x1b[3~', () => editor.remove()],
-  ['\x1b[A', () => editor.recall(-1)],
-  ['\x1b[B', () => editor.recall(1)],
-]);
+const editor = new LineEditor((text) => term.write(text));
 
 function typeKeys(data) {
   for (let i = 0; i < data.length;) {
     const ch = data[i];
     if (ch === '\x1b') {
-      const sequence = /^\x1b(\[[0-9;]*[ -\/]*[@-~]|O[@-~])?/.exec(data.slice(i))[0];
-      EditKeys.get(sequence)?.();
+      const sequence = escapeSequence(data.slice(i));
+      editor.key(sequence);
       i += sequence.length;
       continue;
     }
@@ -277,8 +198,8 @@ function typeKeys(data) {
       run.breakTyped = true;
       run.wake?.();
     } else if (ch === '\x04') {  // Ctrl-D: the end of the input on an empty line
-      if (editor.chars.length === 0) run.ended = true;
-      feed(encode866(editor.chars.join('')));
+      if (editor.empty) run.ended = true;
+      feed(encode866(editor.line));
       editor.reset();
     } else if (ch === '\x1a' || ch >= ' ') {
       editor.insert(ch);
