@@ -535,6 +535,7 @@ async function runProgram(name, options = {}) {
   editor.reset();
   term.focus();
   page.running = name;
+  // Whatever fails on the way (the network, the browser's store) ends the run, never the page.
   const outcome = await withFilesLock(() => {
     status.textContent = `${name} waits for the run in another tab to end.`;
   }, async () => {
@@ -568,7 +569,7 @@ async function runProgram(name, options = {}) {
     const result = await ended;
     if (result.files) await saveFiles(result.files);
     return result;
-  });
+  }).catch((error) => ({ code: null, error }));
   const lines = run.lines;
   run = null;
   page.running = null;
@@ -709,7 +710,7 @@ function say(where, text, action) {
   }
 }
 
-async function asText(name) {
+const asText = filesWork('The text download', async (name) => {
   const result = await withFilesLock(() => {}, async () =>
     runTool([name], new Map([[name, (await loadFiles()).get(name)]])));
   if (result.code !== 0) {
@@ -717,7 +718,7 @@ async function asText(name) {
     return;
   }
   download(`${name}.txt`, result.out, 'text/plain');
-}
+});
 
 async function removeFile(name) {
   const bytes = (await loadFiles()).get(name);
@@ -773,7 +774,19 @@ async function showFiles() {
   }
 }
 
-upload.addEventListener('change', async () => {
+// A failure of the files panel's work (the network, the store) said where it shows.
+function filesWork(what, work) {
+  return async (...args) => {
+    try {
+      await work(...args);
+    } catch (error) {
+      console.warn(what, error);
+      say(filesStatus, `${what} did not succeed: ${error.message ?? error}. Try again.`);
+    }
+  };
+}
+
+upload.addEventListener('change', filesWork('The upload', async () => {
   const file = upload.files[0];
   if (!file) return;
   const name = uploadName.value;
@@ -796,7 +809,7 @@ upload.addEventListener('change', async () => {
   await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
   say(filesStatus, `${file.name} is now ${name}.`);
   await showFiles();
-});
+}));
 
 // index.html?program=gen_normal starts that program at once; &answers=0,200,10,2 types
 // those answers as it waits, &args=--lang+en gives it arguments.
