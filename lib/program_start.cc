@@ -78,6 +78,7 @@ void startProgram(const char* programName) {
   static ConsoleInput consoleInput(source);
   static ConsoleOutput consoleOutput(sink, !closed[1] && isCharacterDevice(1));
   attachConsole(&consoleInput, &consoleOutput);
+  source.editOnTerminal();
   // Known at once, not at the first hand-over: a generator then keeps its earlier file.
   if (closed[1]) setIoError(IoInvalidHandle, "standard output: closed when the program started");
 }
