@@ -673,6 +673,46 @@ for (const kind of kinds) {
       /\(exit code 106\): the answer was not a number, so the run stopped; write decimals with a point/);
   });
 
+  await step('the switches: explain, fit and English given to the programs as their arguments', async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'options-'));
+    const road = [
+      ['gen_normal', ['--lang', 'en'], '0\n200\n10\n2\n\n'],
+      ['hist_h3', ['--fit', '--lang', 'en'], Road.hist_h3],
+      ['chisq_normal', ['--explain', '--lang', 'en'], Road.chisq_normal],
+    ];
+    for (const id of ['#opt-explain', '#opt-fit', '#opt-english']) await page.click(id);
+    try {
+      for (const [program, args, input] of road) {
+        const nativeProgram = program === 'hist_h3' ? 'hist_h3_frame' : program;
+        const r = spawnSync(path.join(nativeBin, nativeProgram), args, {
+          cwd: dir, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', SAMPLES_FRAME_FILE: path.join(dir, 'frame.pgm') } });
+        const runs = (await state()).runs;
+        await page.click(`button[data-program=${program}]`);
+        await waitFor((p) => window.samplesPage.running === p, program);
+        await page.keyboard.type(input.replace(/\n/g, '\r'));  // typed ahead
+        await waitFor((n) => window.samplesPage.runs > n, runs);
+        assert.equal((await state()).lastExit.code, r.status, program);
+        assert.deepEqual(await output(), r.stdout, program);
+        assert.deepEqual((await state()).lastRun.args, args, program);
+        assert.equal(await page.$eval('#terminal', (e) => e.lang), 'en');
+        if (program === 'hist_h3') {
+          // The fitted law over the bars, pixel for pixel as natively.
+          const pgm = fs.readFileSync(path.join(dir, 'frame.pgm'));
+          const pixels = pgm.subarray(/^P5\n\d+ \d+\n255\n/.exec(pgm.toString('latin1', 0, 20))[0].length);
+          const shown = Buffer.from(await page.evaluate(() => {
+            const c = document.getElementById('chart');
+            const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            return Array.from({ length: data.length / 4 }, (_, i) => data[4 * i]);
+          }));
+          assert.ok(shown.equals(pixels), 'the --fit chart differs from the native framebuffer');
+          assert.ok(!shown.equals(framePixels), 'the --fit chart is the chart without it');
+        }
+      }
+    } finally {
+      for (const id of ['#opt-explain', '#opt-fit', '#opt-english']) await page.click(id);
+    }
+  });
+
   // --- Figures.
   if (kind === 'chromium') {
     function gzipSize(dir) {
