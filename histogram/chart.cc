@@ -54,7 +54,8 @@ void reportDisplayFault(std::int16_t code) {
 
 }  // namespace
 
-PreparedChart prepareChart(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
+                           ChartOverlay overlay) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
   PreparedChart chart{.picturePath = pictureFile};
@@ -72,6 +73,7 @@ PreparedChart prepareChart(const ChartInput& input, const char* pictureFile) {
   }
   // 3, 4.
   renderChart(input, labels, *frame);
+  if (overlay.draw != nullptr) overlay.draw(overlay.context, *frame);
   presentScreen();
   checkKeyboardBreak();
   return chart;
