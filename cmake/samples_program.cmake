@@ -8,9 +8,9 @@
 #
 # MAN names the manual page that covers the program: its own, or the page whose name
 # becomes a link to it (one page covers the five generators). SUMMARY is the line the
-# page shows. NOT_IN_BROWSER leaves the program out of the browser build; NOT_ON_PAGE
-# builds its module but leaves it off the page's list and the runner's (a panel of the
-# page runs it, as the study panel runs sample_study).
+# page shows. NOT_IN_BROWSER leaves the program out of the browser build's module;
+# NOT_ON_PAGE keeps it in the module but off the page's list and the runner's (the page
+# runs it itself, as the study panel runs sample_study).
 # A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a third
 # of it: where SAMPLES_STATIC_RUNTIME says so, a program (or a helper a program starts,
 # such as the chart viewer) links it in.
@@ -40,7 +40,12 @@ function(samples_add_program name)
     set_property(GLOBAL APPEND PROPERTY SAMPLES_MAN_LINKS ${arg_MAN}:${name})
   endif()
   if(NOT arg_NOT_IN_BROWSER)
+    # The browser build links every program into one module (web/CMakeLists.txt).
+    list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
     set_property(GLOBAL APPEND PROPERTY SAMPLES_BROWSER_PROGRAMS ${name})
+    set_property(GLOBAL PROPERTY SAMPLES_SOURCES_${name} ${sources})
+    set_property(GLOBAL PROPERTY SAMPLES_LIBRARIES_${name} ${arg_LIBRARIES})
+    set_property(GLOBAL PROPERTY SAMPLES_DEFINITIONS_${name} ${arg_DEFINITIONS})
     set_property(GLOBAL PROPERTY SAMPLES_SUMMARY_${name} "${arg_SUMMARY}")
     if(NOT arg_NOT_ON_PAGE)
       set_property(GLOBAL PROPERTY SAMPLES_ON_PAGE_${name} TRUE)

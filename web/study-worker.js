@@ -2,14 +2,14 @@
 // range of seeds it is sent, and sends back the key's CSV (standard output) and the exit
 // code. A classic worker, so that the module's script loads as the page loads it; no
 // shared memory, so any static host serves it.
-importScripts('programs/sample_study.js');
+importScripts('programs/samples.js');  // the programs' one module, run as sample_study
 const hostModule = import('./host.mjs');
 let wasmBinary = null;  // fetched once, compiled by each run
 
 self.onmessage = async ({ data }) => {
   const { makeModuleOptions } = await hostModule;
   if (wasmBinary === null) {
-    wasmBinary = new Uint8Array(await (await fetch('programs/sample_study.wasm')).arrayBuffer());
+    wasmBinary = new Uint8Array(await (await fetch('programs/samples.wasm')).arrayBuffer());
   }
   // Standard output grows into one buffer: the key of a range is a few hundred kB.
   let out = new Uint8Array(1 << 16);
