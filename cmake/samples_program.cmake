@@ -4,11 +4,13 @@
 # dependencies, and BUILD/programs.txt for the package scripts.
 #
 #   samples_add_program(NAME SOURCES file... LIBRARIES library... [DEFINITIONS def...]
-#                       MAN page SUMMARY "one line" [NOT_IN_BROWSER | NOT_ON_PAGE])
+#                       MAN page SUMMARY "one line" [FILE sample_file]
+#                       [NOT_IN_BROWSER | NOT_ON_PAGE])
 #
 # MAN names the manual page that covers the program: its own, or the page whose name
 # becomes a link to it (one page covers the five generators). SUMMARY is the line the
-# page shows. NOT_IN_BROWSER leaves the program out of the browser build's module;
+# page shows; FILE the sample file it writes or reads, which the page names with it.
+# NOT_IN_BROWSER leaves the program out of the browser build's module;
 # NOT_ON_PAGE keeps it in the module but off the page's list and the runner's (the page
 # runs it itself, as the study panel runs sample_study).
 # A scripted run lasts a few milliseconds, and loading the shared C++ runtime was a third
@@ -21,7 +23,7 @@ function(samples_link_runtime target)
 endfunction()
 
 function(samples_add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER;NOT_ON_PAGE" "MAN;SUMMARY"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_IN_BROWSER;NOT_ON_PAGE" "MAN;SUMMARY;FILE"
                         "SOURCES;LIBRARIES;DEFINITIONS")
   if(NOT arg_SOURCES OR NOT arg_MAN OR NOT arg_SUMMARY)
     message(FATAL_ERROR "samples_add_program(${name}): SOURCES, MAN and SUMMARY are needed")
@@ -47,6 +49,7 @@ function(samples_add_program name)
     set_property(GLOBAL PROPERTY SAMPLES_LIBRARIES_${name} ${arg_LIBRARIES})
     set_property(GLOBAL PROPERTY SAMPLES_DEFINITIONS_${name} ${arg_DEFINITIONS})
     set_property(GLOBAL PROPERTY SAMPLES_SUMMARY_${name} "${arg_SUMMARY}")
+    set_property(GLOBAL PROPERTY SAMPLES_FILE_${name} "${arg_FILE}")
     if(NOT arg_NOT_ON_PAGE)
       set_property(GLOBAL PROPERTY SAMPLES_ON_PAGE_${name} TRUE)
     endif()
