@@ -196,6 +196,7 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
 }
 
 TEST(SampleStudy, TheKeyAndTheChartHaveTheSameBytesForAnyNumberOfThreads) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));  // the chart is its PNG picture
   TempDir dir;
   std::string key, chart;
   for (const char* threads : {"1", "2", "5", "16"}) {
