@@ -1,6 +1,8 @@
 #include "histogram/chart.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "histogram/chart_layout.h"
@@ -19,6 +21,8 @@ namespace {
 
 const char* picturePath = nullptr;
 std::unique_ptr<Framebuffer> pictureFrame;  // the chart when it goes to a file
+// A failure of the preparation itself (memory), reported after the Enter as a screen's.
+std::int16_t preparationFailure = 0;
 
 // While the console waits for Enter the window stays alive; Enter in the window or
 // closing it ends the wait as a line end at the console would.
@@ -53,9 +57,7 @@ void reportDisplayFault(std::int16_t code) {
 
 [[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
 
-}  // namespace
-
-void prepareChart(const ChartInput& input, const char* pictureFile) {
+void prepareChartSteps(const ChartInput& input, const char* pictureFile) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
   picturePath = pictureFile;
@@ -78,12 +80,31 @@ void prepareChart(const ChartInput& input, const char* pictureFile) {
   checkKeyboardBreak();
 }
 
+}  // namespace
+
+void prepareChart(const ChartInput& input, const char* pictureFile) {
+  // Here, and only here, a failed allocation is the chart's failure (-5 after the Enter),
+  // not the end of the run: the table is already out. Elsewhere the run's handler ends it.
+  const std::new_handler runHandler = std::set_new_handler(nullptr);
+  try {
+    prepareChartSteps(input, pictureFile);
+  } catch (const std::bad_alloc&) {
+    pictureFrame.reset();
+    preparationFailure = static_cast<std::int16_t>(ScreenError::NoMemory);
+  }
+  std::set_new_handler(runHandler);
+}
+
 void showChart() {
+  if (preparationFailure != 0) failGraphics(preparationFailure);
   if (picturePath != nullptr) {
     std::string reason;
-    if (!writePngPicture(*pictureFrame, picturePath, &reason))
+    int error = 0;
+    if (!writePngPicture(*pictureFrame, picturePath, &reason, &error)) {
+      if (error == ENOMEM) failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
       failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
                    "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
+    }
   } else {
     if (screenResult() != 0) failGraphics(screenResult());
     showScreen();
