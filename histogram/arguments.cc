@@ -1,5 +1,9 @@
 #include "histogram/arguments.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include "histogram/histogram_run.h"
 
 namespace samples {
@@ -33,6 +37,33 @@ ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
           .options = Options};
 }
 
+// The five sample files of the current directory: a picture must never replace one.
+constexpr const char* SampleFileNames[] = {"h", "h1", "h2", "h3", "b"};
+
+// Why the picture file cannot be written, or "" when it can be tried: a sample file's
+// name (in any directory), a sample file under another name (a link, "./h3", a hard
+// link), or something that is not a regular file, which would wait or swallow the bytes.
+std::string pictureFileRefusal(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  for (const char* sample : SampleFileNames)
+    if (std::strcmp(name, sample) == 0)
+      return std::string("the picture file \"") + path + "\" has the name of a sample file, " +
+             "which the picture would replace";
+  struct stat picture;
+  if (::stat(path, &picture) != 0) return "";  // a new file, or a failure shown after the Enter
+  for (const char* sample : SampleFileNames) {
+    struct stat st;
+    if (::stat(sample, &st) == 0 && st.st_dev == picture.st_dev && st.st_ino == picture.st_ino)
+      return std::string("the picture file \"") + path + "\" is the sample file \"" + sample +
+             "\", which the picture would replace";
+  }
+  if (S_ISDIR(picture.st_mode) || S_ISREG(picture.st_mode)) return "";  // said after the Enter
+  return std::string("the picture file \"") + path + "\" is not a regular file (" +
+         (S_ISFIFO(picture.st_mode) ? "a pipe" : S_ISSOCK(picture.st_mode) ? "a socket" : "a device") +
+         ")";
+}
+
 }  // namespace
 
 std::string histogramHelp(const HistogramBuild& build) {
@@ -42,6 +73,10 @@ std::string histogramHelp(const HistogramBuild& build) {
 void runHistogramCommand(const HistogramBuild& build, CommandLine args) {
   const std::string text = description(build);
   readCommandLine(args, usage(build, text));
+  if (pictureFile != nullptr) {
+    const std::string refusal = pictureFileRefusal(pictureFile);
+    if (!refusal.empty()) refuseCommandLine(build.programName, refusal);
+  }
   runHistogram(build, pictureFile);
 }
 
