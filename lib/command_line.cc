@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/write_all.h"
 
@@ -63,6 +64,7 @@ void refuseCommandLine(const char* programName, std::string_view what) {
 }
 
 void readCommandLine(CommandLine args, const ProgramUsage& usage) {
+  setProgramName(usage.programName);  // a failed allocation from here on names the program
   std::size_t operand = 0;
   for (int i = 1; i < args.argc; ++i) {
     const std::string_view arg = args.argv[i];
