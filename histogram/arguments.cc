@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "histogram/histogram_run.h"
+#include "lib/run_end.h"
 
 namespace samples {
 
@@ -71,6 +72,7 @@ std::string histogramHelp(const HistogramBuild& build) {
 }
 
 void runHistogramCommand(const HistogramBuild& build, CommandLine args) {
+  setProgramName(build.programName);  // before the first allocation: its failure names it
   const std::string text = description(build);
   readCommandLine(args, usage(build, text));
   if (pictureFile != nullptr) {
