@@ -626,45 +626,54 @@ TEST(FaultFiles, SampleTextPastTheFileSizeLimit) {
 }
 
 // --png never names a sample file: by its name in any directory or by what it is (a
-// link, a hard link); nor something that is no regular file. Refused before the
-// dialogue, with nothing read or written.
-TEST(FaultFiles, PictureFileThatIsASampleFileOrNoRegularFile) {
-  struct Case {
-    std::string path, how;  // how: "link", "hard", "fifo" or "" for the name alone
-    std::string why;
+// link, a hard link). Refused before the dialogue, with nothing read or written.
+struct PictureCase {
+  std::string path, how;  // how: "link", "hard", "fifo" or "" for the name alone
+  std::string why;
+};
+
+void expectPictureFileRefused(const PictureCase& c) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  if (c.how == "link") {
+    ASSERT_EQ(0, ::symlink("h3", dir.file(c.path).c_str()));
+  }
+  if (c.how == "hard") {
+    ASSERT_EQ(0, ::link(dir.file("h3").c_str(), dir.file(c.path).c_str()));
+  }
+  if (c.how == "fifo") {
+    ASSERT_EQ(0, ::mkfifo(dir.file(c.path).c_str(), 0600));
+  }
+  RunOptions options{.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true};
+  options.args = {"--png", c.path};
+  const RunResult r = runProgram("hist_h3", "4\n2\n\n\n", options);
+  EXPECT_FALSE(r.timedOut) << c.path;
+  EXPECT_EQ(2, r.exitCode) << c.path << " " << c.how;
+  EXPECT_EQ("", r.out) << c.path;
+  EXPECT_EQ("hist_h3: the picture file \"" + c.path + "\" " + c.why + " (see --help)\n", r.err);
+  EXPECT_EQ(hexBytes(counting(4)), hexBytes(dir.readFile("h3"))) << c.path;
+  EXPECT_EQ(c.how.empty() ? 1 : 2, entries(dir)) << c.path;
+}
+
+TEST(FaultFiles, PictureFileThatIsASampleFile) {
+  const std::string byName = "has the name of a sample file, which the picture would replace";
+  const std::string byIdentity = "is the sample file \"h3\", which the picture would replace";
+  const PictureCase cases[] = {
+      {"h3", "", byName},         {"./h3", "", byName},
+      {"b", "", byName},          {"sub/h1", "", byName},
+      {"chart.png", "link", byIdentity}, {"chart.png", "hard", byIdentity},
   };
-  const Case cases[] = {
-      {"h3", "", "has the name of a sample file, which the picture would replace"},
-      {"./h3", "", "has the name of a sample file, which the picture would replace"},
-      {"b", "", "has the name of a sample file, which the picture would replace"},
-      {"sub/h1", "", "has the name of a sample file, which the picture would replace"},
-      {"chart.png", "link", "is the sample file \"h3\", which the picture would replace"},
-      {"chart.png", "hard", "is the sample file \"h3\", which the picture would replace"},
+  for (const PictureCase& c : cases) expectPictureFileRefused(c);
+}
+
+// Nor something that is no regular file: a pipe would hold the run, a device swallow
+// the picture.
+TEST(FaultFiles, PictureFileThatIsNoRegularFile) {
+  const PictureCase cases[] = {
       {"chart.png", "fifo", "is not a regular file (a pipe)"},
       {"/dev/full", "", "is not a regular file (a device)"},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
-    if (c.how == "link") {
-      ASSERT_EQ(0, ::symlink("h3", dir.file(c.path).c_str()));
-    }
-    if (c.how == "hard") {
-      ASSERT_EQ(0, ::link(dir.file("h3").c_str(), dir.file(c.path).c_str()));
-    }
-    if (c.how == "fifo") {
-      ASSERT_EQ(0, ::mkfifo(dir.file(c.path).c_str(), 0600));
-    }
-    RunOptions options{.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true};
-    options.args = {"--png", c.path};
-    const RunResult r = runProgram("hist_h3", "4\n2\n\n\n", options);
-    EXPECT_FALSE(r.timedOut) << c.path;
-    EXPECT_EQ(2, r.exitCode) << c.path << " " << c.how;
-    EXPECT_EQ("", r.out) << c.path;
-    EXPECT_EQ("hist_h3: the picture file \"" + c.path + "\" " + c.why + " (see --help)\n", r.err);
-    EXPECT_EQ(hexBytes(counting(4)), hexBytes(dir.readFile("h3"))) << c.path;
-    EXPECT_EQ(c.how.empty() ? 1 : 2, entries(dir)) << c.path;
-  }
+  for (const PictureCase& c : cases) expectPictureFileRefused(c);
 }
 
 // A picture that cannot be written whole (past the file-size limit) leaves the earlier
