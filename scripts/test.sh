@@ -38,7 +38,7 @@ echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1 \
-  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:FaultFiles.SampleTextWaitsForTheLock:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
+  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
