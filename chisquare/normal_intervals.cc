@@ -1,5 +1,7 @@
 #include "chisquare/normal_intervals.h"
 
+#include <array>
+#include <cassert>
 #include <string>
 
 #include "lib/extended.h"
@@ -29,21 +31,21 @@ IntervalValues zaTable() {
 
 void readChiSquareSample(ChiSquareSample& X) {
   SampleFile file;
-  file.bind("h3", "gen_normal");
-  file.openForReading(6);
-  // A record read past the end leaves the buffer as it was, so a missing value repeats
+  file.bind(SampleH3);
+  file.openForReading();
+  // A record read past the end leaves the value as it was, so a missing value repeats
   // the last one read (or 0 when nothing could be read).
-  std::uint8_t buffer[6] = {};
+  Real6 last{};
   const std::int32_t held = file.isOpen() ? file.recordCount() : 0;  // for the message only
   for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) {
-    file.readRecord(buffer);
-    for (int k = 0; k < 6; ++k) X[i].bytes[k] = buffer[k];
+    file.readRecord(last);
+    X[i] = last;
   }
   if (held < ChiSquareSampleSize) {
     explainFirstIoError(IoReadPastEnd,
-                        "sample file \"h3\" holds " + std::to_string(held) +
-                            " records, and the test reads the first 200: run gen_normal with a "
-                            "sample size of at least 200");
+                        "sample file \"" + std::string(SampleH3.name) + "\" holds " +
+                            std::to_string(held) + " records, and the test reads the first 200: run " +
+                            SampleH3.writtenBy + " with a sample size of at least 200");
   }
   file.close();
 }
@@ -80,16 +82,21 @@ NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
 }
 
 void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
+  // Each value widened once, not once per interval: the widening is exact, so the
+  // comparisons are the same.
+  assert(t.N <= ChiSquareSampleSize);
+  std::array<Extended, ChiSquareSampleSize + 1> x;  // [0] unused
+  for (std::int16_t j = 1; j <= t.N; ++j) x[j] = real6ToExtended(X[j]);
+
+  const Extended first = real6ToExtended(t.G[1]);
   for (std::int16_t j = 1; j <= t.N; ++j)  // interval 1: below G[1] only
-    if (real6ToExtended(X[j]) < real6ToExtended(t.G[1])) addOne(t.f[1]);
+    if (x[j] < first) addOne(t.f[1]);
 
   for (std::int16_t i = 2; i <= t.K; ++i) {
     const Extended low = real6ToExtended(t.G[i - 1]);
     const Extended high = real6ToExtended(t.G[i]);
-    for (std::int16_t j = 1; j <= t.N; ++j) {
-      const Extended x = real6ToExtended(X[j]);
-      if (x >= low && x < high) addOne(t.f[i]);
-    }
+    for (std::int16_t j = 1; j <= t.N; ++j)
+      if (x[j] >= low && x[j] < high) addOne(t.f[i]);
   }
 }
 

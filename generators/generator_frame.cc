@@ -1,6 +1,8 @@
 #include "generators/generator_frame.h"
 
 #include <array>
+#include <cassert>
+#include <type_traits>
 #include <string>
 #include <variant>
 
@@ -25,7 +27,49 @@ std::int16_t acceptedSize(std::int32_t typed) {
 void abandonWhenInputEnded(const GeneratorProfile& profile, std::string_view label) {
   if (!consoleInputEnded()) return;
   endAtInputEnd("input ended before the answer for " + std::string(label) + "; \"" +
-                profile.fileName + "\" was not written");
+                std::string(profile.file->name) + "\" was not written");
+}
+
+// The one value of a draw, and its form in the listing.
+Real6 drawOne(const RealDraw& law, UniformSource& source, const Real6* params) {
+  return law.draw(source, params);
+}
+std::int16_t drawOne(const IntegerDraw& law, UniformSource& source, const Real6*) {
+  return law.draw(source);
+}
+void listOne(Real6 x) { writeReal(real6ToExtended(x), 23); }
+void listOne(std::int16_t x) {
+  writeInteger(x);
+  writeText("   ");
+}
+
+// Steps 5 and 6 of runGenerator for one kind of draw: the values drawn and written one
+// by one, then listed.
+template <typename Law>
+void drawAndList(const GeneratorProfile& profile, const Law& law, UniformSource& source,
+                 const Real6* params, std::int16_t V1, SampleFile& file) {
+  using Value = decltype(drawOne(law, source, params));
+  assert(profile.file->record ==
+         (std::is_same_v<Value, Real6> ? RecordKind::Real6 : RecordKind::Integer16));
+  std::array<Value, MaxSampleSize + 1> x{};  // x[0] unused: samples are indexed from 1
+  // 5.
+  for (std::int16_t i = 1; i <= V1; ++i) {
+    x[i] = drawOne(law, source, params);
+    file.writeRecord(x[i]);
+  }
+  // 6.
+  if (profile.lineEndBeforeListing) {
+    endLine();
+    flushOutput();
+  }
+  for (std::int16_t i = 1; i <= V1; ++i) {
+    listOne(x[i]);
+    flushOutput();
+  }
+  if (profile.lineEndAfterListing) {
+    endLine();
+    flushOutput();
+  }
 }
 
 }  // namespace
@@ -34,9 +78,6 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   readCommandLine(args, {.programName = profile.programName, .description = profile.description});
   startProgram(profile.programName);
 
-  // x[0] unused: samples are indexed from 1.
-  std::array<Real6, MaxSampleSize + 1> x{};
-  std::array<std::int16_t, MaxSampleSize + 1> xi{};
   Real6 params[MaxLawParameters] = {};
 
   // 1.
@@ -76,43 +117,12 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   // 4. A failed dialogue must not cost the user the sample file of an earlier run.
   if (ioErrorCode != 0) halt(firstIoError());
 
-  // 5.
-  const RealDraw* const real = std::get_if<RealDraw>(&profile.draw);
-  const IntegerDraw* const integer = std::get_if<IntegerDraw>(&profile.draw);
+  // 5, 6.
   SampleFile file;
-  file.bind(profile.fileName);
-  file.create(real != nullptr ? 6 : 2);
-  for (std::int16_t i = 1; i <= V1; ++i) {
-    if (real != nullptr) {
-      x[i] = real->draw(source, params);
-      file.writeRecord(x[i].bytes.data());
-    } else {
-      xi[i] = integer->draw(source);
-      const auto bits = static_cast<std::uint16_t>(xi[i]);
-      const std::uint8_t record[2] = {static_cast<std::uint8_t>(bits & 0xFF),
-                                      static_cast<std::uint8_t>(bits >> 8)};
-      file.writeRecord(record);
-    }
-  }
-
-  // 6.
-  if (profile.lineEndBeforeListing) {
-    endLine();
-    flushOutput();
-  }
-  for (std::int16_t i = 1; i <= V1; ++i) {
-    if (real != nullptr) {
-      writeReal(real6ToExtended(x[i]), 23);
-    } else {
-      writeInteger(xi[i]);
-      writeText("   ");
-    }
-    flushOutput();
-  }
-  if (profile.lineEndAfterListing) {
-    endLine();
-    flushOutput();
-  }
+  file.bind(*profile.file);
+  file.create();
+  std::visit(
+      [&](const auto& law) { drawAndList(profile, law, source, params, V1, file); }, profile.draw);
 
   // 7.
   skipLine();

@@ -47,7 +47,7 @@ struct GeneratorProfile {
   std::string_view parameterPrompts[MaxLawParameters] = {};
   // Their labels, to name the answer that an ended input left out.
   std::string_view parameterNames[MaxLawParameters] = {};
-  const char* fileName;
+  const SampleFileType* file;  // its record kind that of the draw
   Draw draw;
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "generators/draws.h"
+#include "generators/profiles.h"
 #include "generators/uniform_source.h"
 #include "tests/support/bytes.h"
 
@@ -18,6 +19,17 @@ std::int32_t seedReaching(std::uint32_t target) {
 
 using samples_test::r6;
 using samples_test::real6Bytes;
+
+// Each generator writes the file that the table says it writes, with records of its kind.
+TEST(Profiles, AgreeWithTheSampleFileTable) {
+  for (const GeneratorProfile* p : {&Uniform01Profile, &UniformProfile, &ExponentialProfile,
+                                    &NormalProfile, &DiscreteProfile}) {
+    EXPECT_STREQ(p->programName, p->file->writtenBy);
+    EXPECT_EQ(findSampleFileType(p->file->name), p->file) << p->programName;
+    EXPECT_EQ(std::holds_alternative<RealDraw>(p->draw), p->file->record == RecordKind::Real6)
+        << p->programName;
+  }
+}
 
 TEST(UniformSource, StatesAndValuesForSeedZero) {
   UniformSource source(0);
@@ -117,6 +129,37 @@ TEST(Draws, NormalTakesTwelveSourceValues) {
   drawNormal(source, r6(0), r6(1));
   for (int k = 0; k < 12; ++k) reference.next();
   EXPECT_EQ(reference.state(), source.state());
+}
+
+// drawNormal sums in whole numbers; this is the sum as the law reads it, in Extended
+// with each partial sum stored to Real6. Seeds that pass through the state 0 and a
+// spread of others, with laws whose products round differently.
+TEST(Draws, NormalSumEqualsTheExtendedReading) {
+  auto reference = [](UniformSource& source, Real6 mean, Real6 stdDev) {
+    Real6 S{};
+    for (int k = 0; k < 12; ++k)
+      S = extendedToReal6(real6ToExtended(S) + real6ToExtended(source.next()));
+    return extendedToReal6(real6ToExtended(stdDev) * (real6ToExtended(S) - Extended(6)) +
+                           real6ToExtended(mean));
+  };
+  const std::int32_t seeds[] = {0, 1, -1, 12345, 0x5A1D58FB - 5 * 69069, seedReaching(0),
+                                seedReaching(0xFFFFFFFFu), seedReaching(0x00800000u)};
+  const Real6 laws[][2] = {{r6(0), r6(1)}, {r6(10), r6(2)}, {r6(-3), real6Constant(1, 3)}};
+  for (std::int32_t seed : seeds) {
+    for (const auto& law : laws) {
+      UniformSource fast(seed), slow(seed);
+      for (int n = 0; n < 3000; ++n) {
+        ASSERT_EQ(reference(slow, law[0], law[1]), drawNormal(fast, law[0], law[1]))
+            << "SEED " << seed << " value " << n + 1;
+      }
+    }
+  }
+  // Every state once in a while: 2^32 / 69069-spaced seeds cover small and large values.
+  for (std::uint32_t s = 0; s < 4000; ++s) {
+    UniformSource fast(static_cast<std::int32_t>(s * 1073741u)),
+        slow(static_cast<std::int32_t>(s * 1073741u));
+    ASSERT_EQ(reference(slow, r6(0), r6(1)), drawNormal(fast, r6(0), r6(1))) << s;
+  }
 }
 
 TEST(Draws, DiscreteValuesForTwoSeeds) {

@@ -19,6 +19,10 @@ class UniformSource {
   // 2^-32, the value of the state 1, and the sequence goes on from 0.
   Real6 next();
 
+  // The same step as next(), and its value times 2^32, which is a whole number: the new
+  // state (1 for the state 0) with all but its 24 highest significant bits cleared.
+  std::uint32_t nextScaled();
+
   std::uint32_t state() const { return state_; }
 
  private:

@@ -6,6 +6,7 @@
 
 #include "histogram/histogram_run.h"
 #include "lib/run_end.h"
+#include "lib/sample_file.h"
 
 namespace samples {
 
@@ -22,13 +23,14 @@ const ProgramOption Options[] = {
 };
 
 std::string description(const HistogramBuild& build) {
-  return std::string("Reads the sample file \"") + build.fileName +
+  const std::string name(build.file->name);
+  return "Reads the sample file \"" + name +
          "\" of the current directory, asks how many of its values to use\n"
          "(V1, at most 500) and how many bins to make (at most 39), prints the table of\n"
          "relative frequencies and, after Enter, shows their bar chart in a window; Enter\n"
          "ends the run.\n"
          "Reads: " +
-         build.fileName + " (six-byte reals, as the generators write them)\n";
+         name + " (six-byte reals, as the generators write them)\n";
 }
 
 ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
@@ -38,30 +40,31 @@ ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
           .options = Options};
 }
 
-// The five sample files of the current directory: a picture must never replace one.
-constexpr const char* SampleFileNames[] = {"h", "h1", "h2", "h3", "b"};
-
 // Why the picture file cannot be written, or "" when it can be tried: a sample file's
 // name (in any directory), a sample file under another name (a link, "./h3", a hard
 // link), or something that is not a regular file, which would wait or swallow the bytes.
 std::string pictureFileRefusal(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* name = slash != nullptr ? slash + 1 : path;
-  for (const char* sample : SampleFileNames)
-    if (std::strcmp(name, sample) == 0)
-      return std::string("the picture file \"") + path + "\" has the name of a sample file, " +
-             "which the picture would replace";
+  // A picture must never replace one of the sample files.
+  if (findSampleFileType(name) != nullptr)
+    return std::string("the picture file \"") + path + "\" has the name of a sample file, " +
+           "which the picture would replace";
   struct stat picture;
   if (::stat(path, &picture) != 0) return "";  // a new file, or a failure shown after the Enter
-  for (const char* sample : SampleFileNames) {
+  for (const SampleFileType* sample : SampleFileTypes) {
+    const std::string sampleName(sample->name);
     struct stat st;
-    if (::stat(sample, &st) == 0 && st.st_dev == picture.st_dev && st.st_ino == picture.st_ino)
-      return std::string("the picture file \"") + path + "\" is the sample file \"" + sample +
+    if (::stat(sampleName.c_str(), &st) == 0 && st.st_dev == picture.st_dev &&
+        st.st_ino == picture.st_ino)
+      return std::string("the picture file \"") + path + "\" is the sample file \"" + sampleName +
              "\", which the picture would replace";
   }
   if (S_ISDIR(picture.st_mode) || S_ISREG(picture.st_mode)) return "";  // said after the Enter
   return std::string("the picture file \"") + path + "\" is not a regular file (" +
-         (S_ISFIFO(picture.st_mode) ? "a pipe" : S_ISSOCK(picture.st_mode) ? "a socket" : "a device") +
+         (S_ISFIFO(picture.st_mode)   ? "a pipe"
+          : S_ISSOCK(picture.st_mode) ? "a socket"
+                                      : "a device") +
          ")";
 }
 

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 
-#include "histogram/dialogue.h"
 #include "lib/real6.h"
 #include "lib/sample_summary.h"
 
 namespace samples {
+
+// The most bins a histogram has: the chart has room for 39 bars.
+inline constexpr std::int16_t MaxBinCount = 39;
 
 // BinBounds needs entry K + 1 for K = 39; entry 0 of each array is unused.
 inline constexpr int BinArrayLength = MaxBinCount + 2;

@@ -9,54 +9,50 @@
 
 #include "histogram/chart_layout.h"
 #include "histogram/histogram_texts.h"
+#include "lib/sample_file.h"
 
 namespace samples {
 
 struct HistogramBuild {
   const char* programName;
-  const char* fileName;
+  const SampleFileType* file;         // its records Real6
   VerticalScale scale;
   std::string_view tooLargeText;      // 21 bytes (24 in hist_h2)
   std::string_view boundCaption;      // 12 bytes, four spaces at the end
   std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
-  const char* writtenBy;              // the generator of the file, named when it is missing
 };
 
 inline constexpr HistogramBuild BuildH3 = {
     .programName = "hist_h3",
-    .fileName = "h3",
+    .file = &SampleH3,
     .scale = VerticalScale::Screen,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
-    .writtenBy = "gen_normal",
 };
 inline constexpr HistogramBuild BuildH = {
     .programName = "hist_h",
-    .fileName = "h",
+    .file = &SampleH,
     .scale = VerticalScale::HundredPixels,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
-    .writtenBy = "gen_uniform01",
 };
 inline constexpr HistogramBuild BuildH1 = {
     .programName = "hist_h1",
-    .fileName = "h1",
+    .file = &SampleH1,
     .scale = VerticalScale::HundredPixels,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
-    .writtenBy = "gen_uniform",
 };
 inline constexpr HistogramBuild BuildH2 = {
     .programName = "hist_h2",
-    .fileName = "h2",
+    .file = &SampleH2,
     .scale = VerticalScale::HundredPixels,
     .tooLargeText = histogram_texts::TooLargeH2,
     .boundCaption = histogram_texts::BoundCaptionH2,
     .frequencyCaption = histogram_texts::FrequencyCaptionH2,
-    .writtenBy = "gen_exponential",
 };
 
 // Not constexpr, and never defined: reaching it while the compiler evaluates
@@ -67,7 +63,7 @@ void histogramFileMustBeH3HH1OrH2();
 // it ("h3", "h", "h1", "h2"), found while compiling; any other name does not compile.
 consteval const HistogramBuild& buildForFile(std::string_view file) {
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return *b;
+    if (file == b->file->name) return *b;
   histogramFileMustBeH3HH1OrH2();
   return BuildH3;
 }

@@ -81,7 +81,7 @@ TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
   for (const Case& c : Cases) {
     EXPECT_EQ(c.build, c.found) << c.file;
     EXPECT_STREQ(c.program, c.build->programName);
-    EXPECT_STREQ(c.file, c.build->fileName);
+    EXPECT_EQ(c.file, c.build->file->name);
     EXPECT_EQ(c.scale, c.build->scale) << c.file;
     EXPECT_EQ(c.tooLargeLength, c.build->tooLargeText.size()) << c.file;
     EXPECT_EQ(c.cyrillicCaptions ? histogram_texts::BoundCaptionH2 : histogram_texts::BoundCaption,

@@ -19,11 +19,6 @@ namespace samples {
 
 namespace {
 
-const char* picturePath = nullptr;
-std::unique_ptr<Framebuffer> pictureFrame;  // the chart when it goes to a file
-// A failure of the preparation itself (memory), reported after the Enter as a screen's.
-std::int16_t preparationFailure = 0;
-
 // While the console waits for Enter the window stays alive; Enter in the window or
 // closing it ends the wait as a line end at the console would.
 bool pumpWindow(void*) { return pumpScreenEvents(); }
@@ -35,6 +30,8 @@ void reportDisplayFault(std::int16_t code) {
                          ? "the display did not answer within 4 seconds"
                      : code == static_cast<std::int16_t>(ScreenError::Lost)
                          ? "the connection to the display was lost"
+                     : code == static_cast<std::int16_t>(ScreenError::ViewerEnded)
+                         ? "the chart viewer ended unexpectedly"
                          : nullptr;
   if (what == nullptr) return;
   const std::string line = std::string(programName()) + ": " + what + "\n";
@@ -57,53 +54,56 @@ void reportDisplayFault(std::int16_t code) {
 
 [[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
 
-void prepareChartSteps(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
-  picturePath = pictureFile;
+  PreparedChart chart{.picturePath = pictureFile};
   Framebuffer* frame = nullptr;
-  if (picturePath != nullptr) {
-    pictureFrame = std::make_unique<Framebuffer>();
-    frame = pictureFrame.get();
+  if (pictureFile != nullptr) {
+    chart.pictureFrame = std::make_unique<Framebuffer>();
+    frame = chart.pictureFrame.get();
   } else {
     // 2. Ctrl-C while the display library starts returns at once and ends the run here.
     setScreenInterruptCheck(keyboardBreakTyped);
     openScreen(detectScreen(), programName());
     checkKeyboardBreak();
-    if (screenResult() != 0) return;  // reported after the Enter
+    if (screenResult() != 0) return chart;  // reported after the Enter
     frame = &screenFrame();
   }
   // 3, 4.
-  const ChartLayout layout = computeChartLayout(input, frame->maxX(), frame->maxY());
-  drawChart(chartDrawing(input, layout, labels), *frame);
+  renderChart(input, labels, *frame);
   presentScreen();
   checkKeyboardBreak();
+  return chart;
 }
 
 }  // namespace
 
-void prepareChart(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile) {
   // Here, and only here, a failed allocation is the chart's failure (-5 after the Enter),
   // not the end of the run: the table is already out. Elsewhere the run's handler ends it.
   const std::new_handler runHandler = std::set_new_handler(nullptr);
+  PreparedChart chart{.picturePath = pictureFile};
   try {
-    prepareChartSteps(input, pictureFile);
+    chart = prepareChartSteps(input, pictureFile);
   } catch (const std::bad_alloc&) {
-    pictureFrame.reset();
-    preparationFailure = static_cast<std::int16_t>(ScreenError::NoMemory);
+    chart.pictureFrame.reset();
+    chart.failure = static_cast<std::int16_t>(ScreenError::NoMemory);
   }
   std::set_new_handler(runHandler);
+  return chart;
 }
 
-void showChart() {
-  if (preparationFailure != 0) failGraphics(preparationFailure);
-  if (picturePath != nullptr) {
+void showChart(const PreparedChart& chart) {
+  if (chart.failure != 0) failGraphics(chart.failure);
+  if (chart.picturePath != nullptr) {
     std::string reason;
     int error = 0;
-    if (!writePngPicture(*pictureFrame, picturePath, &reason, &error)) {
+    if (!writePngPicture(*chart.pictureFrame, chart.picturePath, &reason, &error)) {
       if (error == ENOMEM) failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
       failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
-                   "Cannot write the chart to \"" + std::string(picturePath) + "\": " + reason);
+                   "Cannot write the chart to \"" + std::string(chart.picturePath) +
+                       "\": " + reason);
     }
   } else {
     if (screenResult() != 0) failGraphics(screenResult());

@@ -10,9 +10,23 @@
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
+#include <cstdint>
+#include <memory>
+
 #include "histogram/chart_layout.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
+
+// The chart made ready: where it goes, and for a picture file its pixels (the screen's
+// are the screen's own).
+struct PreparedChart {
+  const char* picturePath = nullptr;  // nullptr: the window
+  std::unique_ptr<Framebuffer> pictureFrame;
+  // The preparation's own failure (no memory: -5), reported after the Enter as a
+  // screen's is; 0 when none.
+  std::int16_t failure = 0;
+};
 
 // Before the wait, in this order:
 //   1. The labels, before the screen is opened.
@@ -20,9 +34,10 @@ namespace samples {
 //      program's name and still hidden; a failure waits in screenResult for showChart.
 //   3, 4. The layout, and its twelve items drawn into the screen's framebuffer (or into
 //      the picture's), which is then presented to the hidden window.
-// REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
-// the window, else the PNG file to write.
-void prepareChart(const ChartInput& input, const char* pictureFile);
+// A failed allocation in these steps is the chart's failure (failure -5), not the end of
+// the run. REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile:
+// nullptr for the window, else the PNG file to write.
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile);
 
 // After the wait, ends the run:
 //   - the window shown; or the picture written to its file;
@@ -31,7 +46,7 @@ void prepareChart(const ChartInput& input, const char* pictureFile);
 //     end, the wait for Enter and halt(1);
 //   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
 //      it too), then halt(0); the screen stays open.
-[[noreturn]] void showChart();
+[[noreturn]] void showChart(const PreparedChart& chart);
 
 }  // namespace samples
 

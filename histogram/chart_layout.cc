@@ -134,4 +134,11 @@ void drawChart(const ChartDrawing& drawing, Framebuffer& frame) {
   }
 }
 
+ChartDrawing renderChart(const ChartInput& input, const ChartLabels& labels, Framebuffer& frame) {
+  const ChartLayout layout = computeChartLayout(input, frame.maxX(), frame.maxY());
+  ChartDrawing drawing = chartDrawing(input, layout, labels);
+  drawChart(drawing, frame);
+  return drawing;
+}
+
 }  // namespace samples

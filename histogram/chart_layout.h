@@ -13,14 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "histogram/binning.h"
 #include "lib/real6.h"
 #include "lib/sample_summary.h"
 #include "screen/framebuffer.h"
 
 namespace samples {
-
-// The most bins a histogram has: the chart has room for 39 bars.
-inline constexpr std::int16_t MaxBinCount = 39;
 
 enum class VerticalScale { Screen, HundredPixels };  // hist_h3; hist_h, hist_h1, hist_h2
 
@@ -86,6 +84,11 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& layout,
 
 // The items into the framebuffer, in their order: the screen's, or one of a test.
 void drawChart(const ChartDrawing& drawing, Framebuffer& frame);
+
+// The chart's path from its input to its pixels, as the program takes it: the layout for
+// the frame's size, the items, and their drawing into the frame. The items are returned
+// and point into labels (buildChartLabels of the same input), which must outlive them.
+ChartDrawing renderChart(const ChartInput& input, const ChartLabels& labels, Framebuffer& frame);
 
 }  // namespace samples
 

@@ -1,5 +1,8 @@
 #include "histogram/dialogue.h"
 
+#include "histogram/histogram_texts.h"
+#include "lib/console.h"
+
 namespace samples {
 
 SizeAnswer judgeSampleSize(std::int32_t typed, std::int32_t recordCount) {
@@ -9,5 +12,36 @@ SizeAnswer judgeSampleSize(std::int32_t typed, std::int32_t recordCount) {
 }
 
 bool binCountAccepted(std::int32_t typed) { return typed >= 0 && typed <= MaxBinCount; }
+
+std::int16_t askSampleSize(SampleFile& file, const HistogramBuild& build) {
+  using namespace histogram_texts;
+  for (;;) {
+    writeText(SizePromptHead);
+    writeInteger(file.recordCount());
+    writeText(SizePromptTail);
+    endLine();
+    flushOutput();
+    const std::int32_t typed = readInteger();  // leaves the rest of its line
+    const SizeAnswer answer = judgeSampleSize(typed, file.recordCount());
+    if (answer == SizeAnswer::Accepted) return static_cast<std::int16_t>(typed);  // 0..500
+    if (answer == SizeAnswer::TooLarge) {
+      writeText(build.tooLargeText);  // the next prompt follows on the same line
+      flushOutput();
+    }
+  }
+}
+
+std::int16_t askBinCount() {
+  using namespace histogram_texts;
+  for (;;) {
+    writeText(BinPromptHead);
+    writeInteger(MaxBinCount);
+    writeText(BinPromptTail);
+    flushOutput();
+    const std::int32_t typed = readInteger();
+    skipLine();
+    if (binCountAccepted(typed)) return static_cast<std::int16_t>(typed);  // 0..39
+  }
+}
 
 }  // namespace samples

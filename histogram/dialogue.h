@@ -1,6 +1,6 @@
 // The two questions of the histogram program: how many values of the sample file to
-// take (V1) and how many bins to draw (K): the rules by which a typed answer is judged
-// (the prompts are in histogram_texts.h).
+// take (V1) and how many bins to draw (K), asked until an answer is taken, and the rules
+// by which a typed answer is judged (the prompts are in histogram_texts.h).
 //
 // Answers are judged by the full 32-bit value that readInteger gives, never by its low
 // 16 bits, so 65537 is refused rather than taken as 1. A negative answer is refused and
@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-#include "histogram/chart_layout.h"
+#include "histogram/binning.h"
+#include "histogram/builds.h"
 #include "lib/sample_file.h"
 
 namespace samples {
@@ -25,6 +26,15 @@ SizeAnswer judgeSampleSize(std::int32_t typed, std::int32_t recordCount);
 
 // K from 0 to MaxBinCount (39) is taken; anything else is asked again without a message.
 bool binCountAccepted(std::int32_t typed);
+
+// The size question until V1 is taken: the prompt with the file's record count, a line
+// end, the answer (the rest of its line left unread); a too-large answer writes the
+// build's message, and the next prompt follows it on the same line.
+std::int16_t askSampleSize(SampleFile& file, const HistogramBuild& build);
+
+// The bin-count question until K is taken: the prompt with 39 (no line end, K is typed on
+// its line), the answer, the rest of its line skipped.
+std::int16_t askBinCount();
 
 }  // namespace samples
 

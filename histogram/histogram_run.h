@@ -20,10 +20,11 @@ namespace samples {
 //   4. The file closed; the rest of the line V1 came from skipped (no wait).
 //   5. The bin-count question, the rest of its line skipped after each answer, until K
 //      is accepted.
-//   6. The bin width (K = 0 stops here), the bounds and the counts (binning.h).
-//   7. For each bin: its relative frequency, then its two table lines.
-//   8. MaxRelFreq; the chart prepared (chart.h: the window made ready, hidden); then
-//      the wait for Enter.
+//   6. The tabulation (tabulation.h): the bin width (K = 0 stops here), the bounds, the
+//      counts, the relative frequencies and MaxRelFreq.
+//   7. For each bin its two table lines.
+//   8. The chart prepared (chart.h: the window made ready, hidden); then the wait for
+//      Enter.
 //   9. The chart shown (or written to pictureFile), which ends the run.
 // pictureFile: nullptr for the window, else the PNG file the chart goes to.
 [[noreturn]] void runHistogram(const HistogramBuild& build, const char* pictureFile = nullptr);

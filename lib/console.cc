@@ -25,23 +25,6 @@ constexpr std::size_t RealTokenLimit = 64;
 
 bool isSeparator(int byte) { return byte >= 0 && byte <= 32 && byte != EndOfInputMark; }
 
-// Digits that parseInteger refused: a whole number too large for 32 bits, which the
-// student must be told apart from a typing slip.
-bool isIntegerOutOfRange(std::string_view token) {
-  std::size_t k = 0;
-  if (k < token.size() && (token[k] == '+' || token[k] == '-')) ++k;
-  const bool hex = k < token.size() && token[k] == '$';
-  if (hex) ++k;
-  if (k == token.size()) return false;
-  for (; k < token.size(); ++k) {
-    const char c = token[k];
-    const bool digit =
-        (c >= '0' && c <= '9') || (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
-    if (!digit) return false;
-  }
-  return true;
-}
-
 ConsoleInput* input = nullptr;
 ConsoleOutput* output = nullptr;
 
@@ -138,16 +121,17 @@ std::int32_t ConsoleInput::readInteger() {
   if (ioErrorCode != 0) return 0;
   std::string token;
   if (!ConsoleInputAccess::nextToken(*this, IntegerTokenLimit, token)) return 0;
-  const std::optional<std::int32_t> value = parseInteger(token);
-  if (!value) {
+  const IntegerToken read = scanInteger(token);
+  if (read.refusal != IntegerRefusal::None) {
+    // A whole number too large for 32 bits is told apart from a typing slip.
     setIoError(IoBadNumber,
                "typed answer \"" + token +
-                   (isIntegerOutOfRange(token)
+                   (read.refusal == IntegerRefusal::OutOfRange
                         ? "\" is out of range: a whole number from -2147483648 to 2147483647"
                         : "\" is not a number"));
     return 0;
   }
-  return *value;
+  return read.value;
 }
 
 Extended ConsoleInput::readReal() {

@@ -84,19 +84,22 @@ std::string padLeft(std::string text, int width) {
 // formatExponent's 3 and 4 (number_text.h) on digits already rounded to n significant
 // digits.
 std::string exponentText(const DecimalDigits& d, int n) {
-  std::string text;
-  text += d.negative ? '-' : ' ';
-  text += d.digits[0];
-  text += '.';
-  for (int i = 1; i < n; ++i) text += d.digits[i];
-  text += 'E';
-  text += d.exponent >= 0 ? '+' : '-';
+  // Built in place: every listing line goes through here, and a string grown byte by
+  // byte past its inline room costs more than the digits themselves.
+  char text[DigitCount + 8];
+  int k = 0;
+  text[k++] = d.negative ? '-' : ' ';
+  text[k++] = d.digits[0];
+  text[k++] = '.';
+  for (int i = 1; i < n; ++i) text[k++] = d.digits[i];
+  text[k++] = 'E';
+  text[k++] = d.exponent >= 0 ? '+' : '-';
   const int magnitude = d.exponent >= 0 ? d.exponent : -d.exponent;
-  text += static_cast<char>('0' + magnitude / 1000 % 10);
-  text += static_cast<char>('0' + magnitude / 100 % 10);
-  text += static_cast<char>('0' + magnitude / 10 % 10);
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
+  text[k++] = static_cast<char>('0' + magnitude / 1000 % 10);
+  text[k++] = static_cast<char>('0' + magnitude / 100 % 10);
+  text[k++] = static_cast<char>('0' + magnitude / 10 % 10);
+  text[k++] = static_cast<char>('0' + magnitude % 10);
+  return std::string(text, static_cast<std::size_t>(k));
 }
 
 // A digit position past d17 reads as '0'.
@@ -238,48 +241,61 @@ std::string formatExponent(Extended value, int width) {
   return padLeft(exponentText(digits, n), width);
 }
 
-std::optional<std::int32_t> parseInteger(std::string_view token) {
+IntegerToken scanInteger(std::string_view token) {
+  constexpr IntegerToken NotANumber = {0, IntegerRefusal::NotANumber};
   // 1.
-  if (token.empty()) return std::nullopt;
+  if (token.empty()) return NotANumber;
   std::size_t i = 0;
   // 2.
   bool negative = false;
   if (token[0] == '+' || token[0] == '-') {
     negative = token[0] == '-';
     ++i;
-    if (i == token.size()) return std::nullopt;
+    if (i == token.size()) return NotANumber;
   }
   const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(token[at]); };
+  // A digit refused for its value: out of range when digits alone follow, else no number.
+  const auto tooLarge = [&](std::size_t at, bool hex) {
+    for (; at < token.size(); ++at)
+      if (hex ? hexDigitValue(byteAt(at)) < 0 : !isDigit(byteAt(at))) return NotANumber;
+    return IntegerToken{0, IntegerRefusal::OutOfRange};
+  };
   constexpr std::uint32_t Refusal = std::uint32_t{1} << 28;
   std::uint32_t value = 0;
   if (byteAt(i) == '$') {
     // 3. Two's complement of the 32 bits; "-" negates with wrap-around.
     ++i;
-    if (i == token.size() || hexDigitValue(byteAt(i)) < 0) return std::nullopt;
+    if (i == token.size() || hexDigitValue(byteAt(i)) < 0) return NotANumber;
     for (; i < token.size() && hexDigitValue(byteAt(i)) >= 0; ++i) {
-      if (value >= Refusal) return std::nullopt;  // a 33rd bit
+      if (value >= Refusal) return tooLarge(i, true);  // a 33rd bit
       value = (value << 4) | static_cast<std::uint32_t>(hexDigitValue(byteAt(i)));
     }
     // 5.
-    if (i != token.size()) return std::nullopt;
+    if (i != token.size()) return NotANumber;
     if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    return {static_cast<std::int32_t>(value), IntegerRefusal::None};
   }
   // 4.
   for (; i < token.size() && isDigit(byteAt(i)); ++i) {
-    if (value >= Refusal) return std::nullopt;
+    if (value >= Refusal) return tooLarge(i, false);
     value = value * 10 + (byteAt(i) - '0');
   }
   // 5.
-  if (i != token.size()) return std::nullopt;
+  if (i != token.size()) return NotANumber;
   // 6.
   constexpr std::uint32_t Largest = 2147483647u;
   if (negative) {
-    if (value > Largest + 1) return std::nullopt;
-    return static_cast<std::int32_t>(0u - value);
+    if (value > Largest + 1) return tooLarge(i, false);
+    return {static_cast<std::int32_t>(0u - value), IntegerRefusal::None};
   }
-  if (value > Largest) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  if (value > Largest) return tooLarge(i, false);
+  return {static_cast<std::int32_t>(value), IntegerRefusal::None};
+}
+
+std::optional<std::int32_t> parseInteger(std::string_view token) {
+  const IntegerToken t = scanInteger(token);
+  if (t.refusal != IntegerRefusal::None) return std::nullopt;
+  return t.value;
 }
 
 std::optional<Extended> parseReal(std::string_view token) {

@@ -84,6 +84,15 @@ std::string formatExponent(Extended value, int width);
 //   5. Bytes left over: not a number.
 //   6. A decimal value beyond -2147483648..2147483647 is not a number.
 std::optional<std::int32_t> parseInteger(std::string_view token);
+// The same reading, saying why a token is refused: OutOfRange when it is a whole number
+// in form (a sign, "$" or not, and digits of its base only) that is refused in 3, 4 or 6
+// for its value, NotANumber for any other refusal. value is 0 when refused.
+enum class IntegerRefusal : std::uint8_t { None, NotANumber, OutOfRange };
+struct IntegerToken {
+  std::int32_t value;
+  IntegerRefusal refusal;
+};
+IntegerToken scanInteger(std::string_view token);
 // parseReal, in this order:
 //   1. A sign "+" or "-" may come first.
 //   2. Then a digit or "."; the integer digits, then optionally "." and fraction digits.

@@ -230,6 +230,44 @@ TEST(ParseInteger, Table) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, parseInteger(c.token)) << '"' << c.token << '"';
 }
 
+// The reason beside the verdict: out of range only for a number in form, digits to the
+// end; parseInteger is this reading without the reason.
+TEST(ScanInteger, SaysWhyATokenIsRefused) {
+  using R = IntegerRefusal;
+  struct Case {
+    const char* token;
+    R refusal;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"268435456", R::None, 268435456},  // 2^28: the refusal is for a digit after it
+      {"-2147483648", R::None, -2147483647 - 1},
+      {"$FFFFFFFF", R::None, -1},
+      {"2684354560", R::OutOfRange, 0},  // refused at its tenth digit
+      {"2147483648", R::OutOfRange, 0},  // refused at the end, in step 6
+      {"-2147483649", R::OutOfRange, 0},
+      {"+0002147483648", R::OutOfRange, 0},
+      {"99999999999999999999", R::OutOfRange, 0},
+      {"$100000000", R::OutOfRange, 0},
+      {"-$fffffffff", R::OutOfRange, 0},
+      {"3000000000x", R::NotANumber, 0},  // too large, but not a number in form either
+      {"$100000000G", R::NotANumber, 0},
+      {"$1000000009Z", R::NotANumber, 0},
+      {"30000000000.5", R::NotANumber, 0},
+      {"12abc", R::NotANumber, 0},
+      {"", R::NotANumber, 0},
+      {"-", R::NotANumber, 0},
+      {"$", R::NotANumber, 0},
+      {"+$", R::NotANumber, 0},
+  };
+  for (const Case& c : cases) {
+    const IntegerToken t = scanInteger(c.token);
+    EXPECT_EQ(c.refusal, t.refusal) << '"' << c.token << '"';
+    EXPECT_EQ(c.value, t.value) << '"' << c.token << '"';
+    EXPECT_EQ(c.refusal == R::None, parseInteger(c.token).has_value()) << '"' << c.token << '"';
+  }
+}
+
 TEST(ParseReal, Table) {
   struct Case {
     const char* token;

@@ -79,6 +79,22 @@ constexpr int ReplacedTries = 100;
 
 }  // namespace
 
+const SampleFileType* findSampleFileType(std::string_view name) {
+  for (const SampleFileType* type : SampleFileTypes)
+    if (type->name == name) return type;
+  return nullptr;
+}
+
+std::array<std::uint8_t, 2> integerRecord(std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
+
+std::int16_t integerFromRecord(const std::uint8_t* record) {
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(record[0] | (static_cast<unsigned>(record[1]) << 8)));
+}
+
 SampleFile::~SampleFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -88,9 +104,47 @@ void SampleFile::bind(std::string_view name, const char* writtenBy) {
   std::memcpy(name_, name.data(), n);
   name_[n] = '\0';
   writtenBy_ = writtenBy;
+  type_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   locked_ = false;
+}
+
+void SampleFile::bind(const SampleFileType& type) {
+  bind(type.name, type.writtenBy);
+  type_ = &type;
+}
+
+void SampleFile::openForReading() {
+  assert(type_ != nullptr);
+  openForReading(type_->recordSize);
+}
+
+void SampleFile::create() {
+  assert(type_ != nullptr);
+  create(type_->recordSize);
+}
+
+void SampleFile::readRecord(Real6& value) {
+  assert(recordSize_ == 0 || recordSize_ == static_cast<int>(value.bytes.size()));
+  readRecord(value.bytes.data());
+}
+
+void SampleFile::readRecord(std::int16_t& value) {
+  assert(recordSize_ == 0 || recordSize_ == 2);
+  std::array<std::uint8_t, 2> record = integerRecord(value);
+  readRecord(record.data());
+  value = integerFromRecord(record.data());
+}
+
+void SampleFile::writeRecord(Real6 value) {
+  assert(recordSize_ == 0 || recordSize_ == static_cast<int>(value.bytes.size()));
+  writeRecord(value.bytes.data());
+}
+
+void SampleFile::writeRecord(std::int16_t value) {
+  assert(recordSize_ == 0 || recordSize_ == 2);
+  writeRecord(integerRecord(value).data());
 }
 
 void SampleFile::fail(int code, const char* why) {
@@ -101,12 +155,12 @@ void SampleFile::fail(int code, const char* why) {
 }
 
 // The system's refusal, with what a student can do about the usual ones.
-void SampleFile::failToOpen(int err, const char* what) {
+void SampleFile::failToOpen(int err, const char* what, bool reading) {
   char why[sizeof name_ + 240];
   int n = std::snprintf(why, sizeof why, "%s: %s", what, std::strerror(err));
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof why) n = 0;
   const std::size_t room = sizeof why - static_cast<std::size_t>(n);
-  if (err == ENOENT && writtenBy_ != nullptr) {
+  if (err == ENOENT && reading && writtenBy_ != nullptr) {
     std::snprintf(why + n, room, "; %s writes it", writtenBy_);
   } else if (err == EACCES && ::faccessat(AT_FDCWD, name_, R_OK, AT_EACCESS) == 0 &&
              ::faccessat(AT_FDCWD, name_, W_OK, AT_EACCESS) != 0) {
@@ -120,7 +174,7 @@ void SampleFile::openForReading(int recordSize) {
   if (fd_ >= 0) close();
   int fd = awayFromConsole(::open(name_, OpenFlags));
   if (fd < 0) {
-    failToOpen(errno, "cannot open for reading and writing");
+    failToOpen(errno, "cannot open for reading and writing", true);
     return;
   }
   const char* kind = nullptr;
@@ -167,7 +221,7 @@ int SampleFile::openToWrite(const char* failure, bool mayCreate) {
   }
   if (fd < 0 && err == ENOENT && !mayCreate) return -2;
   if (fd < 0) {
-    failToOpen(err, failure);
+    failToOpen(err, failure, false);
     return -1;
   }
   const char* kind = nullptr;
@@ -200,7 +254,7 @@ void SampleFile::create(int recordSize) {
   if (::ftruncate(fd, 0) != 0) {
     const int err = errno;
     ::close(fd);
-    failToOpen(err, "cannot create");
+    failToOpen(err, "cannot create", false);
     return;
   }
   fd_ = fd;
@@ -215,7 +269,7 @@ void SampleFile::replaceWith(std::string_view records) {
   for (int tries = 0; tries < ReplacedTries; ++tries) {
     earlier = openToWrite(Failure, false);
     if (earlier == -1) return;
-    if (earlier == -2) break;  // no earlier file
+    if (earlier == -2) break;       // no earlier file
     waitForLock(earlier, LOCK_EX);  // no generator is writing it, no reader reading it
     if (stillNamed(earlier, name_)) break;
     ::close(earlier);
@@ -286,7 +340,7 @@ void SampleFile::openReadOnly(int recordSize) {
   if (fd_ >= 0) close();
   int fd = awayFromConsole(::open(name_, (OpenFlags & ~O_RDWR) | O_RDONLY));
   if (fd < 0) {
-    failToOpen(errno, "cannot open for reading");
+    failToOpen(errno, "cannot open for reading", true);
     return;
   }
   const char* kind = nullptr;

@@ -12,8 +12,11 @@
 #ifndef LIB_SAMPLE_FILE_H_
 #define LIB_SAMPLE_FILE_H_
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "lib/real6.h"
 
 namespace samples {
 
@@ -23,6 +26,34 @@ inline constexpr std::int16_t MaxSampleSize = 500;
 
 // The largest record a SampleFile moves: a Real6.
 inline constexpr int MaxRecordSize = 6;
+
+// The sample files of the suite: each name, what its records hold, their size, and the
+// program that writes it (named when the file is missing). Nothing else spells a name's
+// record size.
+enum class RecordKind : std::uint8_t { Real6, Integer16 };  // 16-bit: low byte first
+
+struct SampleFileType {
+  std::string_view name;
+  RecordKind record;
+  int recordSize;
+  const char* writtenBy;
+};
+
+inline constexpr SampleFileType SampleH = {"h", RecordKind::Real6, 6, "gen_uniform01"};
+inline constexpr SampleFileType SampleH1 = {"h1", RecordKind::Real6, 6, "gen_uniform"};
+inline constexpr SampleFileType SampleH2 = {"h2", RecordKind::Real6, 6, "gen_exponential"};
+inline constexpr SampleFileType SampleH3 = {"h3", RecordKind::Real6, 6, "gen_normal"};
+inline constexpr SampleFileType SampleB = {"b", RecordKind::Integer16, 2, "gen_discrete"};
+
+inline constexpr const SampleFileType* SampleFileTypes[] = {&SampleH, &SampleH1, &SampleH2,
+                                                            &SampleH3, &SampleB};
+
+// The type of the file of that name ("h3", not a path); nullptr for any other name.
+const SampleFileType* findSampleFileType(std::string_view name);
+
+// The two bytes of a 16-bit integer record, low byte first, and back.
+std::array<std::uint8_t, 2> integerRecord(std::int16_t value);
+std::int16_t integerFromRecord(const std::uint8_t* record);
 
 class SampleFile {
  public:
@@ -34,15 +65,20 @@ class SampleFile {
   // Touches no file. writtenBy, when given, names the program that writes the file, for
   // the description of a missing one.
   void bind(std::string_view name, const char* writtenBy = nullptr);
+  // The file of the table: its name, its writer, and its record size for the openings
+  // and the typed records below.
+  void bind(const SampleFileType& type);
   // Opens the existing file with read and write access (a read-only file is refused
   // with 5), position 0. 2 when missing. Follows a symbolic link.
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void openForReading(int recordSize);
+  void openForReading();  // REQUIRES: bound to a SampleFileType
   // Creates the file or cuts it to length 0; read and write access, position 0. Never
   // writes through a symbolic link of another user, nor creates the target of a link
   // to a missing file: both refused with 5.
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void create(int recordSize);
+  void create();  // REQUIRES: bound to a SampleFileType
   // As openForReading, but with read access only, for a tool that only reads (a
   // read-only file is read, not refused).
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
@@ -61,6 +97,12 @@ class SampleFile {
   void readRecord(std::uint8_t* buffer);
   // 103 not open; 101 when fewer bytes than a record were written (medium full).
   void writeRecord(const std::uint8_t* buffer);
+  // Typed records, with the failures above; a short read changes only the bytes it got.
+  // REQUIRES: opened with the record size of the value's kind (6 or 2)
+  void readRecord(Real6& value);
+  void readRecord(std::int16_t& value);
+  void writeRecord(Real6 value);
+  void writeRecord(std::int16_t value);
   // Whole records in the file, position unchanged; 0 and 103 when not open.
   std::int32_t recordCount();
   // The file's length in bytes, position unchanged; 0 and 103 when not open.
@@ -74,10 +116,11 @@ class SampleFile {
 
  private:
   void fail(int code, const char* why);
-  void failToOpen(int err, const char* what);
+  void failToOpen(int err, const char* what, bool reading);
   int openToWrite(const char* failure, bool mayCreate);
   char name_[4096] = {};  // a path: sample_text takes "back/h3"
   const char* writtenBy_ = nullptr;
+  const SampleFileType* type_ = nullptr;
   bool locked_ = false;
   int fd_ = -1;
   int recordSize_ = 0;

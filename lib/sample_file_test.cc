@@ -45,6 +45,85 @@ TEST_F(SampleFileTest, WholeRecordsCount) {
   }
 }
 
+TEST(SampleFileTypes, OneRowPerFile) {
+  struct Case {
+    const char* name;
+    RecordKind record;
+    int recordSize;
+    const char* writtenBy;
+  };
+  const Case Cases[] = {
+      {"h", RecordKind::Real6, 6, "gen_uniform01"},
+      {"h1", RecordKind::Real6, 6, "gen_uniform"},
+      {"h2", RecordKind::Real6, 6, "gen_exponential"},
+      {"h3", RecordKind::Real6, 6, "gen_normal"},
+      {"b", RecordKind::Integer16, 2, "gen_discrete"},
+  };
+  for (const Case& c : Cases) {
+    const SampleFileType* t = findSampleFileType(c.name);
+    ASSERT_NE(nullptr, t) << c.name;
+    EXPECT_EQ(c.name, t->name);
+    EXPECT_EQ(c.record, t->record) << c.name;
+    EXPECT_EQ(c.recordSize, t->recordSize) << c.name;
+    EXPECT_STREQ(c.writtenBy, t->writtenBy) << c.name;
+  }
+  for (const char* other : {"", "h4", "H3", "h3 ", "dir/h3", "bb"})
+    EXPECT_EQ(nullptr, findSampleFileType(other)) << '"' << other << '"';
+}
+
+// The typed records against the file's bytes: an integer low byte first, a Real6 as its
+// six bytes; the record size comes from the table.
+TEST_F(SampleFileTest, TypedRecordsAsBytes) {
+  SampleFile b;
+  b.bind(SampleB);
+  b.create();
+  for (std::int16_t v : {std::int16_t{0}, std::int16_t{4}, std::int16_t{-2}, std::int16_t{0x1234},
+                         std::int16_t{-32768}})
+    b.writeRecord(v);
+  b.close();
+  SampleFile h;
+  h.bind(SampleH3);
+  h.create();
+  h.writeRecord(Real6{{0x81, 0, 0, 0, 0, 0x80}});  // -1
+  h.close();
+  EXPECT_EQ(0, ioErrorCode);
+  EXPECT_EQ(std::string("\x00\x00"  // 0
+                        "\x04\x00"  // 4
+                        "\xFE\xFF"  // -2
+                        "\x34\x12"  // 0x1234
+                        "\x00\x80",  // -32768
+                        10),
+            dir_.readFile("b"));
+  EXPECT_EQ(std::string("\x81\x00\x00\x00\x00\x80", 6), dir_.readFile("h3"));
+
+  b.openForReading();
+  EXPECT_EQ(5, b.recordCount());
+  const std::int16_t expected[] = {0, 4, -2, 0x1234, -32768};
+  for (std::int16_t e : expected) {
+    std::int16_t v = 99;
+    b.readRecord(v);
+    EXPECT_EQ(e, v);
+  }
+  b.close();
+  EXPECT_EQ(0, ioErrorCode);
+}
+
+// A short typed read changes only the bytes it got: the low byte of an integer.
+TEST_F(SampleFileTest, ShortIntegerRecordKeepsItsHighByte) {
+  ASSERT_TRUE(dir_.writeFile("b", std::string("\x01\x02\x7F", 3)));
+  SampleFile b;
+  b.bind(SampleB);
+  b.openForReading();
+  std::int16_t v = 0;
+  b.readRecord(v);
+  EXPECT_EQ(0x0201, v);
+  v = static_cast<std::int16_t>(0x5500);
+  b.readRecord(v);
+  EXPECT_EQ(IoReadPastEnd, ioErrorCode);
+  EXPECT_EQ(0x557F, v);
+  b.close();
+}
+
 TEST_F(SampleFileTest, ARecordCutShortFillsTheFrontOfTheBuffer) {
   ASSERT_TRUE(dir_.writeFile("h3", bytesOf(0xC0, 6) + bytesOf(0xC5, 3)));
   SampleFile f;

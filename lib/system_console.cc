@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,14 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     if (n < 0) {
       *err = errno;
       return -1;
+    }
+    if (n == 0) {
+      // The end of a terminal's input may be its hangup (the terminal closed). The SIGHUP
+      // that comes with it may have been noted during this very read; and where the
+      // signal goes to the session's leader alone, the hangup itself ends the run as
+      // that signal does.
+      checkKeyboardBreak();
+      if ((p[0].revents & POLLHUP) != 0 && isCharacterDevice(fd_)) endBySignal(SIGHUP);
     }
     return static_cast<long>(n);
   }

@@ -152,7 +152,9 @@ struct DecimalShape {
 
 DecimalShape decimalShape(std::string_view t) {
   DecimalShape shape;
-  const auto isDigitAt = [&](std::size_t at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+  const auto isDigitAt = [&](std::size_t at) {
+    return at < t.size() && t[at] >= '0' && t[at] <= '9';
+  };
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   bool digits = false;
@@ -202,10 +204,10 @@ void sayOnStandardError(const std::string& what) {
 
 std::optional<SampleKind> sampleKindOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name == "h" || name == "h1" || name == "h2" || name == "h3") return SampleKind::Reals;
-  if (name == "b") return SampleKind::Integers;
-  return std::nullopt;
+  const SampleFileType* type =
+      findSampleFileType(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  if (type == nullptr) return std::nullopt;
+  return type->record == RecordKind::Real6 ? SampleKind::Reals : SampleKind::Integers;
 }
 
 std::string exactDecimal(Real6 r) {
@@ -235,7 +237,8 @@ std::string shortestDecimal(Real6 r) {
 ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
   // A spreadsheet's "CSV UTF-8" begins with the byte-order mark.
   constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+    text.remove_prefix(ByteOrderMark.size());
   // Byte 26 (Ctrl-Z) ends the input, as in every program of the suite.
   text = text.substr(0, text.find('\x1A'));
   ParsedSample result;
@@ -324,7 +327,8 @@ void printSample(const char* path, SampleKind kind, bool exact) {
   }
   file.close();
   const std::int64_t rest = length % recordSize;
-  if (rest != 0 && ioErrorCode == 0)  // as in the programs, a trailing part of a record is not a value
+  if (rest != 0 &&
+      ioErrorCode == 0)  // as in the programs, a trailing part of a record is not a value
     sayOnStandardError(std::string(path) + ": the last " + std::to_string(rest) +
                        " bytes are not a whole record, ignored");
   halt(0);
@@ -346,9 +350,8 @@ void writeSample(const char* path, SampleKind kind, int inputFd) {
     int err = 0;
     const long n = input.read(chunk, sizeof chunk, &err);
     if (n < 0) {
-      setIoError(ioCodeFromErrno(err),
-                 std::string("standard input: read failed: ") + std::strerror(err) +
-                     "; nothing was written");
+      setIoError(ioCodeFromErrno(err), std::string("standard input: read failed: ") +
+                                           std::strerror(err) + "; nothing was written");
       halt(1);
     }
     if (n == 0) break;

@@ -214,11 +214,14 @@ TEST(ParseSampleText, RefusesWithTheLineNumber) {
 // What a spreadsheet or another system's editor writes is taken as the rest of the suite
 // takes it: a byte-order mark at the start, lone CR line ends, Ctrl-Z as the end.
 TEST(ParseSampleText, SpreadsheetAndOtherSystemsTexts) {
-  const std::string oneTwoThree = samples_test::bytes({0x81, 0, 0, 0, 0, 0x00,     // 1
-                                                       0x82, 0, 0, 0, 0, 0x00,     // 2
-                                                       0x82, 0, 0, 0, 0, 0x40});   // 3
-  for (const std::string text :
-       {"\xEF\xBB\xBF" "1\r\n2\r\n3\r\n", "1\r2\r3\r", "1\n2\n3\n\x1A", "1\n2\n3\x1A" "abc\n"}) {
+  const std::string oneTwoThree = samples_test::bytes({0x81, 0, 0, 0, 0, 0x00,    // 1
+                                                       0x82, 0, 0, 0, 0, 0x00,    // 2
+                                                       0x82, 0, 0, 0, 0, 0x40});  // 3
+  for (const std::string text : {"\xEF\xBB\xBF"
+                                 "1\r\n2\r\n3\r\n",
+                                 "1\r2\r3\r", "1\n2\n3\n\x1A",
+                                 "1\n2\n3\x1A"
+                                 "abc\n"}) {
     const ParsedSample s = parseSampleText(text, SampleKind::Reals);
     EXPECT_EQ("", s.error) << samples_test::hexBytes(text);
     EXPECT_EQ(samples_test::hexBytes(oneTwoThree), samples_test::hexBytes(s.records))
@@ -236,8 +239,12 @@ TEST(ParseSampleText, RefusalsShowTheBytesAndJudgeSizeByOneRule) {
   };
   const Case Cases[] = {
       {std::string("1\n\0\n", 4), "line 2: \"\\x00\" is not a number"},
-      {"1\r2\ra\x01" "b\r", "line 3: \"a\\x01b\" is not a number"},
-      {"1\n\xEF\xBB\xBF" "2\n", "line 2: \"\\xEF\\xBB\\xBF2\" is not a number"},
+      {"1\r2\ra\x01"
+       "b\r",
+       "line 3: \"a\\x01b\" is not a number"},
+      {"1\n\xEF\xBB\xBF"
+       "2\n",
+       "line 2: \"\\xEF\\xBB\\xBF2\" is not a number"},
       {"1\n1.5\x1B[2J\n", "line 2: \"1.5\\x1B[2J\" is not a number"},
       {"1e-400\n", "line 1: \"1e-400\" is too small for a six-byte real"},
       {"1e-5000\n", "line 1: \"1e-5000\" is too small for a six-byte real"},

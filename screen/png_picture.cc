@@ -95,8 +95,7 @@ bool writeStream(const Framebuffer& frame, Output& out) {
 
 }  // namespace
 
-bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason,
-                     int* error) {
+bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason, int* error) {
   auto failWith = [&](int err, const char* why) {
     *reason = why != nullptr ? why : std::strerror(err);
     if (error != nullptr) *error = err;
@@ -109,9 +108,10 @@ bool writePngPicture(const Framebuffer& frame, const char* path, std::string* re
   if (existed) {
     if (S_ISDIR(st.st_mode)) return failWith(EISDIR, nullptr);
     if (!S_ISREG(st.st_mode))
-      return failWith(EINVAL, S_ISFIFO(st.st_mode)                        ? "a pipe, not a regular file"
-                              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device, not a regular file"
-                                                                           : "not a regular file");
+      return failWith(EINVAL, S_ISFIFO(st.st_mode) ? "a pipe, not a regular file"
+                              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                                  ? "a device, not a regular file"
+                                  : "not a regular file");
     if (char* resolved = ::realpath(path, nullptr)) {
       target = resolved;
       std::free(resolved);

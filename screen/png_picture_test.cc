@@ -117,7 +117,7 @@ TEST(PngPicture, UnwritablePathsGiveTheSystemsReason) {
   const Case Cases[] = {
       {dir.file("missing/chart.png"), "No such file or directory"},
       {dir.path(), "Is a directory"},
-      {"/dev/full", "a device, not a regular file"},  // never opened: nothing written to it
+      {"/dev/full", "a device, not a regular file"},     // never opened: nothing written to it
       {dir.file("pipe"), "a pipe, not a regular file"},  // never opened: no wait for a reader
   };
   ASSERT_EQ(0, ::mkfifo(dir.file("pipe").c_str(), 0600));

@@ -62,6 +62,16 @@ std::string_view screenErrorMessage(std::int16_t c) {
       return "The connection to the display was lost";
     case ScreenError::NoPicture:
       return "The chart picture could not be written";
+    case ScreenError::NoDescriptor:
+      return "No file descriptor free for the chart window";
+    case ScreenError::NoViewer:
+      return "The chart viewer could not be started";
+    case ScreenError::ViewerEnded:
+      return "The chart viewer ended unexpectedly";
+    case ScreenError::NoColours:
+      return "The display has too few colours (15-bit colour at least)";
+    case ScreenError::ScreenTooSmall:
+      return "The screen is too small for the chart (640 x 400 at least)";
   }
   return "Unknown graphics error";
 }
@@ -72,7 +82,9 @@ std::int16_t screenMaxY() { return frame.maxY(); }
 Framebuffer& screenFrame() { return frame; }
 
 void presentScreen() {
-  if (opened && presentFrame(frame) == ScreenError::Lost) lose(ScreenError::Lost);
+  if (!opened) return;
+  const ScreenError e = presentFrame(frame);
+  if (e != ScreenError::Ok) lose(e);
 }
 
 void showScreen() {
@@ -89,13 +101,14 @@ bool pumpScreenEvents() {
   for (int round = 0; round < 8; ++round) {
     const DisplayEvents events = pumpDisplayEvents();
     if (events.lost) {
-      lose(ScreenError::Lost);
+      lose(events.why);
       return true;  // the wait ends; the caller finds the failure in screenResult
     }
     if (events.ended) return true;
     if (!events.repaint) break;
-    if (presentFrame(frame) == ScreenError::Lost) {
-      lose(ScreenError::Lost);
+    const ScreenError e = presentFrame(frame);
+    if (e != ScreenError::Ok) {
+      lose(e);
       return true;
     }
   }

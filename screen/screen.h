@@ -11,11 +11,12 @@
 // (the chart is made ready before the Enter that shows it). The screen is opened once and
 // never closed.
 //
-// The display library never ends the run and never holds it: a display that does not
-// answer within a few seconds fails the opening with NoAnswer, a connection that breaks
-// fails the screen with Lost (screenResult then says so, also after a successful open),
-// and a protocol error is ignored. An ending signal (Ctrl-C) noted while the display
-// library works makes the screen return at once; the caller then ends the run.
+// The display library never ends the run and never holds it (natively it runs in the
+// chart viewer, a process of its own): a display that does not answer within a few
+// seconds fails the opening with NoAnswer, a connection that breaks fails the screen with
+// Lost (screenResult then says so, also after a successful open), and a protocol error
+// is ignored. An ending signal (Ctrl-C) noted while the screen waits for the display
+// makes it return at once; the caller then ends the run.
 #ifndef SCREEN_SCREEN_H_
 #define SCREEN_SCREEN_H_
 
@@ -35,6 +36,13 @@ enum class ScreenError : std::int16_t {
   NoAnswer = -7,     // the display took the connection and said nothing for 4 seconds
   Lost = -8,         // the connection to the display broke (the server ended, xkill)
   NoPicture = -9,    // the chart's picture file could not be written (--png)
+
+  // What the chart viewer (a program of its own) says failed.
+  NoDescriptor = -4,     // no file descriptor free for the display connection
+  NoViewer = -10,        // the viewer could not be started
+  ViewerEnded = -11,     // the viewer ended without a word (it crashed, or was killed)
+  NoColours = -12,       // the display has fewer than 15 bits a pixel
+  ScreenTooSmall = -13,  // the window does not fit the screen even at scale 1
 };
 
 struct ScreenMode {

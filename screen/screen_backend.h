@@ -1,6 +1,7 @@
 // What a display backend does for the portable screen (screen.h), which keeps the
 // result code, the detection rule and the framebuffer. Each backend is one .cc that
-// defines these functions; a build links exactly one (SDL window, no screen, ...).
+// defines these functions; a build links exactly one (the chart viewer's window, no
+// screen, the page's canvas, ...).
 // A backend never draws: it shows the framebuffer it is handed, whole.
 #ifndef SCREEN_SCREEN_BACKEND_H_
 #define SCREEN_SCREEN_BACKEND_H_
@@ -20,7 +21,7 @@ ScreenError detectDisplay();
 // display allows). Ok, NoWindow or NoMemory; NoAnswer or Lost as for detectDisplay.
 ScreenError openDisplay(const char* title);
 
-// Only after a successful open. Ok, or Lost. Hidden, the window keeps the frame for
+// Only after a successful open. Ok, or Lost (or what else failed). Hidden, the window keeps the frame for
 // showDisplay.
 ScreenError presentFrame(const Framebuffer& frame);
 // Shows the window with the frame last presented. Ok, NoAnswer or Lost.
@@ -30,6 +31,7 @@ struct DisplayEvents {
   bool repaint = false;  // the window was uncovered, resized or restored
   bool ended = false;    // Enter pressed in the window, or the window closed
   bool lost = false;     // the connection to the display broke
+  ScreenError why = ScreenError::Lost;  // when lost: Lost, or what else failed
 };
 // The pending events, without waiting; only after a successful open.
 DisplayEvents pumpDisplayEvents();

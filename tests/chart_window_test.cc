@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -81,6 +82,7 @@ class ProgramRun {
       dup2(out, 1);
       const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
+      closefrom(3);  // as from a shell: a descriptor limit counts from 0, 1 and 2 alone
       unsetenv("SDL_VIDEODRIVER");
       unsetenv("WAYLAND_DISPLAY");
       if (display.empty())
@@ -458,8 +460,8 @@ long contextSwitches(pid_t pid) {
   return total;
 }
 
-// While the chart waits it sleeps: nothing wakes it but input or the display (a wait in
-// slices of 20 ms would switch some 25 times in half a second).
+// While the chart waits it sleeps, and so does its viewer: nothing wakes them but input
+// or the display (a wait in slices of 20 ms would switch some 25 times in half a second).
 TEST(ChartWindow, SleepsWhileItWaits) {
   if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
   ChartRun chart("1024x768x24");
@@ -467,10 +469,15 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   std::string error;
   ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
   sleepMs(300);  // the first frame's events handled
-  const pid_t pid = chart.run().pid();
-  const long before = contextSwitches(pid);
+  // The program and its chart viewer alike.
+  std::vector<pid_t> pids = viewersOn(chart.displayName());
+  ASSERT_EQ(1u, pids.size());
+  pids.push_back(chart.run().pid());
+  std::vector<long> before;
+  for (const pid_t pid : pids) before.push_back(contextSwitches(pid));
   sleepMs(500);
-  EXPECT_LE(contextSwitches(pid) - before, 2);
+  for (std::size_t k = 0; k < pids.size(); ++k)
+    EXPECT_LE(contextSwitches(pids[k]) - before[k], 2) << (k + 1 < pids.size() ? "viewer" : "");
   chart.expectEndOnEnter();
 }
 
@@ -530,6 +537,208 @@ TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
   const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
   ASSERT_GE(out.size(), line.size()) << out;
   EXPECT_EQ(line, out.substr(out.size() - line.size()));
+}
+
+// The histogram programs load no display library: the window is the viewer's.
+TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
+  if (!haveTool("readelf")) GTEST_SKIP() << "readelf not installed";
+  for (const char* program : {"hist_h3", "hist_h", "hist_h1", "hist_h2"}) {
+    const std::string needed = commandOutput("readelf -d " + programPath(program));
+    ASSERT_NE(std::string::npos, needed.find("(NEEDED)")) << program;
+    EXPECT_EQ(std::string::npos, needed.find("libSDL2")) << program;
+    EXPECT_EQ(std::string::npos, needed.find("libX11")) << program;
+  }
+}
+
+// Enter at the console or in the window ends the run, and so do Ctrl-C and SIGTERM with
+// their codes (the viewer, in a process group of its own, gets neither): the viewer ends
+// with the run.
+TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  enum class Way { ConsoleEnter, WindowEnter, CtrlC, Sigterm };
+  for (const Way way : {Way::ConsoleEnter, Way::WindowEnter, Way::CtrlC, Way::Sigterm}) {
+    if (way == Way::WindowEnter && !SAMPLES_XLIB) continue;
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    ASSERT_EQ(1u, viewersOn(chart.displayName()).size());
+    const int w = static_cast<int>(way);
+    switch (way) {
+      case Way::ConsoleEnter:
+        chart.expectEndOnEnter();
+        break;
+      case Way::WindowEnter: {
+#if SAMPLES_XLIB
+        XClient x(chart.displayName());
+        ASSERT_TRUE(x.ok());
+        x.key(x.chartWindow(), XK_Return);
+#endif
+        EXPECT_EQ(0, chart.run().exitCode(10000)) << chart.err();
+        break;
+      }
+      case Way::CtrlC:
+        chart.run().interrupt();
+        EXPECT_EQ(255, chart.run().exitCode(10000));
+        break;
+      case Way::Sigterm:
+        kill(chart.run().pid(), SIGTERM);
+        EXPECT_EQ(143, chart.run().exitCode(10000));
+        EXPECT_EQ("hist_h: ended by SIGTERM (exit code 143)\n", chart.err());
+        break;
+    }
+    EXPECT_TRUE(noViewerLeft(chart.displayName())) << w;
+  }
+}
+
+// A viewer that ends on its own while the chart is shown (killed, or crashed): the run
+// takes the failure path, its line says so, and it waits for Enter as after any failure.
+// A viewer that stops answering holds nothing: Enter at the console ends the run as usual.
+TEST(ChartViewer, AViewerLostOrSilentWhileTheChartIsShown) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const int signal : {SIGKILL, SIGABRT, SIGSTOP}) {
+    ChartRun chart("1024x768x24");
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    std::string error;
+    ASSERT_TRUE(waitForChart(chart.displayName(), &error)) << error;
+    const std::vector<pid_t> viewers = viewersOn(chart.displayName());
+    ASSERT_EQ(1u, viewers.size());
+    kill(viewers[0], signal);
+    sleepMs(300);
+    const std::string line = "Graphics error-11  The chart viewer ended unexpectedly\r\n";
+    if (signal == SIGSTOP) {
+      chart.expectEndOnEnter();
+      EXPECT_EQ(std::string::npos, chart.out().find("Graphics error"));
+      EXPECT_TRUE(noViewerLeft(chart.displayName()));
+      continue;
+    }
+    int status = 0;
+    EXPECT_EQ(0, waitpid(chart.run().pid(), &status, WNOHANG)) << "the failure waits for Enter";
+    chart.run().type("\n");
+    EXPECT_EQ(1, chart.run().exitCode(10000)) << signal;
+    const std::string out = chart.out();
+    ASSERT_GE(out.size(), line.size()) << signal << ": " << out;
+    EXPECT_EQ(line, out.substr(out.size() - line.size())) << signal;
+    EXPECT_EQ("hist_h: the chart viewer ended unexpectedly\n", chart.err()) << signal;
+  }
+  // Lost while the prepared chart waits for the table's Enter: the same after the Enter.
+  ChartRun chart("1024x768x24", "12\n10\n");
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  for (int attempt = 0; attempt < 100 && !findChartWindow(chart.displayName()); ++attempt)
+    sleepMs(100);
+  const std::vector<pid_t> viewers = viewersOn(chart.displayName());
+  ASSERT_EQ(1u, viewers.size());
+  kill(viewers[0], SIGKILL);
+  sleepMs(200);
+  chart.run().type("\n\n");
+  EXPECT_EQ(1, chart.run().exitCode(10000));
+  const std::string out = chart.out(),
+                    line = "Graphics error-11  The chart viewer ended unexpectedly\r\n";
+  ASSERT_GE(out.size(), line.size()) << out;
+  EXPECT_EQ(line, out.substr(out.size() - line.size()));
+}
+
+// Displays the chart cannot be shown on: each says what failed (an 8-bit display, too few
+// free descriptors, a screen smaller than the window at scale 1), waits for Enter and
+// ends with 1. Four free descriptors are enough.
+TEST(ChartViewer, SaysWhatFailedOnAnUnfitDisplay) {
+  if (!haveXTools() || !haveTool("prlimit"))
+    GTEST_SKIP() << "no graphics build, X tools or prlimit";
+  struct Case {
+    const char* screen;
+    int descriptors;   // the limit, 0 for none
+    const char* line;  // nullptr: the chart is shown
+  };
+  const Case cases[] = {
+      {"1024x768x8", 0,
+       "Graphics error-12  The display has too few colours (15-bit colour at least)"},
+      {"1024x768x24", 4, "Graphics error-4  No file descriptor free for the chart window"},
+      {"1024x768x24", 7, nullptr},
+      {"320x200x24", 0,
+       "Graphics error-13  The screen is too small for the chart (640 x 400 at least)"},
+      {"640x400x24", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.descriptors > 0 && AddressSanitizer) continue;  // it takes descriptors of its own
+    std::vector<std::string> behind;
+    if (c.descriptors > 0) behind = {"prlimit", "--nofile=" + std::to_string(c.descriptors)};
+    ChartRun chart(c.screen, TypedBeforeChart, behind);
+    ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+    const std::string what = std::string(c.screen) + " " + std::to_string(c.descriptors);
+    if (c.line == nullptr) {
+      std::string error;
+      const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+      ASSERT_TRUE(shown) << what << ": " << error << "\n" << chart.out();
+      // Wholly on the screen.
+      EXPECT_GE(shown->place.x, 0) << what;
+      EXPECT_GE(shown->place.y, 0) << what;
+      expectTheChart(*shown);
+      chart.expectEndOnEnter();
+      continue;
+    }
+    chart.run().type("\n");  // the wait after the failure line
+    EXPECT_EQ(1, chart.run().exitCode(10000)) << what;
+    const std::string out = chart.out(), line = std::string(c.line) + "\r\n";
+    ASSERT_GE(out.size(), line.size()) << what << ": " << out;
+    EXPECT_EQ(line, out.substr(out.size() - line.size())) << what;
+  }
+}
+
+// Closing the terminal while the chart is shown ends the run as SIGHUP does anywhere
+// (129): the program itself the session's leader (it gets the signal with the hangup),
+// or behind a shell that leads the session and takes the signal alone (the hangup is all
+// the program sees).
+TEST(ChartViewer, ClosingTheTerminalWhileTheChartIsShown) {
+  if (!haveXTools()) GTEST_SKIP() << "no graphics build, or Xvfb, xwd or xwininfo not installed";
+  for (const bool behindAShell : {false, true}) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h", sampleH()));
+    std::vector<std::string> words = programCommand(ChartProgram);
+    if (behindAShell) {
+      std::string command;
+      for (const std::string& w : words) command += "'" + w + "' ";
+      words = {"/bin/sh", "-c", "trap '' HUP; " + command + "2>err; echo $? >code"};
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      setenv("DISPLAY", display.name().c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      signal(SIGPIPE, SIG_DFL);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(static_cast<ssize_t>(TypedBeforeChart.size()),
+              write(master, TypedBeforeChart.data(), TypedBeforeChart.size()));
+    // What the program writes is read, so that it never waits on the terminal.
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+      char buffer[4096];
+      pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) [[maybe_unused]]
+        const ssize_t n = read(master, buffer, sizeof buffer);
+      shown = findChartWindow(display.name()).has_value();
+    }
+    ASSERT_TRUE(shown) << behindAShell;
+    sleepMs(200);
+    close(master);  // the terminal closes
+    const std::optional<int> status = waitExit(pid, 10000);
+    if (behindAShell) {
+      for (int attempt = 0; attempt < 50 && dir.readFile("code").empty(); ++attempt) sleepMs(100);
+      EXPECT_EQ("129\n", dir.readFile("code"));
+      EXPECT_EQ("hist_h: ended by SIGHUP (exit code 129)\n", dir.readFile("err"));
+    } else {
+      EXPECT_EQ(129, status);
+    }
+    EXPECT_TRUE(noViewerLeft(display.name())) << behindAShell;
+  }
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST(FaultDisplay, ADisplayThatNeverAnswers) {
     EXPECT_EQ(Table, r.out);
     EXPECT_EQ(255, r.exitCode);
   }
+  // Either way the chart viewer, held by the silent display, ended with the run.
+  EXPECT_TRUE(noViewerLeft(display.name()));
 }
 
 // The X window id of the chart ("0x..." at the start of its line in the window tree,

@@ -531,9 +531,9 @@ TEST(FaultFiles, SampleTextWaitsForTheLock) {
     ASSERT_TRUE(dir.writeFile("h3", counting(2)));
     const int held = ::open(dir.file("h3").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(0, ::flock(held, LOCK_EX));
-    const RunResult r =
-        sampleText(dir, writing ? std::vector<std::string>{"--write", "h3"} : std::vector<std::string>{"h3"},
-                   "7\n", {.sigintAfterSeconds = 1});
+    const RunResult r = sampleText(
+        dir, writing ? std::vector<std::string>{"--write", "h3"} : std::vector<std::string>{"h3"},
+        "7\n", {.sigintAfterSeconds = 1});
     ::close(held);
     EXPECT_EQ(255, r.exitCode) << writing;
     EXPECT_EQ("", r.out + r.err) << writing;
@@ -659,9 +659,12 @@ TEST(FaultFiles, PictureFileThatIsASampleFile) {
   const std::string byName = "has the name of a sample file, which the picture would replace";
   const std::string byIdentity = "is the sample file \"h3\", which the picture would replace";
   const PictureCase cases[] = {
-      {"h3", "", byName},         {"./h3", "", byName},
-      {"b", "", byName},          {"sub/h1", "", byName},
-      {"chart.png", "link", byIdentity}, {"chart.png", "hard", byIdentity},
+      {"h3", "", byName},
+      {"./h3", "", byName},
+      {"b", "", byName},
+      {"sub/h1", "", byName},
+      {"chart.png", "link", byIdentity},
+      {"chart.png", "hard", byIdentity},
   };
   for (const PictureCase& c : cases) expectPictureFileRefused(c);
 }

@@ -61,8 +61,10 @@ bool isPrefix(const std::string& part, const std::string& whole) {
 }
 
 TEST(FaultMemory, EveryLimitEndsThroughADesignedPath) {
-  if (AddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
-  if (!programLauncher().empty()) GTEST_SKIP() << "the limit would bind the launcher, not the program";
+  if (AddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit";
+  if (!programLauncher().empty())
+    GTEST_SKIP() << "the limit would bind the launcher, not the program";
   const std::string h3 = h3Of(500);
   const std::string noMemory = "Graphics error-5  Not enough memory for the chart screen\r\n";
   const MemoryCase cases[] = {

@@ -1,9 +1,9 @@
 // chart_frame FILE V1 K: the chart a histogram build shows for the first V1 values of
 // the sample file FILE (h3, h, h1, h2) in the current directory with K bins, drawn into
-// a framebuffer by the library's own layout, items and drawing, as text: the items with
-// their coordinates, the count of lit pixels and a checksum of every pixel. For the
-// golden runs, where no window can be shown (a build without graphics, an emulator).
-#include <array>
+// a framebuffer by the program's own steps (tabulation.h, renderChart), as text: the
+// items with their coordinates, the count of lit pixels and a checksum of every pixel.
+// For the golden runs, where no window can be shown (a build without graphics, an
+// emulator).
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "histogram/binning.h"
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
-#include "histogram/frequency_table.h"
-#include "screen/framebuffer.h"
+#include "histogram/tabulation.h"
 #include "lib/sample_file.h"
-#include "lib/sample_summary.h"
+#include "screen/framebuffer.h"
 
 namespace samples {
 namespace {
@@ -37,7 +35,7 @@ const char* kindName(ChartItemKind k) {
 // The four builds by their file (buildForFile is for the compiler only).
 const HistogramBuild* buildFor(std::string_view file) {
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2})
-    if (file == b->fileName) return b;
+    if (file == b->file->name) return b;
   return nullptr;
 }
 
@@ -48,28 +46,18 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
                stderr);
     return 2;
   }
-  // As the histogram run computes them: entry 0 unused.
-  std::array<Real6, MaxSampleSize + 1> x{};
-  std::array<Real6, BinArrayLength> BinBounds{};
-  std::array<std::int16_t, BinArrayLength> BinCounts{};
-  std::array<Real6, BinArrayLength> RelFreq{};
+  // As the histogram run computes them, through its own steps.
   SampleFile file;
-  file.bind(fileName);
-  file.openForReading(6);
-  for (std::int16_t i = 1; i <= V1; ++i) file.readRecord(x[i].bytes.data());
+  file.bind(*build->file);
+  file.openForReading();
+  const HistogramSample sample = readSample(file, V1);
   file.close();
-  const SampleSummary summary = summarizeSample(x.data(), V1);
-  const Real6 BinWidth = binWidth(summary, K);
-  fillBinBounds(summary.Min, BinWidth, K, BinBounds.data());
-  countBins(x.data(), V1, BinBounds.data(), K, BinCounts.data());
-  for (std::int16_t i = 1; i <= K; ++i) RelFreq[i] = relativeFrequency(BinCounts[i], V1);
-  const ChartInput input{K, RelFreq.data(), maxRelFreq(RelFreq.data(), K), summary, build->scale};
+  const Tabulation table = tabulate(sample, K);
+  const ChartInput input = chartInputOf(table, build->scale);
 
   static Framebuffer frame;  // 1.2 MB: not on the stack
   const ChartLabels labels = buildChartLabels(input);
-  const ChartLayout layout = computeChartLayout(input, frame.maxX(), frame.maxY());
-  const ChartDrawing drawing = chartDrawing(input, layout, labels);
-  drawChart(drawing, frame);
+  const ChartDrawing drawing = renderChart(input, labels, frame);
 
   std::printf("chart of %s: V1 %d, K %d, screen %d x %d\n", fileName, V1, K, Framebuffer::Width,
               Framebuffer::Height);

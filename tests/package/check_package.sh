@@ -19,7 +19,8 @@ dpkg-deb --field "$deb" Package Version Depends
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports an error"
 depends=$(dpkg-deb --field "$deb" Depends)
-[[ $depends == *libc6* && $depends == *libsdl2* ]] || fail "Depends lacks libc6 or libsdl2: $depends"
+[[ $depends == *libc6* && $depends == *libsdl2* && $depends == *libpng16-16* ]] ||
+  fail "Depends lacks libc6, libsdl2 or libpng16-16: $depends"
 [[ $depends != *libstdc++* ]] || fail "Depends names libstdc++, which is linked in: $depends"
 
 root=$work/root
@@ -43,6 +44,15 @@ for f in README.md docs/chart.png copyright changelog.gz; do
   [[ -s $root/usr/share/doc/random-samples/$f ]] || fail "no /usr/share/doc/random-samples/$f"
 done
 [[ $(ls "$root/usr/bin" | wc -l) -eq ${#programs[@]} ]] || fail "other files in /usr/bin: $(ls "$root/usr/bin")"
+# The chart's window is the viewer's, in libexec: the histograms load no display library,
+# and the installed ones find their viewer (on a display that is not there, the viewer
+# itself reports that no display was found).
+viewer=$root/usr/libexec/random-samples/chart_viewer
+[[ -x $viewer ]] || fail "no /usr/libexec/random-samples/chart_viewer"
+for p in hist_h3 hist_h hist_h1 hist_h2; do
+  ! readelf -d "$root/usr/bin/$p" | grep -qE 'libSDL2|libX11' || fail "$p links a display library"
+done
+readelf -d "$viewer" | grep -q libSDL2 || fail "the chart viewer does not link SDL2"
 
 # The road, once with each set of programs, in fresh directories.
 road() {  # bin directory, work directory
@@ -67,4 +77,13 @@ done
 grep -qx "gen_normal 0" "$work/installed/codes" && grep -qx "hist_h3 1" "$work/installed/codes" &&
   grep -qx "chisq_normal 0" "$work/installed/codes" || fail "exit codes: $(cat "$work/installed/codes")"
 [[ $(stat -c %s "$work/installed/h3") -eq 1200 ]] || fail "h3 is not 200 records"
+(cd "$work/installed" && printf '200\n12\n\n\n' |
+  DISPLAY=:32765 "$root/usr/bin/hist_h3" >display.out 2>/dev/null) || true
+grep -q "Graphics error-2 " "$work/installed/display.out" ||
+  fail "the installed hist_h3 does not reach its viewer: $(tail -c 80 "$work/installed/display.out")"
+# libpng is loaded only for a picture: the installed program still writes one.
+(cd "$work/installed" && printf '200\n12\n\n' | "$root/usr/bin/hist_h3" --png chart.png >/dev/null) ||
+  fail "the installed hist_h3 --png failed"
+[[ $(head -c 4 "$work/installed/chart.png" | od -An -tx1 | tr -d ' ') == 89504e47 ]] ||
+  fail "the installed hist_h3 --png wrote no PNG picture"
 echo "check_package: the installed road gives the build's bytes ($(tr '\n' ' ' <"$work/installed/codes"))"

@@ -1,5 +1,6 @@
 #include "tests/support/virtual_display.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -81,6 +83,39 @@ void VirtualDisplay::kill() {
     waitExit(pid_, 5000);
   }
   pid_ = -1;
+}
+
+std::vector<pid_t> viewersOn(const std::string& display) {
+  std::vector<pid_t> found;
+  const std::string viewer = SAMPLES_BIN_DIR "/chart_viewer";
+  const std::string wanted = std::string(1, '\0') + "DISPLAY=" + display + '\0';
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (const dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    char exe[4096];
+    const ssize_t n = readlink(("/proc/" + name + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, static_cast<std::size_t>(n)) != viewer) continue;
+    std::string environ(1, '\0');
+    if (FILE* f = std::fopen(("/proc/" + name + "/environ").c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        environ.append(buffer, got);
+      std::fclose(f);
+    }
+    if (environ.find(wanted) != std::string::npos)
+      found.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+  }
+  closedir(proc);
+  return found;
+}
+
+// Whether no chart viewer is left on `display` within two seconds.
+bool noViewerLeft(const std::string& display) {
+  for (int attempt = 0; attempt < 20; ++attempt, sleepMs(100))
+    if (viewersOn(display).empty()) return true;
+  return false;
 }
 
 }  // namespace samples_test

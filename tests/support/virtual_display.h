@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace samples_test {
 
@@ -19,6 +20,11 @@ std::optional<int> waitExit(pid_t pid, int timeoutMs);
 
 // What a shell command writes to its standard output.
 std::string commandOutput(const std::string& command);
+
+// The chart viewers (the build's chart_viewer) that run on `display`, and whether none is
+// left there within two seconds (a viewer ends with its program).
+std::vector<pid_t> viewersOn(const std::string& display);
+bool noViewerLeft(const std::string& display);
 
 class VirtualDisplay {
  public:

@@ -36,10 +36,12 @@ int oneRun(int fd) {
   Real6 relFreq[11];
   for (int i = 1; i <= 10; ++i) relFreq[i] = real6Constant(1, 12);
   relFreq[5] = real6Constant(3, 12);
-  const ChartInput input{10, relFreq, relFreq[5],
-                         SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
-                                       real6Constant(1, 1), real6Constant(10, 1)},
-                         VerticalScale::HundredPixels};
+  const ChartInput input{.K = 10,
+                         .RelFreq = relFreq,
+                         .MaxRelFreq = relFreq[5],
+                         .summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
+                                                  real6Constant(1, 1), real6Constant(10, 1)},
+                         .scale = VerticalScale::HundredPixels};
   double t[Steps + 1];
   t[0] = nowMs();
   const ChartLabels labels = buildChartLabels(input);
@@ -51,8 +53,7 @@ int oneRun(int fd) {
     return 1;
   }
   t[2] = nowMs();
-  const ChartLayout layout = computeChartLayout(input, screenMaxX(), screenMaxY());
-  drawChart(chartDrawing(input, layout, labels), screenFrame());
+  renderChart(input, labels, screenFrame());
   t[3] = nowMs();
   presentScreen();
   t[4] = nowMs();
