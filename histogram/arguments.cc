@@ -12,14 +12,18 @@ namespace samples {
 
 namespace {
 
-const char* pictureFile = nullptr;
+HistogramOptions options;
 
 const ProgramOption Options[] = {
     {.name = "--png",
      .valueName = "FILE",
      .help = "write the chart to FILE as a PNG picture (640 x 400, black and white)\n"
              "                instead of opening a window; no display is needed",
-     .value = &pictureFile},
+     .value = &options.pictureFile},
+    {.name = "--fit",
+     .help = "fit the law the file was drawn from to the sample: each bin's expected\n"
+             "                relative frequency in the table and on the chart, and a legend",
+     .flag = &options.fit},
 };
 
 std::string description(const HistogramBuild& build) {
@@ -35,7 +39,7 @@ std::string description(const HistogramBuild& build) {
 
 ProgramUsage usage(const HistogramBuild& build, const std::string& text) {
   return {.programName = build.programName,
-          .synopsis = "[--png FILE]",
+          .synopsis = "[--png FILE] [--fit]",
           .description = text,
           .options = Options};
 }
@@ -78,11 +82,11 @@ void runHistogramCommand(const HistogramBuild& build, CommandLine args) {
   setProgramName(build.programName);  // before the first allocation: its failure names it
   const std::string text = description(build);
   readCommandLine(args, usage(build, text));
-  if (pictureFile != nullptr) {
-    const std::string refusal = pictureFileRefusal(pictureFile);
+  if (options.pictureFile != nullptr) {
+    const std::string refusal = pictureFileRefusal(options.pictureFile);
     if (!refusal.empty()) refuseCommandLine(build.programName, refusal);
   }
-  runHistogram(build, pictureFile);
+  runHistogram(build, options);
 }
 
 }  // namespace samples

@@ -20,9 +20,9 @@ struct Argv {
   std::vector<char*> pointers;
 };
 
-// Only --png FILE, --help and --version are known; every refusal ends the run with 2
+// Only --png FILE, --fit, --help and --version are known; every refusal ends the run with 2
 // before anything is opened (the accepted lines run the program: the end-to-end tests).
-TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
+TEST(HistogramArguments, OnlyPngFitHelpAndVersionAreKnown) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -38,6 +38,8 @@ TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
       {{"-png", "a"}, 2, "^hist_h3: unknown argument \"-png\" \\(see --help\\)\n$"},
       {{"h3"}, 2, "^hist_h3: unknown argument \"h3\" \\(see --help\\)\n$"},
       {{"--png", "a", "x"}, 2, "^hist_h3: unknown argument \"x\" \\(see --help\\)\n$"},
+      {{"--fit", "--help"}, 0, "^$"},
+      {{"--fit=yes"}, 2, "^hist_h3: unknown argument \"--fit=yes\" \\(see --help\\)\n$"},
   };
   for (const Case& c : Cases) {
     Argv argv(c.args);
@@ -49,9 +51,10 @@ TEST(HistogramArguments, OnlyPngHelpAndVersionAreKnown) {
 
 TEST(HistogramArguments, HelpNamesTheProgramItsFileAndThePngOption) {
   const std::string help = histogramHelp(BuildH2);
-  EXPECT_EQ(0u, help.find("Usage: hist_h2 [--png FILE]\n"));
+  EXPECT_EQ(0u, help.find("Usage: hist_h2 [--png FILE] [--fit]\n"));
   EXPECT_NE(std::string::npos, help.find("\"h2\""));
   EXPECT_NE(std::string::npos, help.find("  --png FILE  "));
+  EXPECT_NE(std::string::npos, help.find("  --fit  "));
   EXPECT_EQ('\n', help.back());
 }
 

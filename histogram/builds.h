@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "histogram/chart_layout.h"
+#include "histogram/fitted_law.h"
 #include "histogram/histogram_texts.h"
 #include "lib/sample_file.h"
 
@@ -17,6 +18,7 @@ struct HistogramBuild {
   const char* programName;
   const SampleFileType* file;         // its records Real6
   VerticalScale scale;
+  LawFamily law;                      // the law --fit fits to the sample
   std::string_view tooLargeText;      // 21 bytes (24 in hist_h2)
   std::string_view boundCaption;      // 12 bytes, four spaces at the end
   std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
@@ -26,6 +28,7 @@ inline constexpr HistogramBuild BuildH3 = {
     .programName = "hist_h3",
     .file = &SampleH3,
     .scale = VerticalScale::Screen,
+    .law = LawFamily::Normal,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
@@ -34,6 +37,7 @@ inline constexpr HistogramBuild BuildH = {
     .programName = "hist_h",
     .file = &SampleH,
     .scale = VerticalScale::HundredPixels,
+    .law = LawFamily::UnitUniform,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
@@ -42,6 +46,7 @@ inline constexpr HistogramBuild BuildH1 = {
     .programName = "hist_h1",
     .file = &SampleH1,
     .scale = VerticalScale::HundredPixels,
+    .law = LawFamily::RangeUniform,
     .tooLargeText = histogram_texts::TooLarge,
     .boundCaption = histogram_texts::BoundCaption,
     .frequencyCaption = histogram_texts::FrequencyCaption,
@@ -50,6 +55,7 @@ inline constexpr HistogramBuild BuildH2 = {
     .programName = "hist_h2",
     .file = &SampleH2,
     .scale = VerticalScale::HundredPixels,
+    .law = LawFamily::Exponential,
     .tooLargeText = histogram_texts::TooLargeH2,
     .boundCaption = histogram_texts::BoundCaptionH2,
     .frequencyCaption = histogram_texts::FrequencyCaptionH2,

@@ -36,6 +36,8 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
       {BoundCaptionH2, 12, "Граница:    "},
       {FrequencyCaptionH2, 10, "Частота   "},
       {BoundSeparator, 6, "  -   "},
+      {ExpectedCaption, 10, "ОЖИДАЕМАЯ "},
+      {ExpectedCaptionEnglish, 10, "EXPECTED  "},
   };
   for (const Case& c : Cases) {
     EXPECT_EQ(c.length, c.text.size()) << c.readable;

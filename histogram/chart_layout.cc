@@ -114,6 +114,21 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   // 12. The sample maximum: 0.046875.
   text(wrap16(trunc16(maxX * frac(3, 64)) + (input.K + 1) * l.BarWidth), belowAxisY,
        labels.maxText);
+  if (input.ExpFreq == nullptr) return d;
+
+  // 13. The expected level of each bar.
+  for (int i = 1; i <= bars; ++i) {
+    const std::int16_t x1 = wrap16(l.BarOrigin + i * l.BarWidth);
+    const std::int16_t y = wrap16(l.Baseline - trunc16(real6ToExtended(input.ExpFreq[i]) * vScale));
+    add(ChartItemKind::Dots, wrap16(x1 + 1), y, wrap16(x1 + l.BarWidth - 1), y, {});
+    add(ChartItemKind::Spot, wrap16(x1 + l.BarWidth / 2), y, 0, 0, {});
+  }
+  // 14. The legend: a sample of the mark, then the text.
+  const std::int16_t legendY = trunc16(maxY * frac(9, 10));
+  const std::int16_t markY = wrap16(legendY + 3);  // the middle of the text's cell
+  add(ChartItemKind::Dots, l.BarOrigin, markY, wrap16(l.BarOrigin + 16), markY, {});
+  add(ChartItemKind::Spot, wrap16(l.BarOrigin + 8), markY, 0, 0, {});
+  text(wrap16(l.BarOrigin + 24), legendY, input.legend);
   return d;
 }
 
@@ -129,6 +144,17 @@ void drawChart(const ChartDrawing& drawing, Framebuffer& frame) {
         break;
       case ChartItemKind::Text:
         frame.text(item.x1, item.y1, item.text);
+        break;
+      case ChartItemKind::Dots:
+        for (int x = item.x1; x <= item.x2; x += 2)
+          frame.line(static_cast<std::int16_t>(x), item.y1, static_cast<std::int16_t>(x), item.y1);
+        break;
+      case ChartItemKind::Spot:
+        for (int dy = -1; dy <= 1; ++dy) {
+          const auto y = static_cast<std::int16_t>(item.y1 + dy);
+          frame.line(static_cast<std::int16_t>(item.x1 - 1), y, static_cast<std::int16_t>(item.x1 + 1),
+                     y);
+        }
         break;
     }
   }

@@ -28,6 +28,10 @@ struct ChartInput {
   Real6 MaxRelFreq;
   SampleSummary summary;
   VerticalScale scale;
+  // With --fit: the law's expected frequencies ExpFreq[1..K] and the legend naming it
+  // (fitted_law.h); without, nullptr and nothing more is drawn.
+  const Real6* ExpFreq = nullptr;
+  std::string_view legend = {};
 };
 
 // The texts of the chart, each at most 255 bytes.
@@ -53,11 +57,14 @@ struct ChartLayout {
 
 ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::int16_t MaxY);
 
-enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text };
+// Dots: every other pixel of the row y1 from x1 to x2; Spot: the 3 x 3 pixels around
+// (x1, y1). The fitted law's marks, which a black-and-white picture shows as clearly as
+// the bars.
+enum class ChartItemKind : std::uint8_t { Rectangle, Line, Text, Dots, Spot };
 
 struct ChartItem {
   ChartItemKind kind;
-  std::int16_t x1, y1, x2, y2;  // a text uses (x1, y1) only
+  std::int16_t x1, y1, x2, y2;  // a text, dots and a spot use (x1, y1); dots x2 too
   std::string_view text;        // into the labels or a constant
 };
 
@@ -72,9 +79,14 @@ struct ChartItem {
 //   10. The caption of the horizontal axis.
 //   11. The sample minimum, under the first bar.
 //   12. The sample maximum, after the last bar.
+// With ExpFreq (--fit), after them:
+//   13. For each bar i, its expected level Baseline - Trunc(ExpFreq[i] x VScale): dots
+//       across the bar inside its sides, and a spot at the bar's centre.
+//   14. The legend at Trunc(MaxY x 0.9) from BarOrigin: a sample of the mark (dots over
+//       16 pixels and a spot), then the legend text.
 // REQUIRES: 1 <= input.K && input.K <= MaxBinCount (a larger K draws the first 39 bars)
 struct ChartDrawing {
-  std::array<ChartItem, MaxBinCount + 11> items;
+  std::array<ChartItem, 3 * MaxBinCount + 14> items;
   int count = 0;
 };
 

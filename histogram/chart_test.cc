@@ -97,6 +97,62 @@ TEST(ChartLayout, WorkedExampleTenBinsOn640By480) {
   }
 }
 
+// With --fit the twelve items come first and unchanged; then each bar's expected level
+// (dots inside its sides, a spot at its centre) and the legend with its sample mark.
+TEST(ChartLayout, FitMarksAfterTheTwelveItems) {
+  Sample s(10, {1, 1, 1, 1, 3, 1, 1, 1, 1, 1}, 12, VerticalScale::HundredPixels);
+  const ChartLabels labels = buildChartLabels(s.input);
+  const ChartLayout l = computeChartLayout(s.input, MaxX, MaxY);
+  const ChartDrawing plain = chartDrawing(s.input, l, labels);
+  Real6 expected[11] = {};
+  for (int i = 1; i <= 10; ++i) expected[i] = real6Constant(1, 10);
+  expected[5] = real6Constant(1, 8);  // 400 x 1/8 = 50 pixels
+  expected[6] = Real6{};              // on the axis
+  s.input.ExpFreq = expected;
+  s.input.legend = "Normal law";
+  const ChartDrawing d = chartDrawing(s.input, l, labels);
+  ASSERT_EQ(21 + 2 * 10 + 3, d.count);
+  for (int n = 0; n < 21; ++n) {
+    expectItem({plain.items[n].kind, plain.items[n].x1, plain.items[n].y1, plain.items[n].x2,
+                plain.items[n].y2},
+               d.items[n], "designed item");
+    EXPECT_EQ(plain.items[n].text, d.items[n].text);
+  }
+  constexpr auto Dots = ChartItemKind::Dots;
+  constexpr auto Spot = ChartItemKind::Spot;
+  for (int i = 1; i <= 10; ++i) {
+    const int x1 = 49 + 45 * i;
+    const int y = i == 5 ? 384 - 50 : i == 6 ? 384 : 384 - 40;  // 400 x Real6(1/10) = 40.0..
+    const std::string what = "bar " + std::to_string(i);
+    expectItem({Dots, x1 + 1, y, x1 + 44, y}, d.items[21 + 2 * (i - 1)], what.c_str());
+    expectItem({Spot, x1 + 22, y}, d.items[22 + 2 * (i - 1)], what.c_str());
+  }
+  // The legend at Trunc(479 x 0.9) = 431, its mark in the middle of the text's cell.
+  expectItem({Dots, 49, 434, 65, 434}, d.items[41], "legend dots");
+  expectItem({Spot, 57, 434}, d.items[42], "legend spot");
+  expectItem({Text, 73, 431}, d.items[43], "legend");
+  EXPECT_EQ("Normal law", d.items[43].text);
+}
+
+// The marks in pixels: every other pixel of the level inside the bar, a 3 x 3 spot.
+TEST(ChartDrawing, DotsAndSpotPixels) {
+  ChartDrawing d;
+  d.items[d.count++] = ChartItem{ChartItemKind::Dots, 10, 5, 16, 5, {}};
+  d.items[d.count++] = ChartItem{ChartItemKind::Spot, 30, 20, 0, 0, {}};
+  auto frame = std::make_unique<Framebuffer>();
+  drawChart(d, *frame);
+  int lit = 0;
+  for (int y = 0; y < Framebuffer::Height; ++y)
+    for (int x = 0; x < Framebuffer::Width; ++x) {
+      const bool dot = y == 5 && x >= 10 && x <= 16 && x % 2 == 0;
+      const bool spot = x >= 29 && x <= 31 && y >= 19 && y <= 21;
+      const bool on = frame->pixel(x, y) != Framebuffer::Black;
+      EXPECT_EQ(dot || spot, on) << x << "," << y;
+      lit += on;
+    }
+  EXPECT_EQ(4 + 9, lit);
+}
+
 TEST(ChartLayout, BarWidthAndSlotsForOneAndThirtyNineBins) {
   struct Case {
     std::int16_t K;

@@ -1,10 +1,14 @@
 #include "histogram/histogram_run.h"
 
+#include <optional>
+
 #include "histogram/chart.h"
 #include "histogram/dialogue.h"
 #include "histogram/frequency_table.h"
+#include "histogram/histogram_texts.h"
 #include "histogram/tabulation.h"
 #include "lib/console.h"
+#include "lib/language.h"
 #include "lib/program_start.h"
 #include "lib/sample_file.h"
 
@@ -12,20 +16,25 @@ namespace samples {
 
 namespace {
 
-// Step 7: the two table lines of each bin.
-void writeFrequencyTable(const HistogramBuild& build, const Tabulation& t) {
+// Step 7: the two table lines of each bin, and with ExpFreq a third, the law's.
+void writeFrequencyTable(const HistogramBuild& build, const Tabulation& t, const Real6* ExpFreq) {
+  using namespace histogram_texts;
   for (std::int16_t i = 1; i <= t.K; ++i) {
     writeText(boundLine(build.boundCaption, t.BinBounds[i], t.BinBounds[i + 1]));
     endLine();
     writeText(frequencyLine(build.frequencyCaption, t.RelFreq[i]));
     endLine();
+    if (ExpFreq != nullptr) {
+      writeText(frequencyLine(inLanguage(ExpectedCaption, ExpectedCaptionEnglish), ExpFreq[i]));
+      endLine();
+    }
     flushOutput();
   }
 }
 
 }  // namespace
 
-void runHistogram(const HistogramBuild& build, const char* pictureFile) {
+void runHistogram(const HistogramBuild& build, const HistogramOptions& options) {
   startProgram(build.programName);
   // 1.
   SampleFile file;
@@ -39,10 +48,13 @@ void runHistogram(const HistogramBuild& build, const char* pictureFile) {
   skipLine();
   // 5, 6, 7.
   const Tabulation table = tabulate(sample, askBinCount());
-  writeFrequencyTable(build, table);
+  std::optional<LawFit> fit;
+  if (options.fit) fit = fitLawToTabulation(build.law, table);
+  const ChartInput input = chartInputOf(table, build.scale, fit ? &*fit : nullptr);
+  writeFrequencyTable(build, table, input.ExpFreq);
   // 8. The chart made ready while the user reads the table, so that the Enter shows it
   // at once; nothing appears before the Enter.
-  const PreparedChart chart = prepareChart(chartInputOf(table, build.scale), pictureFile);
+  const PreparedChart chart = prepareChart(input, options.pictureFile);
   skipLine();
   // 9.
   showChart(chart);

@@ -26,8 +26,14 @@ namespace samples {
 //   8. The chart prepared (chart.h: the window made ready, hidden); then the wait for
 //      Enter.
 //   9. The chart shown (or written to pictureFile), which ends the run.
-// pictureFile: nullptr for the window, else the PNG file the chart goes to.
-[[noreturn]] void runHistogram(const HistogramBuild& build, const char* pictureFile = nullptr);
+// With fit (--fit), the build's law fitted to the sample (fitted_law.h): each bin gets a
+// third table line with the law's expected relative frequency, and the chart its marks
+// and legend. Without it, every byte and pixel as designed.
+struct HistogramOptions {
+  const char* pictureFile = nullptr;  // nullptr for the window, else the PNG file
+  bool fit = false;
+};
+[[noreturn]] void runHistogram(const HistogramBuild& build, const HistogramOptions& options = {});
 
 }  // namespace samples
 

@@ -56,6 +56,12 @@ inline constexpr auto FrequencyCaptionH2 = "\x97\xA0\xE1\xE2\xAE\xE2\xA0   "sv;
 inline constexpr auto BoundSeparator = "  -   "sv;  // (6): between the two bounds of a bin
 inline constexpr int FrequencyIndent = 47;          // blanks ahead of the frequency caption
 
+// With --fit, the caption of the third line of each bin, before the law's expected
+// relative frequency, in the place of the frequency caption: "ОЖИДАЕМАЯ " (10, all
+// Cyrillic) and its English form (10).
+inline constexpr const char* ExpectedCaption = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F ";
+inline constexpr const char* ExpectedCaptionEnglish = "EXPECTED  ";
+
 }  // namespace samples::histogram_texts
 
 #endif  // HISTOGRAM_HISTOGRAM_TEXTS_H_

@@ -27,12 +27,19 @@ Tabulation tabulate(const HistogramSample& sample, std::int16_t K) {
   return t;
 }
 
-ChartInput chartInputOf(const Tabulation& t, VerticalScale scale) {
+LawFit fitLawToTabulation(LawFamily family, const Tabulation& t) {
+  const FittedLaw law = fitLaw(family, t.summary);
+  return {.ExpFreq = expectedFrequencies(law, t.BinBounds.data(), t.K), .legend = lawLegend(law)};
+}
+
+ChartInput chartInputOf(const Tabulation& t, VerticalScale scale, const LawFit* fit) {
   return {.K = t.K,
           .RelFreq = t.RelFreq.data(),
           .MaxRelFreq = t.MaxRelFreq,
           .summary = t.summary,
-          .scale = scale};
+          .scale = scale,
+          .ExpFreq = fit != nullptr ? fit->ExpFreq.data() : nullptr,
+          .legend = fit != nullptr ? std::string_view(fit->legend) : std::string_view()};
 }
 
 }  // namespace samples

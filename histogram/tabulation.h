@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "histogram/binning.h"
 #include "histogram/chart_layout.h"
+#include "histogram/fitted_law.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
 #include "lib/sample_summary.h"
@@ -47,8 +49,17 @@ struct Tabulation {
 // REQUIRES: 0 <= K && K <= MaxBinCount
 Tabulation tabulate(const HistogramSample& sample, std::int16_t K);
 
-// What the chart draws of a tabulation. REQUIRES: t outlives the chart input.
-ChartInput chartInputOf(const Tabulation& t, VerticalScale scale);
+// With --fit: the law of the build fitted to the sample, the expected relative frequency
+// of each bin and the legend naming the law (fitted_law.h).
+struct LawFit {
+  std::array<Real6, BinArrayLength> ExpFreq{};  // ExpFreq[1..K]
+  std::string legend;
+};
+LawFit fitLawToTabulation(LawFamily family, const Tabulation& t);
+
+// What the chart draws of a tabulation, and of the fit when there is one.
+// REQUIRES: t and fit outlive the chart input.
+ChartInput chartInputOf(const Tabulation& t, VerticalScale scale, const LawFit* fit = nullptr);
 
 }  // namespace samples
 

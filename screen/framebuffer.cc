@@ -53,8 +53,12 @@ void Framebuffer::text(std::int16_t x, std::int16_t y, std::string_view s) {
   int cellX = x;
   for (const char ch : s) {
     const int code = static_cast<unsigned char>(ch);
-    if (code >= FontFirstCode && code < FontFirstCode + FontGlyphCount) {
-      const std::uint8_t* glyph = Font8x8[code - FontFirstCode];
+    const std::uint8_t* glyph = nullptr;
+    if (code >= FontFirstCode && code < FontFirstCode + FontGlyphCount)
+      glyph = Font8x8[code - FontFirstCode];
+    else if (code >= FontCyrillicFirstCode && code < FontCyrillicFirstCode + FontCyrillicCount)
+      glyph = Font8x8Cyrillic[code - FontCyrillicFirstCode];
+    if (glyph != nullptr) {
       for (int row = 0; row < FontCellSize; ++row)
         for (int col = 0; col < FontCellSize; ++col)
           if ((glyph[row] & (0x80u >> col)) != 0) plot(cellX + col, y + row);

@@ -158,6 +158,26 @@ TEST(Font8x8, SpaceIsEmptyAndEveryOtherGlyphHasPixels) {
     for (int row = 0; row < 8; ++row) bits |= Font8x8[c][row];
     EXPECT_EQ(c == 0, bits == 0) << "code " << c + FontFirstCode;
   }
+  for (int c = 0; c < FontCyrillicCount; ++c) {
+    int bits = 0;
+    for (int row = 0; row < 8; ++row) bits |= Font8x8Cyrillic[c][row];
+    EXPECT_NE(0, bits) << "code " << c + FontCyrillicFirstCode;
+  }
+}
+
+// The Cyrillic capitals of code page 866 are drawn in their cells; the codes around them
+// are not.
+TEST(FramebufferText, CyrillicCapitalsOfCodePage866) {
+  auto fb = freshScreen();
+  fb->text(8, 0, "\x83");  // Г: the top row and a stem two pixels wide
+  Points expected;
+  for (int row = 0; row < 7; ++row)
+    for (int col = 0; col < (row == 0 ? 7 : 2); ++col) expected.emplace_back(8 + col, row);
+  EXPECT_EQ(expected, whitePixels(*fb));
+  fb = freshScreen();
+  fb->text(0, 0, "\x7F\xA0\xE0\xFF\x80");  // only the fifth cell, А, is drawn
+  for (const auto& [x, y] : whitePixels(*fb)) EXPECT_GE(x, 32);
+  EXPECT_FALSE(whitePixels(*fb).empty());
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ bash tests/package/check_package.sh build-native
 # devices or links to them, and the lock between runs in one directory (the module's
 # file system sees regular files and directories only, and takes no locks); a write
 # blocked on a full pipe (node's write to a pipe cannot be interrupted); the --png
-# picture (no libpng for wasm: the option takes its failure path there).
+# picture, with --fit too (no libpng for wasm: the option takes its failure path there).
 echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1 \
-  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
+  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:ChartPicture.FitMarksTheLawOverTheBars:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png

@@ -81,6 +81,42 @@ TEST(ChartPicture, EveryBuildWritesTheChartWithNoDisplay) {
   }
 }
 
+// --fit through the program as a user runs it: the third table line of each bin, and in
+// the picture the law's level over each bar and the legend under the axis. The example's
+// normal law (mean 2.5, standard deviation sqrt(5/3)) gives each half 0.3774, 74 pixels
+// at 198 a unit; without --fit the legend's rows stay dark.
+TEST(ChartPicture, FitMarksTheLawOverTheBars) {
+  int legendPixels[2] = {0, 0};
+  for (const bool fit : {false, true}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+    std::vector<std::string> args = {"--png", "chart.png"};
+    if (fit) args.push_back("--fit");
+    const RunResult r = runHistogram(dir, "hist_h3", args, "4\n2\n\n\n");
+    EXPECT_EQ(0, r.exitCode);
+    const std::string expected = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F  3.77";  // ОЖИДАЕМАЯ
+    std::size_t lines = 0;
+    for (std::size_t at = r.out.find(expected); at != std::string::npos;
+         at = r.out.find(expected, at + 1))
+      ++lines;
+    EXPECT_EQ(fit ? 2u : 0u, lines) << r.out;
+    Picture p;
+    ASSERT_TRUE(decode(dir.readFile("chart.png"), &p));
+    auto white = [&p](int x, int y) { return p.white(x, 2 * y); };
+    for (const int x1 : {215, 381}) {
+      const int centre = x1 + 83, level = 160 - 74;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          EXPECT_EQ(fit, white(centre + dx, level + dy)) << "spot " << x1 << " " << dx << dy;
+      EXPECT_EQ(fit, white(x1 + 1, level) && white(x1 + 3, level) && !white(x1 + 2, level));
+    }
+    for (int y = 179; y < 187; ++y)
+      for (int x = 73; x < 640; ++x) legendPixels[fit] += white(x, y);
+  }
+  EXPECT_EQ(0, legendPixels[0]);
+  EXPECT_GT(legendPixels[1], 100);
+}
+
 TEST(ChartPicture, SameAnswersSameBytes) {
   std::string first;
   for (int run = 0; run < 2; ++run) {
@@ -130,7 +166,7 @@ TEST(ChartPicture, HelpAndRefusedArguments) {
     const char* err;
   };
   const Case Cases[] = {
-      {{"--help"}, 0, "Usage: hist_h3 [--png FILE]\n", ""},
+      {{"--help"}, 0, "Usage: hist_h3 [--png FILE] [--fit]\n", ""},
       {{"--png"}, 2, "", "hist_h3: --png needs a FILE (see --help)\n"},
       {{"--bogus"}, 2, "", "hist_h3: unknown argument \"--bogus\" (see --help)\n"},
       {{"--png", "a.png", "b.png"}, 2, "", "hist_h3: unknown argument \"b.png\" (see --help)\n"},

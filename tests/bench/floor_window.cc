@@ -37,14 +37,14 @@ std::unique_ptr<Framebuffer> chartFrame() {
   static Real6 relFreq[11];
   for (int i = 1; i <= 10; ++i) relFreq[i] = real6Constant(1, 12);
   relFreq[5] = real6Constant(3, 12);
-  const ChartInput input{10, relFreq, relFreq[5],
-                         SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
-                                       real6Constant(1, 1), real6Constant(10, 1)},
-                         VerticalScale::HundredPixels};
+  const ChartInput input{.K = 10,
+                         .RelFreq = relFreq,
+                         .MaxRelFreq = relFreq[5],
+                         .summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10),
+                                                  real6Constant(1, 1), real6Constant(10, 1)},
+                         .scale = VerticalScale::HundredPixels};
   auto frame = std::make_unique<Framebuffer>();
-  const ChartLabels labels = buildChartLabels(input);
-  drawChart(chartDrawing(input, computeChartLayout(input, frame->maxX(), frame->maxY()), labels),
-            *frame);
+  renderChart(input, buildChartLabels(input), *frame);
   return frame;
 }
 

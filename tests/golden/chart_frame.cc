@@ -1,5 +1,6 @@
-// chart_frame FILE V1 K: the chart a histogram build shows for the first V1 values of
-// the sample file FILE (h3, h, h1, h2) in the current directory with K bins, drawn into
+// chart_frame FILE V1 K [--fit]: the chart a histogram build shows for the first V1 values
+// of the sample file FILE (h3, h, h1, h2) in the current directory with K bins (and with
+// --fit the fitted law's marks and legend, in the run's language), drawn into
 // a framebuffer by the program's own steps (tabulation.h, renderChart), as text: the
 // items with their coordinates, the count of lit pixels and a checksum of every pixel.
 // For the golden runs, where no window can be shown (a build without graphics, an
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,10 @@ const char* kindName(ChartItemKind k) {
       return "line";
     case ChartItemKind::Text:
       return "text";
+    case ChartItemKind::Dots:
+      return "dots";
+    case ChartItemKind::Spot:
+      return "spot";
   }
   return "?";
 }
@@ -39,10 +45,11 @@ const HistogramBuild* buildFor(std::string_view file) {
   return nullptr;
 }
 
-int run(const char* fileName, std::int16_t V1, std::int16_t K) {
+int run(const char* fileName, std::int16_t V1, std::int16_t K, bool fit) {
   const HistogramBuild* build = buildFor(fileName);
   if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > MaxBinCount) {
-    std::fputs("chart_frame FILE V1 K: FILE one of h3 h h1 h2, 1 <= V1 <= 500, 1 <= K <= 39\n",
+    std::fputs("chart_frame FILE V1 K [--fit]: FILE one of h3 h h1 h2, 1 <= V1 <= 500, "
+               "1 <= K <= 39\n",
                stderr);
     return 2;
   }
@@ -53,7 +60,9 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
   const HistogramSample sample = readSample(file, V1);
   file.close();
   const Tabulation table = tabulate(sample, K);
-  const ChartInput input = chartInputOf(table, build->scale);
+  std::optional<LawFit> law;
+  if (fit) law = fitLawToTabulation(build->law, table);
+  const ChartInput input = chartInputOf(table, build->scale, law ? &*law : nullptr);
 
   static Framebuffer frame;  // 1.2 MB: not on the stack
   const ChartLabels labels = buildChartLabels(input);
@@ -66,6 +75,10 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
     if (item.kind == ChartItemKind::Text) {
       std::printf("%s %d %d \"%.*s\"\n", kindName(item.kind), item.x1, item.y1,
                   static_cast<int>(item.text.size()), item.text.data());
+    } else if (item.kind == ChartItemKind::Spot) {
+      std::printf("%s %d %d\n", kindName(item.kind), item.x1, item.y1);
+    } else if (item.kind == ChartItemKind::Dots) {
+      std::printf("%s %d %d %d\n", kindName(item.kind), item.x1, item.y1, item.x2);
     } else {
       std::printf("%s %d %d %d %d\n", kindName(item.kind), item.x1, item.y1, item.x2, item.y2);
     }
@@ -89,7 +102,8 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K) {
 }  // namespace samples
 
 int main(int argc, char** argv) {
-  if (argc != 4) return samples::run("", 0, 0);
+  const bool fit = argc == 5 && std::string_view(argv[4]) == "--fit";
+  if (argc != 4 && !fit) return samples::run("", 0, 0, false);
   return samples::run(argv[1], static_cast<std::int16_t>(std::atoi(argv[2])),
-                      static_cast<std::int16_t>(std::atoi(argv[3])));
+                      static_cast<std::int16_t>(std::atoi(argv[3])), fit);
 }

@@ -136,6 +136,26 @@ void addHistograms(std::vector<Case>& v) {
                     chart(s.file, a.V1, a.K)}});
     }
   }
+  // With --fit: each build's law over its sample, in the table and on the chart; the
+  // constant sample's law on one point.
+  const Sample* const fitted[] = {&samples[1], &samples[2], &samples[3], &samples[6],
+                                  &samples[8]};
+  for (const Sample* s : fitted) {
+    const int V1 = s->name == "uniform01"  ? 100
+                   : s->name == "uniform"  ? 80
+                   : s->name == "constant" ? 50
+                                           : 500;
+    for (int K : {5, 12}) {
+      Step histogram = run(histogramFor(s->file), std::to_string(V1) + "\n" + std::to_string(K) +
+                                                      "\n\n\n");
+      histogram.args = {"--fit"};
+      Step picture = chart(s->file, V1, K);
+      picture.args.push_back("--fit");
+      v.push_back({"fit-" + s->name + "-" + std::to_string(V1) + "-" + std::to_string(K),
+                   {},
+                   {run(s->generator, s->answers), histogram, picture}});
+    }
+  }
   // The dialogue's refusals and stops, on the demo's sample.
   const std::pair<const char*, const char*> dialogues[] = {
       {"refusals", "600 200\n40\n5\n\n\n"},  // too large, then 200 on the same line; K 40

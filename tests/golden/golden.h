@@ -18,7 +18,7 @@ namespace samples_test::golden {
 struct Step {
   std::string program;
   std::string input;                                     // typed, as through a pipe
-  std::vector<std::string> args;                         // chart_frame only
+  std::vector<std::string> args;                         // the command line
   std::vector<std::pair<std::string, std::string>> env;  // "87" for the start check
 };
 

@@ -1,0 +1,195 @@
+#include "histogram/fitted_law.h"
+
+#include "lib/language.h"
+#include "lib/number_text.h"
+
+namespace samples {
+
+namespace {
+
+Extended ext(std::int32_t v) { return Extended(v); }
+
+// 2^k, exact. REQUIRES: -16382 <= k && k <= 16383
+Extended powerOfTwo(int k) {
+  return Extended::fromBits(static_cast<std::uint16_t>(16383 + k), std::uint64_t{1} << 63);
+}
+
+// ln 2 as the suite's correctly rounded ln gives it, split for exact products k x hi:
+// hi keeps the 32 highest bits, lo = ln 2 - hi exactly.
+struct Ln2Parts {
+  Extended hi, lo;
+};
+Ln2Parts ln2Parts() {
+  const Extended ln2 = ln(ext(2));
+  const Extended hi = Extended::fromBits(ln2.signExp(), ln2.significand() & 0xFFFFFFFF00000000u);
+  return {hi, ln2 - hi};
+}
+
+// pi, the 64-bit significand nearest to it (C90FDAA2 2168C234 C4.. rounds up).
+Extended pi() { return Extended::fromBits(0x4000, 0xC90FDAA22168C235u); }
+
+// The standard normal density.
+Extended normalDensity(Extended z) {
+  return exponential(-(z * z / ext(2))) / sqrt(ext(2) * pi());
+}
+
+// P(za <= Z <= zb) for za <= zb, each tail taken from the side where it is small.
+Extended standardNormalBetween(Extended za, Extended zb) {
+  const Extended zero;
+  if (za >= zero) return normalUpperTail(za) - normalUpperTail(zb);
+  if (zb <= zero) return normalUpperTail(-zb) - normalUpperTail(-za);
+  return ext(1) - normalUpperTail(-za) - normalUpperTail(zb);
+}
+
+// 1 - e^-t for t >= 0, 0 below: the exponential law's distribution at t means.
+Extended exponentialBelow(Extended t) {
+  if (t <= Extended()) return Extended();
+  return ext(1) - exponential(-t);
+}
+
+Extended clamp(Extended x, Extended low, Extended high) {
+  return x < low ? low : x > high ? high : x;
+}
+
+// The point a law that cannot spread puts its mass on; false for a law that spreads.
+bool singlePoint(const FittedLaw& law, Extended* point) {
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal:
+      *point = first;
+      return second.isZero();
+    case LawFamily::UnitUniform:
+      return false;
+    case LawFamily::RangeUniform:
+      *point = first;
+      return !(first < second);
+    case LawFamily::Exponential:
+      *point = first;
+      return first.isZero();
+  }
+  return false;
+}
+
+}  // namespace
+
+Extended exponential(Extended x) {
+  // e^x = 2^k x e^r, k the integer nearest x / ln 2, r = x - k ln 2 with |r| <= 0.35;
+  // k x hi is exact (k below 2^15, hi of 32 bits) and so is x - k x hi (both close).
+  if (x < ext(-11000)) return Extended();
+  if (x > ext(11000)) x = ext(11000);  // never asked for: the laws need x <= 0
+  const Ln2Parts ln2 = ln2Parts();
+  const Extended k = (x / (ln2.hi + ln2.lo)).roundToIntegral();
+  const Extended r = (x - k * ln2.hi) - k * ln2.lo;
+  // The Taylor series to r^24 / 24!, below 2^-90 for |r| <= 0.35, by Horner's rule.
+  Extended p = ext(1);
+  for (std::int32_t n = 24; n >= 1; --n) p = ext(1) + p * r / ext(n);
+  return p * powerOfTwo(k.truncToInt32());
+}
+
+Extended normalUpperTail(Extended z) {
+  const Extended density = normalDensity(z);
+  if (z < ext(2)) {
+    // 1/2 - density x (z + z^3/3 + z^5/(3 x 5) + ...): positive terms, no cancellation
+    // in the sum, which is taken until it stops changing. Below 2 the subtraction loses
+    // at most 5 bits (Q(2) = 0.0228); above it the fraction below is exact.
+    Extended term = z, sum = z;
+    const Extended z2 = z * z;
+    for (std::int32_t n = 1; n <= 200 && !term.isZero(); ++n) {
+      term = term * z2 / ext(2 * n + 1);
+      const Extended next = sum + term;
+      if (next == sum) break;
+      sum = next;
+    }
+    return Extended::ratio(1, 2) - density * sum;
+  }
+  // The continued fraction density / (z + 1/(z + 2/(z + 3/(z + ...)))), from its 200th
+  // level up: at z = 2 it has converged to the last bit from about the 160th.
+  Extended t = z;
+  for (std::int32_t k = 200; k >= 1; --k) t = z + ext(k) / t;
+  return density / t;
+}
+
+FittedLaw fitLaw(LawFamily family, const SampleSummary& summary) {
+  switch (family) {
+    case LawFamily::Normal:
+      return {family, summary.Mean, summary.StdDev};
+    case LawFamily::UnitUniform:
+      return {family, Real6{}, real6Constant(1, 1)};
+    case LawFamily::RangeUniform:
+      return {family, summary.Min, summary.Max};
+    case LawFamily::Exponential:
+      return {family, summary.Mean, Real6{}};
+  }
+  return {family, Real6{}, Real6{}};
+}
+
+Extended lawProbability(const FittedLaw& law, Extended low, Extended high) {
+  Extended point;
+  if (singlePoint(law, &point)) return low <= point && point < high ? ext(1) : Extended();
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal:
+      return standardNormalBetween((low - first) / second, (high - first) / second);
+    case LawFamily::UnitUniform:
+    case LawFamily::RangeUniform:
+      return (clamp(high, first, second) - clamp(low, first, second)) / (second - first);
+    case LawFamily::Exponential: {
+      // For a negative mean the law is mirrored: values at or below 0.
+      const Extended a = exponentialBelow(low / first), b = exponentialBelow(high / first);
+      return first.signBit() ? a - b : b - a;
+    }
+  }
+  return Extended();
+}
+
+std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
+                                                      const Real6* BinBounds, std::int16_t K) {
+  std::array<Real6, BinArrayLength> ExpFreq{};
+  Extended point;
+  const bool onePoint = singlePoint(law, &point);
+  for (std::int16_t i = 1; i <= K; ++i) {
+    const Extended low = real6ToExtended(BinBounds[i]), high = real6ToExtended(BinBounds[i + 1]);
+    if (onePoint) {
+      // As countBins counts it: bin K takes everything at or above its lower bound.
+      const bool counted = point >= low && (i == K || point < high);
+      ExpFreq[i] = counted ? real6Constant(1, 1) : Real6{};
+    } else {
+      const Extended p = lawProbability(law, low, high);
+      // Two tails of nearly one value may differ by a last bit the wrong way.
+      ExpFreq[i] = p < Extended() ? Real6{} : extendedToReal6(p);
+    }
+  }
+  return ExpFreq;
+}
+
+std::string lawLegend(const FittedLaw& law) {
+  const std::string first = formatFixed(real6ToExtended(law.first), 0, 3);
+  const std::string second = formatFixed(real6ToExtended(law.second), 0, 3);
+  switch (law.family) {
+    case LawFamily::Normal:
+      // "НОРМАЛЬНЫЙ ЗАКОН: M = ", "  S = "
+      return inLanguage("\x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = ",
+                        "Normal law: mean = ") +
+             first + inLanguage("  S = ", ", std. dev. = ") + second;
+    case LawFamily::UnitUniform:
+      // "РАВНОМЕРНЫЙ ЗАКОН НА (0, 1)"
+      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
+                        "\x8D\x80 (0, 1)",
+                        "Uniform law on (0, 1)");
+    case LawFamily::RangeUniform:
+      // "РАВНОМЕРНЫЙ ЗАКОН НА [", "; ", "]"
+      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
+                        "\x8D\x80 [",
+                        "Uniform law on [") +
+             first + "; " + second + "]";
+    case LawFamily::Exponential:
+      // "ПОКАЗАТЕЛЬНЫЙ ЗАКОН: M = "
+      return inLanguage("\x8F\x8E\x8A\x80\x87\x80\x92\x85\x8B\x9C\x8D\x9B\x89 "
+                        "\x87\x80\x8A\x8E\x8D: M = ",
+                        "Exponential law: mean = ") +
+             first;
+  }
+  return {};
+}
+
+}  // namespace samples

@@ -1,0 +1,180 @@
+#include "histogram/fitted_law.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "histogram/tabulation.h"
+#include "lib/language.h"
+#include "lib/number_text.h"
+#include "tests/support/bytes.h"
+
+namespace samples {
+namespace {
+
+using samples_test::r6;
+
+Extended decimal(const char* text) { return *parseReal(text); }
+
+// |got - exact| <= bound x |exact|.
+void expectNear(const char* exact, Extended got, Extended bound, const char* what) {
+  const Extended e = decimal(exact);
+  EXPECT_LE(abs(got - e), bound * abs(e)) << what << ": " << formatExponent(got, 26)
+                                         << " against " << exact;
+}
+
+// The references are the known decimal expansions of e^x and of the normal tails.
+TEST(FittedLawPieces, ExponentialAgainstKnownValues) {
+  struct Case {
+    std::int32_t num, den;
+    const char* exact;
+  };
+  const Case Cases[] = {
+      {0, 1, "1"},
+      {-1, 10, "0.904837418035959573164249684244"},
+      {-1, 2, "0.606530659712633423603799534991"},
+      {-1, 1, "0.367879441171442321595523770161"},
+      {-2, 1, "0.135335283236612691893999494972"},
+      {-10, 1, "4.53999297624848515355915155e-5"},
+      {-100, 1, "3.72007597602083596295969580386e-44"},
+  };
+  const Extended bound = Extended::ratio(1, 1000000000) / Extended(100000000);  // 1e-17
+  for (const Case& c : Cases)
+    expectNear(c.exact, exponential(Extended::ratio(c.num, c.den)), bound, "e^x");
+  EXPECT_TRUE(exponential(Extended(-12000)).isZero());
+}
+
+// The series below z = 2, the continued fraction from 2 on.
+TEST(FittedLawPieces, NormalUpperTailAgainstKnownValues) {
+  struct Case {
+    std::int32_t z;  // hundredths
+    const char* exact;
+  };
+  const Case Cases[] = {
+      {0, "0.5"},
+      {100, "0.158655253931457051414767454368"},
+      {200, "0.0227501319481792072002826371667"},
+      {300, "0.00134989803163009452665181476"},
+      {400, "3.16712418331199212532e-5"},
+      {500, "2.86651571879193911673752333e-7"},
+      {600, "9.86587645037698140211e-10"},
+  };
+  const Extended bound = Extended::ratio(1, 100000000) / Extended(100000000);  // 1e-16
+  for (const Case& c : Cases)
+    expectNear(c.exact, normalUpperTail(Extended::ratio(c.z, 100)), bound, "Q(z)");
+}
+
+HistogramSample sampleOf(std::vector<Real6> values) {
+  HistogramSample s;
+  s.V1 = static_cast<std::int16_t>(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) s.x[i + 1] = values[i];
+  s.summary = summarizeSample(s.x.data(), s.V1);
+  return s;
+}
+
+// Within one unit of the last place of a Real6 (2^-40 of the value) of the exact value.
+TEST(ExpectedFrequencies, EachLawAgainstExactValues) {
+  struct Case {
+    const char* what;
+    LawFamily law;
+    std::vector<Real6> sample;
+    std::int16_t K;
+    std::vector<const char*> exact;
+  };
+  const Real6 zero = r6(0), two = r6(2), m2 = r6(-2);
+  const std::vector<Real6> standard = {m2, zero, zero, zero, zero, zero, zero, zero, two};
+  const Case Cases[] = {
+      // Mean 0, StdDev exactly 1 (8 / 8); bounds -2, -1, 0, 1, 2.
+      {"normal 0, 1",
+       LawFamily::Normal,
+       standard,
+       4,
+       {"0.135905121983277844214484817201", "0.341344746068542948585232545632",
+        "0.341344746068542948585232545632", "0.135905121983277844214484817201"}},
+      {"normal 0, 1 in two bins",
+       LawFamily::Normal,
+       standard,
+       2,
+       {"0.477249868051820792799717362833", "0.477249868051820792799717362833"}},
+      // Mean 10, StdDev 2: the same z.
+      {"normal 10, 2",
+       LawFamily::Normal,
+       {r6(6), r6(10), r6(10), r6(10), r6(10), r6(10), r6(10), r6(10), r6(14)},
+       4,
+       {"0.135905121983277844214484817201", "0.341344746068542948585232545632",
+        "0.341344746068542948585232545632", "0.135905121983277844214484817201"}},
+      {"uniform (0, 1), part of it",
+       LawFamily::UnitUniform,
+       {real6Constant(1, 4), real6Constant(1, 2), real6Constant(3, 4)},
+       2,
+       {"0.25", "0.25"}},
+      {"uniform (0, 1), beyond 1",
+       LawFamily::UnitUniform,
+       {real6Constant(1, 2), real6Constant(3, 2)},
+       2,
+       {"0.5", "0"}},
+      {"uniform on [1, 5]", LawFamily::RangeUniform, {r6(1), r6(2), r6(5)}, 4,
+       {"0.25", "0.25", "0.25", "0.25"}},
+      // Mean 1; bounds 0, 1, 2: 1 - e^-1 and e^-1 - e^-2.
+      {"exponential 1",
+       LawFamily::Exponential,
+       {zero, two},
+       2,
+       {"0.632120558828557678404476229839", "0.232544157934829629701524275189"}},
+      // Mean -1: the mirrored law; bounds -2, -1, 0.
+      {"exponential -1",
+       LawFamily::Exponential,
+       {m2, zero},
+       2,
+       {"0.232544157934829629701524275189", "0.632120558828557678404476229839"}},
+      // A law on one point: the bin that counts it, bin K for the constant sample.
+      {"constant sample", LawFamily::Normal, {two, two, two}, 3, {"0", "0", "1"}},
+      {"uniform on [2, 2]", LawFamily::RangeUniform, {two, two}, 2, {"0", "1"}},
+  };
+  const Extended ulp = Extended::ratio(1, 1 << 20) / Extended(1 << 20);
+  for (const Case& c : Cases) {
+    const HistogramSample s = sampleOf(c.sample);
+    const Tabulation t = tabulate(s, c.K);
+    const auto e = expectedFrequencies(fitLaw(c.law, s.summary), t.BinBounds.data(), c.K);
+    ASSERT_EQ(c.exact.size(), static_cast<std::size_t>(c.K)) << c.what;
+    for (std::int16_t i = 1; i <= c.K; ++i) {
+      const Extended exact = decimal(c.exact[i - 1]);
+      EXPECT_LE(abs(real6ToExtended(e[i]) - exact), ulp * exact)
+          << c.what << " bin " << i << ": " << formatExponent(real6ToExtended(e[i]), 23);
+    }
+  }
+}
+
+TEST(LawLegend, NamesTheLawAndItsParametersInEitherLanguage) {
+  const SampleSummary s{real6Constant(-1234, 1000), real6Constant(5, 2), r6(-3), r6(4)};
+  struct Case {
+    LawFamily law;
+    const char* russian;
+    const char* english;
+  };
+  const Case Cases[] = {
+      {LawFamily::Normal,
+       "\x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = -1.234  S = 2.500",
+       "Normal law: mean = -1.234, std. dev. = 2.500"},
+      {LawFamily::UnitUniform,
+       "\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D \x8D\x80 (0, 1)",
+       "Uniform law on (0, 1)"},
+      {LawFamily::RangeUniform,
+       "\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D \x8D\x80 [-3.000; 4.000]",
+       "Uniform law on [-3.000; 4.000]"},
+      {LawFamily::Exponential,
+       "\x8F\x8E\x8A\x80\x87\x80\x92\x85\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = -1.234",
+       "Exponential law: mean = -1.234"},
+  };
+  for (const Case& c : Cases) {
+    setLanguage(Language::Russian);
+    EXPECT_EQ(c.russian, lawLegend(fitLaw(c.law, s)));
+    setLanguage(Language::English);
+    EXPECT_EQ(c.english, lawLegend(fitLaw(c.law, s)));
+  }
+  setLanguage(Language::Russian);
+}
+
+}  // namespace
+}  // namespace samples
