@@ -2,23 +2,15 @@
 
 #include <cassert>
 
+#include "chisquare/chi_square_law.h"
+#include "chisquare/chi_square_texts.h"
 #include "lib/console.h"
 #include "lib/extended.h"
 #include "lib/number_text.h"
 
 namespace samples {
 
-const std::array<std::string_view, 8> ReportHeaderTexts = {
-    "   N ",           // 5 bytes
-    "       a    ",    // 12
-    "  Za  ",          // 6
-    "  G=SZa+X  ",     // 11
-    "         F    ",  // 14
-    "  f    ",         // 7
-    "    I f-F I  ",   // 13
-    "   I f-F I/f ",   // 13
-};
-
+const std::array<std::string_view, 8>& ReportHeaderTexts = RussianChiSquareTexts.header;
 ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
   assert(1 <= i && i <= t.K);
   const Extended F = real6ToExtended(t.F);
@@ -42,7 +34,8 @@ Real6 writeChiSquareReport(const NormalIntervals& t) {
   Real6 HiQuard;
 
   // 2.
-  for (std::string_view text : ReportHeaderTexts) writeText(text);
+  const ChiSquareTexts& texts = chiSquareTexts();
+  for (std::string_view text : texts.header) writeText(text);
   endLine();
   flushOutput();
 
@@ -60,15 +53,46 @@ Real6 writeChiSquareReport(const NormalIntervals& t) {
   flushOutput();
 
   // 5.
-  writeText(" Xcp =");
+  writeText(texts.closing[0]);
   writeReal(real6ToExtended(t.Mean), 23);
-  writeText("  S =");
+  writeText(texts.closing[1]);
   writeReal(real6ToExtended(t.StdDev), 23);
-  writeText("   HiQuard=");
+  writeText(texts.closing[2]);
   writeReal(real6ToExtended(HiQuard), 23);
   endLine();
   flushOutput();
   return HiQuard;
+}
+
+std::array<std::string, 6> explanationLines(Real6 HiQuard) {
+  const ChiSquareTexts& texts = chiSquareTexts();
+  const Extended statistic = real6ToExtended(HiQuard);
+  std::string levels, values;
+  for (const CriticalValue& c : ChiSquareCriticalValues17) {
+    if (!levels.empty()) {
+      levels += ", ";
+      values += ", ";
+    }
+    levels += c.levelText;
+    values += c.valueText;
+  }
+  const CriticalValue& atFivePercent = ChiSquareCriticalValues17[1];
+  const bool rejected = statistic > Extended::ratio(atFivePercent.valueThousandths, 1000);
+  return {"",
+          std::string(texts.degreesOfFreedom),
+          std::string(texts.criticalValuesHead) + levels + ": " + values,
+          std::string(texts.pValueHead) + pValueText(chiSquareUpperTail17(statistic)),
+          std::string(rejected ? texts.rejectedHead : texts.notRejectedHead) +
+              atFivePercent.valueText + ".",
+          std::string(texts.meaning)};
+}
+
+void writeExplanation(Real6 HiQuard) {
+  for (const std::string& line : explanationLines(HiQuard)) {
+    writeText(line);
+    endLine();
+    flushOutput();
+  }
 }
 
 }  // namespace samples

@@ -19,8 +19,9 @@
 
 namespace samples {
 
-// The eight header texts in their order, 81 bytes in all.
-extern const std::array<std::string_view, 8> ReportHeaderTexts;
+
+// The eight header texts in their order, 81 bytes in all: the Russian table's.
+extern const std::array<std::string_view, 8>& ReportHeaderTexts;
 
 struct ReportRow {
   Real6 term;  // (F - f[i])^2 / F
@@ -35,12 +36,21 @@ ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i);
 
 // Returns HiQuard. In this order, each line one write step:
 //   1. HiQuard = 0.
-//   2. The header texts and a line end.
+//   2. The header texts of the run's language (chi_square_texts.h) and a line end.
 //   3. For i = 1..K: row i and a line end, then HiQuard = Real6(HiQuard + term).
 //   4. An empty line.
 //   5. " Xcp =", Mean, "  S =", StdDev, "   HiQuard=", HiQuard (each real in the
 //      E-format of width 23: 91 bytes) and a line end.
 Real6 writeChiSquareReport(const NormalIntervals& t);
+
+// The block of --explain, after the closing line, each line without its line end: an
+// empty line, the degrees of freedom, the critical values at 0.10, 0.05 and 0.01, the
+// p-value of HiQuard (chi_square_law.h), the verdict at 0.05 (rejected when HiQuard is
+// above 27.587) and what it means. In the run's language.
+std::array<std::string, 6> explanationLines(Real6 HiQuard);
+
+// The block, each line one write step.
+void writeExplanation(Real6 HiQuard);
 
 }  // namespace samples
 

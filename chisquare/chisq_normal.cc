@@ -9,15 +9,25 @@
 namespace {
 samples::ChiSquareSample X;
 samples::NormalIntervals intervals;
+bool explain = false;
+
+const samples::ProgramOption Options[] = {
+    {.name = "--explain",
+     .help = "after the report, what HiQuard means: the degrees of freedom, the critical\n"
+             "                values, the p-value and the verdict at the level 0.05",
+     .flag = &explain},
+};
 
 constexpr samples::ProgramUsage Usage = {
     .programName = "chisq_normal",
+    .synopsis = "[--explain]",
     .description =
         "Tests the normal law on the first 200 values of the sample file \"h3\" in the\n"
         "current directory: twenty intervals equally probable under the normal law with the\n"
         "sample's mean and standard deviation, their observed and expected counts, and the\n"
         "chi-square statistic HiQuard. Asks nothing; waits for Enter at the end.\n"
-        "Reads: h3 (six-byte reals, at least 200, as gen_normal writes them)\n"};
+        "Reads: h3 (six-byte reals, at least 200, as gen_normal writes them)\n",
+    .options = Options};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,7 +35,8 @@ int main(int argc, char** argv) {
   samples::startProgram("chisq_normal");
   samples::readChiSquareSample(X);
   intervals = samples::buildNormalIntervals(X);
-  samples::writeChiSquareReport(intervals);
+  const samples::Real6 HiQuard = samples::writeChiSquareReport(intervals);
+  if (explain) samples::writeExplanation(HiQuard);
   samples::skipLine();  // the wait for Enter: nothing was read before
   samples::halt(0);
 }

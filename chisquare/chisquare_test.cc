@@ -3,13 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "chisquare/chi_square_law.h"
 #include "chisquare/chi_square_report.h"
+#include "chisquare/chi_square_texts.h"
 #include "chisquare/normal_intervals.h"
 #include "lib/console.h"
 #include "lib/extended.h"
 #include "lib/io_error.h"
+#include "lib/language.h"
 #include "lib/number_text.h"
 #include "lib/real6.h"
 #include "tests/support/bytes.h"
@@ -280,6 +284,97 @@ TEST_F(SampleReading, MissingFileGivesZeros) {
   readChiSquareSample(X);
   EXPECT_EQ(ChiSquareSample{}, X);
   EXPECT_EQ(IoFileNotFound, firstIoError());
+}
+
+// The English header's titles stand right-aligned over the fields they name.
+TEST(ReportHeader, EnglishTitlesAreAsWideAsTheirFields) {
+  const std::size_t FieldWidths[8] = {4, 10, 8, 8, 15, 8, 12, 13};
+  const char* const Titles[8] = {"i", "a", "Za", "G", "f", "F", "|f-F|", "(f-F)^2/F"};
+  for (std::size_t k = 0; k < 8; ++k) {
+    const std::string_view text = EnglishChiSquareTexts.header[k];
+    EXPECT_EQ(FieldWidths[k], text.size()) << "title " << k + 1;
+    EXPECT_EQ(Titles[k], text.substr(text.find_first_not_of(' ')));
+  }
+}
+
+// Both tables hold every text; the English ones are plain ASCII.
+TEST(ChiSquareTexts, EveryTextHasBothForms) {
+  auto textsOf = [](const ChiSquareTexts& t) {
+    std::vector<std::string_view> v(t.header.begin(), t.header.end());
+    v.insert(v.end(), t.closing.begin(), t.closing.end());
+    v.insert(v.end(), {t.degreesOfFreedom, t.criticalValuesHead, t.pValueHead, t.notRejectedHead,
+                       t.rejectedHead, t.meaning});
+    return v;
+  };
+  const std::vector<std::string_view> russian = textsOf(RussianChiSquareTexts);
+  const std::vector<std::string_view> english = textsOf(EnglishChiSquareTexts);
+  ASSERT_EQ(russian.size(), english.size());
+  for (std::size_t k = 0; k < english.size(); ++k) {
+    EXPECT_FALSE(russian[k].empty()) << k;
+    EXPECT_FALSE(english[k].empty()) << k;
+    for (char c : english[k]) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
+  }
+  EXPECT_EQ(" p-value: ", EnglishChiSquareTexts.pValueHead);
+}
+
+class Explanation : public testing::Test {
+ protected:
+  void TearDown() override { setLanguage(Language::Russian); }
+};
+
+// The verdict at 0.05 turns where HiQuard passes 27.587, in both languages; the p-value
+// line follows the same HiQuard.
+TEST_F(Explanation, VerdictOnBothSidesOf27587) {
+  const struct {
+    std::int64_t num, den;
+    bool rejected;
+  } cases[] = {{0, 1, false},          {27586, 1000, false}, {275869, 10000, false},
+               {275871, 10000, true},  {27588, 1000, true},  {3800, 1, true}};
+  for (Language language : {Language::Russian, Language::English}) {
+    setLanguage(language);
+    const ChiSquareTexts& texts = chiSquareTexts();
+    for (const auto& c : cases) {
+      const Real6 HiQuard = extendedToReal6(Extended::ratio(c.num, c.den));
+      const std::array<std::string, 6> lines = explanationLines(HiQuard);
+      EXPECT_EQ(std::string(c.rejected ? texts.rejectedHead : texts.notRejectedHead) + "27.587.",
+                lines[4])
+          << c.num << "/" << c.den;
+      EXPECT_EQ(std::string(texts.pValueHead) +
+                    pValueText(chiSquareUpperTail17(real6ToExtended(HiQuard))),
+                lines[3]);
+    }
+  }
+}
+
+TEST_F(Explanation, EnglishBlockForTheDemoSample) {
+  setLanguage(Language::English);
+  // HiQuard of gen_normal's SEED 0, 200 values, mean 10, deviation 2.
+  const std::array<std::string, 6> expected = {
+      "",
+      " Degrees of freedom: 17 = 20 intervals - 1 - 2 parameters estimated (Xcp and S)",
+      " Critical values at the levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409",
+      " p-value: 0.09928",
+      " At the 0.05 level the normal law is not rejected: HiQuard <= 27.587.",
+      " This is a test of fit, not a proof that the law is normal."};
+  EXPECT_EQ(expected, explanationLines(extendedToReal6(*parseReal("2.47999999999884E+0001"))));
+}
+
+TEST_F(ChiSquareReport, ExplanationWritesItsLinesWithLineEnds) {
+  writeExplanation(extendedToReal6(Extended(40)));
+  std::string expected;
+  for (const std::string& line : explanationLines(extendedToReal6(Extended(40))))
+    expected += line + "\r\n";
+  EXPECT_EQ(expected, written());
+  // " p-значение: 0.003053" in code page 866 and the Russian verdict: rejected.
+  // " p-значение: 0.001294" in code page 866, and the Russian verdict: rejected.
+  EXPECT_NE(std::string::npos, expected.find(" p-\xA7\xAD\xA0\xE7\xA5\xAD\xA8\xA5: 0.001294\r\n"));
+  EXPECT_NE(std::string::npos, expected.find(RussianChiSquareTexts.rejectedHead));
+}
+
+TEST_F(ChiSquareReport, MutedExplanationWritesNothing) {
+  setIoError(IoReadPastEnd, "test");
+  writeExplanation(extendedToReal6(Extended(40)));
+  EXPECT_EQ("", written());
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   Real6 params[MaxLawParameters] = {};
 
   // 1.
-  writeText(profile.seedPrompt);
+  writeText(inRunLanguage(profile.seedPrompt, profile.englishTexts));
   endLine();
   flushOutput();
   const std::int32_t SEED = readInteger();
@@ -91,22 +91,22 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   // 2.
   std::int32_t typed;
   for (;;) {
-    writeText(profile.sizePromptHead);
+    writeText(inRunLanguage(profile.sizePromptHead, profile.englishTexts));
     writeInteger(MaxSampleSize);
-    writeText(profile.sizePromptTail);
+    writeText(inRunLanguage(profile.sizePromptTail, profile.englishTexts));
     endLine();
     flushOutput();
     typed = readInteger();
     abandonWhenInputEnded(profile, "V1");
     if (typed <= MaxSampleSize) break;
-    writeText(profile.tooLargeText);
+    writeText(inRunLanguage(profile.tooLargeText, profile.englishTexts));
     flushOutput();
   }
   const std::int16_t V1 = acceptedSize(typed);
 
   // 3.
   for (int k = 0; k < profile.parameterCount; ++k) {
-    writeText(profile.parameterPrompts[k]);
+    writeText(inRunLanguage(profile.parameterPrompts[k], profile.englishTexts));
     endLine();
     flushOutput();
     const Extended typedParameter = readReal();

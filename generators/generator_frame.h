@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <span>
 #include <variant>
 
 #include "generators/uniform_source.h"
 #include "lib/command_line.h"
+#include "lib/language.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
 
@@ -52,6 +54,8 @@ struct GeneratorProfile {
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file
+  // The English form of each text above, for --lang en (language.h).
+  std::span<const TextPair> englishTexts = {};
 };
 
 // Runs the whole program and ends the process, in this order:

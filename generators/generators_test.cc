@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "generators/draws.h"
 #include "generators/profiles.h"
 #include "generators/uniform_source.h"
+#include "lib/language.h"
 #include "tests/support/bytes.h"
 
 namespace samples {
@@ -209,6 +211,28 @@ TEST(Draws, ExponentialTooLargeStopsWith205) {
                       Extended::fromInt64(1000000000000000000LL) * Extended(10));  // 1E37
   UniformSource source(0);
   EXPECT_EXIT(drawExponential(source, mean), testing::ExitedWithCode(205), "");
+}
+
+// Every text of the five dialogues has its English form, plain ASCII; the designed bytes
+// stay the texts of a Russian run.
+TEST(GeneratorTexts, EveryTextHasItsEnglishForm) {
+  for (const GeneratorProfile* p : {&Uniform01Profile, &UniformProfile, &ExponentialProfile,
+                                    &NormalProfile, &DiscreteProfile}) {
+    std::vector<std::string_view> texts = {p->seedPrompt, p->sizePromptHead, p->sizePromptTail,
+                                           p->tooLargeText};
+    for (int k = 0; k < p->parameterCount; ++k) texts.push_back(p->parameterPrompts[k]);
+    for (const std::string_view text : texts) {
+      const TextPair* pair = nullptr;
+      for (const TextPair& t : GeneratorEnglishTexts)
+        if (t.russian == text) pair = &t;
+      ASSERT_NE(nullptr, pair) << p->programName << ": " << samples_test::hexBytes(text);
+      EXPECT_FALSE(pair->english.empty());
+      for (char c : pair->english)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << pair->english;
+      EXPECT_EQ(GeneratorEnglishTexts.data(), p->englishTexts.data()) << p->programName;
+      EXPECT_EQ(text, inRunLanguage(text, p->englishTexts));
+    }
+  }
 }
 
 }  // namespace

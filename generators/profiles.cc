@@ -71,6 +71,31 @@ constexpr auto NormalStdDevPrompt =
     "BBE\x84\x88" "TE  CTAH\x84" "APTHOE OTK\x8B" "OHEH\x88" "E \x84\x8B\x9F"
     " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E" " \x87" "AKOHA   "sv;
 
+
+// The English forms, plain ASCII: one for each designed text above, its variants alike.
+constexpr auto EnglishSeedPrompt = "Enter the seed of the generator        SEED="sv;
+constexpr auto EnglishSizeHead = "Enter the sample size, at most "sv;
+constexpr auto EnglishSizeTail = "  V1="sv;
+constexpr auto EnglishTooLarge = "Sample size too large. "sv;
+constexpr TextPair EnglishTexts[] = {
+    {SeedPrompt, EnglishSeedPrompt},
+    {SeedPromptExponential, EnglishSeedPrompt},
+    {SeedPromptDiscrete, EnglishSeedPrompt},
+    {SizeHeadBE, EnglishSizeHead},
+    {SizeHead, EnglishSizeHead},
+    {SizeHeadExponential, EnglishSizeHead},
+    {SizeHeadDiscrete, EnglishSizeHead},
+    {SizeTail, EnglishSizeTail},
+    {SizeTailExponential, EnglishSizeTail},
+    {TooLarge, EnglishTooLarge},
+    {TooLargeExponential, EnglishTooLarge},
+    {LowLimitPrompt, "Enter the lower bound of the law  LowLimit=   "},
+    {HighLimitPrompt, "Enter the upper bound of the law  HighLimit=   "},
+    {ExponentialMeanPrompt, "Enter the expected value of the exponential law  "},
+    {NormalMeanPrompt, "Enter the expected value of the normal law  "},
+    {NormalStdDevPrompt, "Enter the standard deviation of the normal law   "},
+};
+
 Real6 drawSource(UniformSource& source, const Real6*) { return source.next(); }
 Real6 drawUniformLaw(UniformSource& source, const Real6* p) {
   return drawUniform(source, p[0], p[1]);
@@ -114,6 +139,8 @@ constexpr auto DiscreteHelp =
 
 }  // namespace
 
+const std::span<const TextPair> GeneratorEnglishTexts = EnglishTexts;
+
 const GeneratorProfile Uniform01Profile = {
     .programName = "gen_uniform01",
     .seedPrompt = SeedPrompt,
@@ -123,6 +150,7 @@ const GeneratorProfile Uniform01Profile = {
     .file = &SampleH,
     .draw = RealDraw{drawSource},
     .description = Uniform01Help,
+    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile UniformProfile = {
@@ -137,6 +165,7 @@ const GeneratorProfile UniformProfile = {
     .file = &SampleH1,
     .draw = RealDraw{drawUniformLaw},
     .description = UniformHelp,
+    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile ExponentialProfile = {
@@ -152,6 +181,7 @@ const GeneratorProfile ExponentialProfile = {
     .draw = RealDraw{drawExponentialLaw},
     .lineEndBeforeListing = true,
     .description = ExponentialHelp,
+    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile NormalProfile = {
@@ -167,6 +197,7 @@ const GeneratorProfile NormalProfile = {
     .draw = RealDraw{drawNormalLaw},
     .lineEndAfterListing = true,
     .description = NormalHelp,
+    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile DiscreteProfile = {
@@ -178,6 +209,7 @@ const GeneratorProfile DiscreteProfile = {
     .file = &SampleB,
     .draw = IntegerDraw{drawDiscrete},
     .description = DiscreteHelp,
+    .englishTexts = EnglishTexts,
 };
 
 }  // namespace samples

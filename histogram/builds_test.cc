@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "histogram/histogram_texts.h"
+#include "lib/language.h"
 #include "tests/support/bytes.h"
 
 namespace samples {
@@ -42,6 +43,36 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
   for (const Case& c : Cases) {
     EXPECT_EQ(c.length, c.text.size()) << c.readable;
     EXPECT_EQ(hexBytes(cp866(c.readable)), hexBytes(c.text)) << c.readable;
+  }
+}
+
+
+// Every text a histogram writes has its English form, plain ASCII; the captions keep
+// their designed lengths, on which the table's columns rest.
+TEST(HistogramTexts, EveryTextHasItsEnglishForm) {
+  using namespace histogram_texts;
+  const std::string_view Designed[] = {SizePromptHead, SizePromptTail,   BinPromptHead,
+                                       BinPromptTail,  TooLarge,         TooLargeH2,
+                                       BoundCaption,   FrequencyCaption, BoundCaptionH2,
+                                       FrequencyCaptionH2, BoundSeparator, ExpectedCaption};
+  for (const std::string_view text : Designed) {
+    const TextPair* pair = nullptr;
+    for (const TextPair& p : EnglishTexts)
+      if (p.russian == text) pair = &p;
+    ASSERT_NE(nullptr, pair) << hexBytes(text);
+    EXPECT_FALSE(pair->english.empty());
+    for (char c : pair->english) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << pair->english;
+  }
+  for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2}) {
+    setLanguage(Language::English);
+    const std::string_view bound = inRunLanguage(b->boundCaption);
+    const std::string_view frequency = inRunLanguage(b->frequencyCaption);
+    const std::string_view tooLarge = inRunLanguage(b->tooLargeText);
+    setLanguage(Language::Russian);
+    EXPECT_EQ("BOUNDS:     ", bound) << b->programName;
+    EXPECT_EQ("FREQUENCY ", frequency) << b->programName;
+    EXPECT_EQ("Sample size too large. ", tooLarge) << b->programName;
+    EXPECT_EQ(b->boundCaption, inRunLanguage(b->boundCaption));
   }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
+#include "lib/language.h"
 #include "screen/font8x8.h"
 #include "screen/framebuffer.h"
 #include "tests/support/bytes.h"
@@ -376,6 +379,32 @@ TEST(ChartLabels, TextsByteForByte) {
   EXPECT_EQ(5u + 63u, labels.halfMark.size());
   EXPECT_EQ(" -1.500", labels.minText);
   EXPECT_EQ("12345.678", labels.maxText);  // wider than 7: not cut
+}
+
+
+// In English the labels say what they show; "Value" still ends inside the 640-pixel
+// screen. Back in Russian, the designed texts.
+TEST(ChartLabels, EnglishLabels) {
+  Sample s(10, {1, 1, 1, 1, 3, 1, 1, 1, 1, 1}, 12, VerticalScale::HundredPixels);
+  s.input.summary = SampleSummary{real6Constant(21, 4), real6Constant(26, 10), real6Constant(-3, 2),
+                                  real6Constant(12345678, 1000)};
+  setLanguage(Language::English);
+  const ChartLabels labels = buildChartLabels(s.input);
+  const ChartLayout l = computeChartLayout(s.input, 639, 199);
+  const ChartDrawing drawing = chartDrawing(s.input, l, labels);
+  setLanguage(Language::Russian);
+  EXPECT_EQ("Sample mean =   5.250", labels.MeanLabel);
+  EXPECT_EQ("Sample std. dev. =   2.600", labels.StdDevLabel);
+  std::vector<std::string> texts;
+  for (int n = 0; n < drawing.count; ++n) {
+    const ChartItem& item = drawing.items[n];
+    if (item.kind != ChartItemKind::Text) continue;
+    texts.emplace_back(item.text);
+    EXPECT_LE(item.x1 + 8 * static_cast<int>(item.text.size()), 640) << item.text;
+  }
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Value"));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Frequency"));
+  EXPECT_EQ("Sampl mean =   5.250", buildChartLabels(s.input).MeanLabel);
 }
 
 TEST(ChartLabels, HalfMarkRoundsTheUnstoredHalf) {

@@ -16,16 +16,16 @@ bool binCountAccepted(std::int32_t typed) { return typed >= 0 && typed <= MaxBin
 std::int16_t askSampleSize(SampleFile& file, const HistogramBuild& build) {
   using namespace histogram_texts;
   for (;;) {
-    writeText(SizePromptHead);
+    writeText(histogram_texts::inRunLanguage(SizePromptHead));
     writeInteger(file.recordCount());
-    writeText(SizePromptTail);
+    writeText(histogram_texts::inRunLanguage(SizePromptTail));
     endLine();
     flushOutput();
     const std::int32_t typed = readInteger();  // leaves the rest of its line
     const SizeAnswer answer = judgeSampleSize(typed, file.recordCount());
     if (answer == SizeAnswer::Accepted) return static_cast<std::int16_t>(typed);  // 0..500
     if (answer == SizeAnswer::TooLarge) {
-      writeText(build.tooLargeText);  // the next prompt follows on the same line
+      writeText(histogram_texts::inRunLanguage(build.tooLargeText));  // the next prompt follows
       flushOutput();
     }
   }
@@ -34,9 +34,9 @@ std::int16_t askSampleSize(SampleFile& file, const HistogramBuild& build) {
 std::int16_t askBinCount() {
   using namespace histogram_texts;
   for (;;) {
-    writeText(BinPromptHead);
+    writeText(histogram_texts::inRunLanguage(BinPromptHead));
     writeInteger(MaxBinCount);
-    writeText(BinPromptTail);
+    writeText(histogram_texts::inRunLanguage(BinPromptTail));
     flushOutput();
     const std::int32_t typed = readInteger();
     skipLine();

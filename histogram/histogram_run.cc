@@ -20,9 +20,10 @@ namespace {
 void writeFrequencyTable(const HistogramBuild& build, const Tabulation& t, const Real6* ExpFreq) {
   using namespace histogram_texts;
   for (std::int16_t i = 1; i <= t.K; ++i) {
-    writeText(boundLine(build.boundCaption, t.BinBounds[i], t.BinBounds[i + 1]));
+    writeText(boundLine(histogram_texts::inRunLanguage(build.boundCaption), t.BinBounds[i],
+                        t.BinBounds[i + 1]));
     endLine();
-    writeText(frequencyLine(build.frequencyCaption, t.RelFreq[i]));
+    writeText(frequencyLine(histogram_texts::inRunLanguage(build.frequencyCaption), t.RelFreq[i]));
     endLine();
     if (ExpFreq != nullptr) {
       writeText(frequencyLine(inLanguage(ExpectedCaption, ExpectedCaptionEnglish), ExpFreq[i]));

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "lib/language.h"
+
 namespace samples::histogram_texts {
 
 using namespace std::string_view_literals;
@@ -61,6 +63,32 @@ inline constexpr int FrequencyIndent = 47;          // blanks ahead of the frequ
 // Cyrillic) and its English form (10).
 inline constexpr const char* ExpectedCaption = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F ";
 inline constexpr const char* ExpectedCaptionEnglish = "EXPECTED  ";
+
+// The English forms, plain ASCII; the table's captions in capitals as the designed ones
+// (and the --fit caption), each as long as its designed text, on which the columns rest.
+inline constexpr auto EnglishSizePromptHead = "Enter the sample size, at most "sv;
+inline constexpr auto EnglishTooLarge = "Sample size too large. "sv;
+inline constexpr auto EnglishBoundCaption = "BOUNDS:     "sv;  // (12)
+inline constexpr auto EnglishFrequencyCaption = "FREQUENCY "sv;  // (10)
+inline constexpr TextPair EnglishTexts[] = {
+    {SizePromptHead, EnglishSizePromptHead},
+    {SizePromptTail, "  V1="sv},
+    {BinPromptHead, "Enter the number of bins, at most "sv},
+    {BinPromptTail, "   "sv},
+    {TooLarge, EnglishTooLarge},
+    {TooLargeH2, EnglishTooLarge},
+    {BoundCaption, EnglishBoundCaption},
+    {FrequencyCaption, EnglishFrequencyCaption},
+    {BoundCaptionH2, EnglishBoundCaption},
+    {FrequencyCaptionH2, EnglishFrequencyCaption},
+    {BoundSeparator, BoundSeparator},
+    {ExpectedCaption, ExpectedCaptionEnglish},
+};
+
+// A designed text above in the run's language.
+inline std::string_view inRunLanguage(std::string_view designed) {
+  return samples::inRunLanguage(designed, EnglishTexts);
+}
 
 }  // namespace samples::histogram_texts
 

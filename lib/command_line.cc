@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
+#include "lib/language.h"
 #include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/write_all.h"
@@ -32,6 +35,26 @@ const ProgramOption* findOption(const ProgramUsage& usage, std::string_view arg)
   return nullptr;
 }
 
+// "en" or "ru"; anything else is no language.
+std::optional<Language> languageNamed(std::string_view name) {
+  if (name == "ru") return Language::Russian;
+  if (name == "en") return Language::English;
+  return std::nullopt;
+}
+
+// --lang wins over SAMPLES_LANG; an empty SAMPLES_LANG is no choice. Refused before the
+// run touches anything.
+void chooseLanguage(const char* program, const char* option) {
+  const char* session = std::getenv("SAMPLES_LANG");
+  const char* name = option != nullptr ? option : session;
+  if (name == nullptr || *name == '\0') return;
+  const std::optional<Language> language = languageNamed(name);
+  if (!language)
+    refuse(program, option != nullptr ? "unknown language" : "unknown language in SAMPLES_LANG",
+           name);
+  setLanguage(*language);
+}
+
 }  // namespace
 
 const char* versionLine(const char* programName) {
@@ -53,6 +76,9 @@ std::string helpText(const ProgramUsage& usage) {
     left.resize(left.size() < 16 ? 16 : left.size() + 1, ' ');
     text.append(left).append(o.help).append("\n");
   }
+  text.append(
+      "  --lang LANG   the language of the texts: ru (the default) or en; SAMPLES_LANG=en\n"
+      "                chooses English for a whole session\n");
   text.append("  --help        this text\n");
   text.append("  --version     the version\n\n");
   text.append("The manual: man ").append(usage.programName).append("\n");
@@ -66,6 +92,7 @@ void refuseCommandLine(const char* programName, std::string_view what) {
 void readCommandLine(CommandLine args, const ProgramUsage& usage) {
   setProgramName(usage.programName);  // a failed allocation from here on names the program
   std::size_t operand = 0;
+  const char* language = nullptr;
   for (int i = 1; i < args.argc; ++i) {
     const std::string_view arg = args.argv[i];
     if (arg == "--help") {
@@ -77,6 +104,13 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
       const std::string text = std::string(versionLine(usage.programName)) + "\n";
       writeAll(1, text.data(), text.size());
       halt(0);
+    }
+    if (arg == "--lang") {
+      if (language != nullptr) refuse(usage.programName, "--lang given twice", "");
+      if (i + 1 == args.argc || *args.argv[i + 1] == '\0')
+        refuse(usage.programName, "--lang needs a LANG", "");
+      language = args.argv[++i];
+      continue;
     }
     if (const ProgramOption* o = findOption(usage, arg)) {
       if (o->flag != nullptr) {
@@ -95,6 +129,7 @@ void readCommandLine(CommandLine args, const ProgramUsage& usage) {
       refuse(usage.programName, "unknown argument", arg);
     usage.operands[operand++] = args.argv[i];
   }
+  chooseLanguage(usage.programName, language);
   if (operand < usage.operands.size()) refuse(usage.programName, "an argument is missing", "");
 }
 

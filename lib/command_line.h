@@ -1,8 +1,9 @@
 // The command line of every program. Run with no arguments, a program runs its dialogue
 // exactly as it always has. It knows --help and --version (print to standard output,
-// exit 0, no file touched) and the options its own table adds (such as --png FILE);
-// anything else is refused before the run starts: one line naming --help on standard
-// error, exit 2, no file touched.
+// exit 0, no file touched), --lang LANG (ru, the default, or en: the language of every
+// text; SAMPLES_LANG=en does the same for a session) and the options its own table adds
+// (such as --png FILE); anything else is refused before the run starts: one line naming
+// --help on standard error, exit 2, no file touched.
 #ifndef LIB_COMMAND_LINE_H_
 #define LIB_COMMAND_LINE_H_
 

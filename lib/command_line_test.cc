@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "lib/language.h"
 
 namespace samples {
 namespace {
@@ -81,6 +84,60 @@ TEST(ReadCommandLine, RefusalsNameHelpAndExitWith2) {
   }
 }
 
+// --lang over SAMPLES_LANG over the default; the choice is made once the whole line is read.
+TEST(ReadCommandLine, LanguageFromTheOptionOrTheSession) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* session;  // SAMPLES_LANG; nullptr unset
+    Language language;
+  };
+  const Case Cases[] = {
+      {{}, nullptr, Language::Russian},
+      {{"--lang", "en"}, nullptr, Language::English},
+      {{"--lang", "ru"}, "en", Language::Russian},
+      {{}, "en", Language::English},
+      {{}, "", Language::Russian},
+      {{"--quiet", "--lang", "en", "--png", "p.png"}, "ru", Language::English},
+  };
+  for (const Case& c : Cases) {
+    setLanguage(Language::Russian);
+    if (c.session != nullptr)
+      setenv("SAMPLES_LANG", c.session, 1);
+    else
+      unsetenv("SAMPLES_LANG");
+    flag = false;
+    png = nullptr;
+    Argv argv(c.args);
+    readCommandLine(argv.line(), WithOptions);
+    EXPECT_EQ(c.language, currentLanguage()) << c.args.size() << " " << (c.session ? c.session : "-");
+  }
+  unsetenv("SAMPLES_LANG");
+  setLanguage(Language::Russian);
+}
+
+TEST(ReadCommandLine, UnknownLanguageIsRefused) {
+  const struct {
+    std::vector<std::string> args;
+    const char* session;
+    const char* stderrLine;
+  } Cases[] = {
+      {{"--lang", "de"}, nullptr, "^prog: unknown language \"de\" \\(see --help\\)\n$"},
+      {{"--lang", "EN"}, nullptr, "^prog: unknown language \"EN\" \\(see --help\\)\n$"},
+      {{"--lang"}, nullptr, "^prog: --lang needs a LANG \\(see --help\\)\n$"},
+      {{"--lang", "en", "--lang", "ru"}, nullptr, "^prog: --lang given twice \\(see --help\\)\n$"},
+      {{}, "fr", "^prog: unknown language in SAMPLES_LANG \"fr\" \\(see --help\\)\n$"},
+  };
+  for (const auto& c : Cases) {
+    if (c.session != nullptr)
+      setenv("SAMPLES_LANG", c.session, 1);
+    else
+      unsetenv("SAMPLES_LANG");
+    Argv argv(c.args);
+    EXPECT_EXIT(readCommandLine(argv.line(), Plain), testing::ExitedWithCode(2), c.stderrLine);
+  }
+  unsetenv("SAMPLES_LANG");
+}
+
 TEST(ReadCommandLine, HelpAndVersionWinOverWhatFollows) {
   Argv help({"--help", "--bogus"});
   EXPECT_EXIT(readCommandLine(help.line(), Plain), testing::ExitedWithCode(0), "^$");
@@ -98,6 +155,8 @@ TEST(HelpText, ListsUsageDescriptionOptionsAndTheManual) {
       "Options:\n"
       "  --png FILE    also save the chart\n"
       "  --quiet       say less\n"
+      "  --lang LANG   the language of the texts: ru (the default) or en; SAMPLES_LANG=en\n"
+      "                chooses English for a whole session\n"
       "  --help        this text\n"
       "  --version     the version\n"
       "\n"

@@ -6,6 +6,8 @@
 #define LIB_LANGUAGE_H_
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace samples {
 
@@ -18,6 +20,17 @@ Language currentLanguage();  // Russian until setLanguage
 inline const char* inLanguage(const char* russian, const char* english) {
   return currentLanguage() == Language::English ? english : russian;
 }
+
+// A designed text and its English form, for a program whose designed texts are kept as
+// they are and its English ones in a table beside them.
+struct TextPair {
+  std::string_view russian;
+  std::string_view english;
+};
+
+// In Russian the text itself; in English its form from the table, found by its bytes.
+// A text the table lacks stays as it is (a test of each table checks every text is in it).
+std::string_view inRunLanguage(std::string_view designed, std::span<const TextPair> table);
 
 }  // namespace samples
 

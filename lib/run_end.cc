@@ -13,7 +13,11 @@ void setProgramName(const char* programName) { name = programName; }
 
 const char* programName() { return name; }
 
-void setRunEndHook(RunEndHook hook) { endHook = hook; }
+RunEndHook setRunEndHook(RunEndHook hook) {
+  const RunEndHook before = endHook;
+  endHook = hook;
+  return before;
+}
 
 void runEndHook() {
   if (endHook != nullptr) endHook();

@@ -11,7 +11,8 @@ void setProgramName(const char* name);  // REQUIRES: name outlives the run
 const char* programName();
 
 using RunEndHook = void (*)();
-void setRunEndHook(RunEndHook hook);
+// Returns the hook set before, for a hook that adds a step to it.
+RunEndHook setRunEndHook(RunEndHook hook);
 // Called by every end of a run (stop.h) before its own message; never stops.
 void runEndHook();
 

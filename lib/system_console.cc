@@ -1,5 +1,6 @@
 #include "lib/system_console.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,9 +9,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "lib/keyboard_break.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
+
+#if SAMPLES_LINE_EDITOR
+#include <histedit.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
+#endif
 
 namespace samples {
 
@@ -55,7 +67,212 @@ iconv_t terminalConverter() {
   return ::iconv_open("UTF-8", "IBM866");
 }
 
+#if SAMPLES_LINE_EDITOR
+
+// Whether the terminal shows text after its last line end: the editor, which redraws
+// its line from the left, then leaves the line to the terminal.
+bool terminalLineTail = false;
+
+// Noted only: the editor takes the terminal again after a stop, and learns its size.
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+void onContinue(int) { continued = 1; }
+void onResize(int) { resized = 1; }
+
+class LineEditor {
+ public:
+  // False when the terminal cannot be written for the echo, or libedit refuses it: the
+  // input is then read raw, as from anywhere else.
+  bool start(int fd) {
+    fd_ = fd;
+    const char* name = ::ttyname(fd);
+    const int out = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (out < 0) return false;
+    echo_ = ::fdopen(out, "w");
+    if (echo_ == nullptr) {
+      ::close(out);
+      return false;
+    }
+    // The terminal's characters are decoded as its locale says; a C locale has only
+    // ASCII, and the terminal shows UTF-8 there (the console writes it so).
+    std::setlocale(LC_CTYPE, "");
+    if (MB_CUR_MAX == 1 && std::strcmp(::nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+    el_ = el_init(programName(), stdin, echo_, echo_);
+    history_ = history_init();
+    if (el_ == nullptr || history_ == nullptr) return false;
+    HistEvent event;
+    history(history_, &event, H_SETSIZE, 100);
+    history(history_, &event, H_SETUNIQUE, 1);
+    el_set(el_, EL_EDITOR, "emacs");
+    el_set(el_, EL_HIST, history, history_);
+    // The keys of the usual terminals beyond the arrows, which libedit binds itself.
+    const char* const keys[][2] = {
+        {"\033[3~", "ed-delete-next-char"}, {"\033[1~", "ed-move-to-beg"},
+        {"\033[7~", "ed-move-to-beg"},      {"\033OH", "ed-move-to-beg"},
+        {"\033[4~", "ed-move-to-end"},      {"\033[8~", "ed-move-to-end"},
+        {"\033OF", "ed-move-to-end"}};
+    for (const auto& key : keys) el_set(el_, EL_BIND, key[0], key[1], nullptr);
+    el_set(el_, EL_CLIENTDATA, this);
+    el_set(el_, EL_GETCFN, &LineEditor::readCharacter);
+    el_set(el_, EL_PROMPT, &LineEditor::noPrompt);  // the program wrote its own
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = onContinue;
+    ::sigaction(SIGCONT, &action, nullptr);
+    action.sa_handler = onResize;
+    ::sigaction(SIGWINCH, &action, nullptr);
+    holdTerminal(true);
+    return true;
+  }
+
+  // Up to max bytes of the line being handed over; the next line is edited once the
+  // last one is taken.
+  long read(std::uint8_t* buf, std::size_t max, int* err) {
+    if (taken_ == line_.size()) {
+      if (continued != 0) takeTerminalAgain();
+      int count = 0;
+      failure_ = 0;
+      const char* line = el_gets(el_, &count);  // gives the terminal back as it returns
+      held_ = false;
+      checkKeyboardBreak();  // a break while the line was edited ends the run here
+      if (hungUp_) endBySignal(SIGHUP);  // the terminal closed: as the raw read ends it
+      holdTerminal(true);
+      if (line == nullptr || count <= 0) {
+        if (count < 0 && failure_ != 0) {
+          *err = failure_;
+          return -1;
+        }
+        return 0;  // Ctrl-D on an empty line
+      }
+      line_.assign(line, static_cast<std::size_t>(count));
+      taken_ = 0;
+      if (line_.size() > 1) {
+        HistEvent event;
+        history(history_, &event, H_ENTER, line_.c_str());
+      }
+    }
+    const std::size_t n = line_.size() - taken_ < max ? line_.size() - taken_ : max;
+    std::memcpy(buf, line_.data() + taken_, n);
+    taken_ += n;
+    return static_cast<long>(n);
+  }
+
+  // Whether the next bytes come from the editor: the rest of an edited line, or a new
+  // line that starts where the terminal's line does.
+  bool editsNextLine() const { return taken_ < line_.size() || !terminalLineTail; }
+
+  // The editor's mode (true) or the terminal's own: the editor's while the terminal's
+  // line is empty, so that what is typed ahead of the next answer is echoed once, by the
+  // editor; the terminal's own after text that ends no line (the line is then read as
+  // the terminal gives it) and at every end of the run. Changed before the output that
+  // calls for it, so that the user never sees the output in the other mode.
+  void holdTerminal(bool hold) {
+    if (el_ == nullptr || hold == held_) return;
+    // A job in the background would be stopped for it: it stops at its first read, as
+    // it always has, and the editor takes the terminal once it is in the foreground.
+    if (hold && ::tcgetpgrp(fd_) != ::getpgrp()) return;
+    el_set(el_, EL_PREP_TERM, hold ? 1 : 0);
+    held_ = hold;
+  }
+
+ private:
+  // After a stop the shell has set its own mode: the editor takes the terminal again
+  // from what it finds and redraws the line.
+  void takeTerminalAgain() {
+    continued = 0;
+    if (!held_) return;
+    el_set(el_, EL_PREP_TERM, 0);
+    el_set(el_, EL_PREP_TERM, 1);
+  }
+
+  static char* noPrompt(EditLine*) {
+    static char none[] = "";
+    return none;
+  }
+
+  // One character of the terminal: waits letting the ending signals in (one ends the
+  // line at once, and the run after it), and decodes as the locale says; bytes that
+  // make no character of it are dropped, as nothing could show them.
+  static int readCharacter(EditLine* el, wchar_t* c) {
+    LineEditor* self = nullptr;
+    el_get(el, EL_CLIENTDATA, &self);
+    char bytes[MB_LEN_MAX];
+    std::size_t have = 0;
+    for (;;) {
+      pollfd p = {self->fd_, POLLIN, 0};
+      const int ready = pollLettingBreakIn(&p, 1, nullptr);
+      if (ready < 0 && errno == EINTR) {
+        if (keyboardBreakTyped()) return -1;
+        if (continued != 0) {
+          self->takeTerminalAgain();
+          el_set(el, EL_REFRESH);
+        }
+        if (resized != 0) {
+          resized = 0;
+          el_resize(el);
+        }
+        continue;
+      }
+      if (ready < 0) {
+        self->failure_ = errno;
+        return -1;
+      }
+      char b;
+      const ssize_t n = ::read(self->fd_, &b, 1);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0) {
+        self->failure_ = errno;
+        return -1;
+      }
+      if (n == 0) {
+        self->hungUp_ = (p.revents & POLLHUP) != 0;
+        return 0;
+      }
+      bytes[have++] = b;
+      std::mbstate_t state{};
+      wchar_t w = 0;
+      const std::size_t r = std::mbrtowc(&w, bytes, have, &state);
+      if (r == static_cast<std::size_t>(-2) && have < sizeof bytes) continue;
+      have = 0;
+      if (r == static_cast<std::size_t>(-1) || r == static_cast<std::size_t>(-2) || w == 0)
+        continue;
+      *c = w;
+      return 1;
+    }
+  }
+
+  int fd_ = -1;
+  FILE* echo_ = nullptr;
+  EditLine* el_ = nullptr;
+  History* history_ = nullptr;
+  int failure_ = 0;
+  bool held_ = false;
+  bool hungUp_ = false;
+  std::string line_;
+  std::size_t taken_ = 0;
+};
+
+LineEditor lineEditor;
+RunEndHook endBeforeEditor = nullptr;
+
+void endOfRunGivesTheTerminalBack() {
+  if (endBeforeEditor != nullptr) endBeforeEditor();
+  lineEditor.holdTerminal(false);
+}
+
+#endif  // SAMPLES_LINE_EDITOR
+
 }  // namespace
+
+void DescriptorSource::editOnTerminal() {
+#if SAMPLES_LINE_EDITOR
+  if (closed_ || edited_ || ::isatty(fd_) == 0) return;
+  edited_ = lineEditor.start(fd_);
+  if (edited_) endBeforeEditor = setRunEndHook(endOfRunGivesTheTerminalBack);
+#endif
+}
 
 void setInputIdleHook(InputIdleHook hook, void* context, int descriptor) {
   idleHook = hook;
@@ -68,6 +285,27 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
     *err = EBADF;
     return -1;
   }
+#if SAMPLES_LINE_EDITOR
+  if (edited_) {
+    // An answer starts a line of its own. The chart's wait, and a wait after text that
+    // ends no line, read what the terminal's line discipline gives, as without the
+    // editor: nothing to edit there, and its echo stays as it always was.
+    if (idleHook == nullptr && lineEditor.editsNextLine()) return lineEditor.read(buf, max, err);
+    if (idleHook == nullptr) {
+      const long n = readRaw(buf, max, err);
+      if (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) terminalLineTail = false;
+      return n;
+    }
+    lineEditor.holdTerminal(false);
+    const long n = readRaw(buf, max, err);
+    lineEditor.holdTerminal(!terminalLineTail);
+    return n;
+  }
+#endif
+  return readRaw(buf, max, err);
+}
+
+long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
   for (;;) {
     const InputIdleHook hook = max >= 2 ? idleHook : nullptr;
     const bool watching = hook != nullptr && idleDescriptor >= 0;
@@ -123,6 +361,12 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     return -1;
   }
   if (!converts()) return writeOnceOrBreak(fd_, buf, n, err);
+#if SAMPLES_LINE_EDITOR
+  if (n > 0) {
+    terminalLineTail = buf[n - 1] != '\n' && buf[n - 1] != '\r';
+    lineEditor.holdTerminal(!terminalLineTail);
+  }
+#endif
   // Piece by piece; a byte the terminal's set lacks shows as "?". Code page 866 is one
   // byte a character, so nothing is held back for the next write.
   char* in = const_cast<char*>(reinterpret_cast<const char*>(buf));

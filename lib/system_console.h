@@ -11,6 +11,15 @@
 //
 // On a terminal the code page 866 bytes are converted to the locale's character set
 // (UTF-8 where that set cannot hold Cyrillic); anywhere else they go out unchanged.
+//
+// Standard input on a terminal is read a line at a time through a line editor (libedit,
+// where the build has it): Left and Right, Home and End, Delete and Backspace, and Up and
+// Down for the answers given before in the run. The program receives the line as the
+// user sees it, with the LF that Enter gives, as the terminal's own line discipline hands
+// it over; Ctrl-D on an empty line ends the input, and Ctrl-C and the other ending
+// signals end the run at once. The editor holds the terminal from the start of the run
+// to its end, so nothing typed ahead is echoed twice. Redirected input is read as raw
+// bytes, unchanged.
 #ifndef LIB_SYSTEM_CONSOLE_H_
 #define LIB_SYSTEM_CONSOLE_H_
 
@@ -29,10 +38,17 @@ class DescriptorSource : public ByteSource {
   // Waits for input (calling the idle hook, below, when one is set); a hook that ends
   // the wait gives the bytes CR LF.
   long read(std::uint8_t* buf, std::size_t max, int* err) override;
+  // Takes the terminal for the line editor when the input is one (and the build has the
+  // editor); the terminal is given back at every end of the run. Once, after the console
+  // is attached.
+  void editOnTerminal();
 
  private:
+  long readRaw(std::uint8_t* buf, std::size_t max, int* err);
+
   int fd_;
   bool closed_;
+  bool edited_ = false;
 };
 
 class DescriptorSink : public ByteSink {

@@ -35,6 +35,10 @@ int errnoOfHost(int code) {
       return ENOSPC;
     case -4:
       return EBADF;
+    case -5:
+      return EISDIR;
+    case -6:
+      return EAGAIN;
     default:
       return EIO;
   }
@@ -55,9 +59,13 @@ EM_ASYNC_JS(int, samplesHostRead, (int fd, std::uint8_t* buf, int max), {
   return Math.min(bytes.length, max);
 });
 
-// The count written, or a negative host code.
+// The count written, or a negative host code. While the output takes no bytes (the
+// runner's full pipe) the host answers with a promise, and the module waits for it
+// through Asyncify (samplesHostWrite is among the link's asynchronous imports).
 EM_JS(int, samplesHostWrite, (int fd, const std::uint8_t* buf, int n), {
-  return Module.samplesHost.write(HEAPU8.slice(buf, buf + n));
+  const written = Module.samplesHost.write(HEAPU8.slice(buf, buf + n));
+  if (typeof written === 'number') return written;
+  return Asyncify.handleSleep((wakeUp) => { written.then(wakeUp); });
 });
 
 EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ? 1 : 0; });
@@ -102,6 +110,9 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   return n;
 }
 
+// The page's terminal and the runner's have their own line editing.
+void DescriptorSource::editOnTerminal() {}
+
 DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
     : fd_(fd), closed_(closedAtStart), converter_(NoConverter) {}
 
@@ -113,7 +124,11 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     *err = EBADF;
     return -1;
   }
+  // A signal that comes while the write waits ends the run, not the console; once the
+  // run is ending (its last output), the host gives the write only a moment.
+  const bool ending = keyboardBreakTyped();
   const int w = samplesHostWrite(fd_, buf, static_cast<int>(n));
+  if (!ending) checkKeyboardBreak();
   if (w < 0) {
     *err = errnoOfHost(w);
     return -1;

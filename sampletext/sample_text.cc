@@ -11,7 +11,6 @@
 #include "lib/number_text.h"
 #include "lib/sample_file.h"
 #include "lib/stop.h"
-#include "lib/system_console.h"
 #include "lib/write_all.h"
 
 namespace samples {
@@ -334,16 +333,15 @@ void printSample(const char* path, SampleKind kind, bool exact) {
   halt(0);
 }
 
-void writeSample(const char* path, SampleKind kind, int inputFd) {
+void writeSample(const char* path, SampleKind kind, ByteSource& input) {
   // At a terminal the user is told what to type, and how to end.
-  if (::isatty(inputFd))
+  if (::isatty(STDIN_FILENO))
     sayOnStandardError(std::string("type the values for \"") + path + "\", one a line, at most " +
                        std::to_string(MaxSampleSize) +
                        (kind == SampleKind::Integers ? " integers" : " numbers") +
                        "; then Ctrl-D at the start of a line");
   // 500 values need a few kilobytes; more than this cannot be a good input.
   constexpr std::size_t MaxInput = 1 << 20;
-  DescriptorSource input(inputFd, false);  // a wait that Ctrl-C ends, as every console read
   std::string text;
   std::uint8_t chunk[4096];
   for (;;) {

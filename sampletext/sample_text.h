@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/console.h"
 #include "lib/real6.h"
 
 namespace samples {
@@ -48,7 +49,8 @@ ParsedSample parseSampleText(std::string_view text, SampleKind kind);
 // 0; 1 after its own message on standard error (a refused input); or, after a failure of
 // the file or the console, that failure's number and its line (stop.h halt).
 [[noreturn]] void printSample(const char* path, SampleKind kind, bool exact);
-[[noreturn]] void writeSample(const char* path, SampleKind kind, int inputFd);
+// REQUIRES: input is the run's standard input (program_start.h standardInputBytes)
+[[noreturn]] void writeSample(const char* path, SampleKind kind, ByteSource& input);
 
 }  // namespace samples
 

@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
   if (!writeFile) samples::printSample(file[0], *kind, exact);
   // Standard output is not used: closed at the start is no failure here.
   if (samples::firstIoError() == samples::IoInvalidHandle) samples::resetIoError();
-  samples::writeSample(file[0], *kind, STDIN_FILENO);
+  samples::writeSample(file[0], *kind, samples::standardInputBytes());
 }

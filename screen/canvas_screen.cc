@@ -18,10 +18,12 @@ EM_JS(int, samplesHostOpenScreen, (int width, int height, int rows), {
 
 EM_JS(void, samplesHostShowScreen, (), { Module.samplesHost.showScreen(); });
 
-// The pixels as 32-bit ARGB values, row by row from the top-left one.
-EM_JS(void, samplesHostPresent, (const std::uint32_t* pixels, int width, int height), {
-  Module.samplesHost.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height),
-                             width, height);
+// The pixels as 32-bit ARGB values, row by row from the top-left one; 0 when the host
+// can show them no more (the runner's frame file cannot be written).
+EM_JS(int, samplesHostPresent, (const std::uint32_t* pixels, int width, int height), {
+  const shown = Module.samplesHost.present(
+      HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height);
+  return shown === false ? 0 : 1;
 });
 // clang-format on
 
@@ -39,8 +41,9 @@ ScreenError openDisplay(const char*) {
 }
 
 ScreenError presentFrame(const Framebuffer& frame) {
-  samplesHostPresent(frame.pixels(), Framebuffer::Width, Framebuffer::Height);
-  return ScreenError::Ok;
+  return samplesHostPresent(frame.pixels(), Framebuffer::Width, Framebuffer::Height) != 0
+             ? ScreenError::Ok
+             : ScreenError::Lost;
 }
 
 ScreenError showDisplay() {

@@ -5,8 +5,9 @@
 set -euo pipefail
 
 declare -A group=(
-  # building and running the ten programs (libpng for the chart as a picture)
-  [runtime]="cmake g++ make libsdl2-dev libx11-dev libpng-dev"
+  # building and running the ten programs (libpng for the chart as a picture, libedit
+  # for editing an answer on a terminal)
+  [runtime]="cmake g++ make libsdl2-dev libx11-dev libpng-dev libedit-dev"
   # a virtual X server for the chart window tests, and its screenshots
   [display]="xvfb xauth x11-apps x11-utils imagemagick"
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual

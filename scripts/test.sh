@@ -29,16 +29,15 @@ bash tests/package/check_package.sh build-native
 # The browser build: the end-to-end tests and the golden runs again, against the
 # WebAssembly programs through the command-line runner, then the road of one sample in
 # headless Chromium. Left out of the end-to-end tests: the chart in an X window and the
-# display faults (the browser test checks the canvas); sample files that are pipes,
-# devices or links to them, and the lock between runs in one directory (the module's
-# file system sees regular files and directories only, and takes no locks); a write
-# blocked on a full pipe (node's write to a pipe cannot be interrupted); the --png
-# picture, with --fit too (no libpng for wasm: the option takes its failure path there).
+# display faults (the browser test checks the canvas); the lock between runs in one
+# directory (the module's file system takes no locks); the --png picture, with --fit too
+# (no libpng for wasm: the option takes its failure path there); the line editor of a
+# native terminal (the runner reads the terminal's own lines, the page has its own).
 echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1 \
-  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.SampleFilesThatAreNoRegularFiles:FaultFiles.WritersAndReadersWaitForTheLock:FaultConsole.CtrlCEndsAWriteBlockedOnAFullPipe:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:ChartPicture.FitMarksTheLawOverTheBars:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
+  --gtest_filter=-ChartWindow.*:FaultDisplay.*:FaultFiles.WritersAndReadersWaitForTheLock:Terminal.AnswersAreEditedAsInAnyPrompt:ChartPicture.EveryBuildWritesTheChartWithNoDisplay:ChartPicture.SameAnswersSameBytes:ChartPicture.UnwritableFileTakesTheFailurePath:ChartPicture.FitMarksTheLawOverTheBars:FaultFiles.PictureFileThatIsNoRegularFile:FaultFiles.PictureFailureKeepsTheEarlierPicture
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png

@@ -33,13 +33,14 @@ std::string oneToTwoHundred() {
   return recordsOf(200, [](int j) { return j; });
 }
 
-RunResult runWithSample(const std::string& h3) {
+RunResult runWithSample(const std::string& h3, std::vector<std::string> args = {}) {
   TempDir dir;
   if (!h3.empty()) {
     EXPECT_TRUE(dir.writeFile("h3", h3));
   }
   RunOptions options;
   options.cwd = dir.path();
+  options.args = std::move(args);
   return runProgram("chisq_normal", "\n", options);
 }
 
@@ -165,6 +166,31 @@ TEST(ChiSquare, TooLargeForTheSumsStopsBeforeTheReport) {
   const RunResult r = runWithSample(h3);
   EXPECT_EQ("Runtime error 205 at 0000:0000." + CRLF, r.out);
   EXPECT_EQ(205, r.exitCode);
+}
+
+// --explain: after the closing line, before the wait, the block in the run's language.
+TEST(ChiSquare, ExplainAfterTheClosingLine) {
+  std::string report;
+  for (const char* line : OneToTwoHundredReport) report += line + CRLF;
+  const std::string english =
+      CRLF + " Degrees of freedom: 17 = 20 intervals - 1 - 2 parameters estimated (Xcp and S)" +
+      CRLF + " Critical values at the levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409" + CRLF +
+      " p-value: 0.0001981" + CRLF +
+      " At the 0.05 level the normal law is rejected: HiQuard > 27.587." + CRLF +
+      " This is a test of fit, not a proof that the law is normal." + CRLF;
+  const RunResult r = runWithSample(oneToTwoHundred(), {"--explain", "--lang", "en"});
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_EQ("", r.err);
+  ASSERT_GT(r.out.size(), english.size());
+  EXPECT_EQ(english, r.out.substr(r.out.size() - english.size()));
+  // Russian: the designed report unchanged, then six lines; " p-значение: 0.0001981".
+  const RunResult ru = runWithSample(oneToTwoHundred(), {"--explain"});
+  EXPECT_EQ(0, ru.exitCode);
+  ASSERT_EQ(report, ru.out.substr(0, report.size()));
+  const std::vector<std::string> lines = linesOf(ru.out.substr(report.size()));
+  ASSERT_EQ(6u, lines.size());
+  EXPECT_EQ("", lines[0]);
+  EXPECT_EQ(" p-\xA7\xAD\xA0\xE7\xA5\xAD\xA8\xA5: 0.0001981", lines[3]);
 }
 
 }  // namespace

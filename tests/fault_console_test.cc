@@ -66,6 +66,35 @@ TEST(FaultConsole, StandardOutputClosedOrBroken) {
   }
 }
 
+// Standard descriptors that a parent hands over on purpose: /dev/null for reading and
+// writing (as Python's subprocess.DEVNULL gives it) is an open output that takes every
+// byte, not a closed one; a directory as standard input fails the first read with 5.
+TEST(FaultConsole, StandardDescriptorsGivenOnPurpose) {
+  struct Case {
+    std::string redirection;
+    int exitCode;
+    std::string err;
+    bool written;
+  };
+  const Case cases[] = {
+      {"1<>/dev/null", 0, "", true},
+      {"0</", 5, mutedLine("gen_uniform01", "standard input: read failed: Is a directory", 5),
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult r = runBehind(
+        withProgram({"sh", "-c", "exec \"$0\" \"$@\" " + c.redirection}, "gen_uniform01"),
+        "0\n3\n\n", {.cwd = dir.path()});
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.redirection;
+    EXPECT_EQ(c.err, r.err) << c.redirection;
+    if (c.written)
+      EXPECT_EQ(hexBytes(Uniform01File), hexBytes(dir.readFile("h"))) << c.redirection;
+    else
+      EXPECT_FALSE(dir.exists("h")) << c.redirection;
+  }
+}
+
 // Standard output redirected by a shell. A file takes 128 bytes at a time: the hand-over
 // that a file-size limit cuts short mutes the run with 101, and what went before stays.
 // A device (/dev/full) takes each write step and refuses the first prompt.

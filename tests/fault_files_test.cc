@@ -88,6 +88,34 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   }
 }
 
+// Started in a directory that was removed: the sample file cannot be made or found
+// there, and the run says so as for any missing directory. The shell passes PWD on as
+// one that still names the directory (/proc/self/cwd), as shells do with the name they
+// knew, so that a launcher that is a shell itself finds its place without a complaint.
+TEST(FaultFiles, RemovedCurrentDirectory) {
+  struct Case {
+    std::string program, typed, why;
+  };
+  const Case cases[] = {
+      {"gen_uniform01", "0\n3\n\n", "cannot create: No such file or directory"},
+      {"chisq_normal", "\n",
+       "cannot open for reading and writing: No such file or directory; gen_normal writes it"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult r = runBehind(
+        withProgram({"sh", "-c",
+                     "mkdir gone && cd gone && rmdir ../gone && PWD=/proc/self/cwd exec \"$@\"",
+                     "sh"},
+                    c.program),
+        c.typed, {.cwd = dir.path(), .timeoutSeconds = 5});
+    EXPECT_FALSE(r.timedOut) << c.program;
+    const std::string file = c.program == "gen_uniform01" ? "h" : "h3";
+    EXPECT_EQ(mutedLine(c.program, "sample file \"" + file + "\": " + c.why, 2), r.err);
+    EXPECT_EQ(2, r.exitCode) << c.program;
+  }
+}
+
 // A terminal: the far side of a fresh pseudo-terminal, on which a read would wait for
 // ever. Closed with the object.
 class Terminal {

@@ -71,6 +71,22 @@ TEST(Histogram, NoDisplayWhateverDriverIsAskedFor) {
   }
 }
 
+// hist_h3 with a display that keeps each frame in a file (in the browser build, hist_h3
+// itself under its runner): a file that cannot be written is a display that refuses the
+// window, said in one line; the table is whole.
+TEST(Histogram, AFrameFileThatCannotBeWrittenRefusesTheWindow) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  const std::string nowhere = dir.file("missing/frame.pgm");
+  const RunResult r = runProgram("hist_h3_frame", "4\n2\n\n\n",
+                                 {.cwd = dir.path(), .env = {{"SAMPLES_FRAME_FILE", nowhere}}});
+  EXPECT_EQ(sizePrompt(4) + BinPrompt + ExampleTable +
+                "Graphics error-3  The display refused the chart window" + CRLF,
+            r.out);
+  EXPECT_EQ("hist_h3: SAMPLES_FRAME_FILE \"" + nowhere + "\": cannot be written (ENOENT)\n", r.err);
+  EXPECT_EQ(1, r.exitCode);
+}
+
 TEST(Histogram, EachBuildReadsOnlyItsOwnFile) {
   // "h3" present, the build's own file missing: muted from the start, V1 reads 0.
   for (const char* program : {"hist_h", "hist_h1", "hist_h2"}) {

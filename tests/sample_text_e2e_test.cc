@@ -148,12 +148,20 @@ TEST(SampleText, NoValuesIsARefusal) {
   options.args = {"--write", "h3"};
   const RunResult r = runInPty("sample_text", "", options);
   EXPECT_EQ(1, r.exitCode);
-  EXPECT_EQ(
+  // (the terminal's own echo of the Ctrl-D may stand between the two lines)
+  const std::string expects =
       "sample_text: type the values for \"h3\", one a line, at most 500 numbers; then Ctrl-D at "
-      "the start of a line\r\n"
-      "sample_text: the input holds no values; nothing was written\r\n",
-      r.out);
+      "the start of a line\r\n";
+  const std::string refusal = "sample_text: the input holds no values; nothing was written\r\n";
+  EXPECT_EQ(0u, r.out.find(expects)) << r.out;
+  ASSERT_GE(r.out.size(), refusal.size()) << r.out;
+  EXPECT_EQ(refusal, r.out.substr(r.out.size() - refusal.size())) << r.out;
   EXPECT_EQ("earlier", dir.readFile("h3"));
+  // Values typed there are taken line by line, and Ctrl-D on an empty line ends them.
+  options.steps = {{"Ctrl-D", "1\r"}, {"1", "2\r"}, {"2", "\x04"}};
+  const RunResult typed = runInPty("sample_text", "", options);
+  EXPECT_EQ(0, typed.exitCode) << typed.out;
+  EXPECT_EQ(bytes({0x81, 0, 0, 0, 0, 0, 0x82, 0, 0, 0, 0, 0}), dir.readFile("h3"));
 }
 
 // A reader that stops reading ends the listing as in every other program: 162 and its line.

@@ -45,5 +45,42 @@ TEST(Terminal, Uniform01ShowsReadableRussianAndWaitsForEnter) {
   EXPECT_EQ(18u, dir.readFile("h").size());
 }
 
+// An answer edited as in any modern prompt; the program gets the line the terminal
+// shows, so the sample file is that of a piped run with the edited answers.
+TEST(Terminal, AnswersAreEditedAsInAnyPrompt) {
+  if (!SAMPLES_LINE_EDITOR) GTEST_SKIP() << "built without the line editor";
+  const std::string Left = "\x1b[D", Right = "\x1b[C", Home = "\x1b[H", End = "\x1b[F",
+                    Delete = "\x1b[3~", Backspace = "\x7f", Up = "\x1b[A";
+  struct Case {
+    const char* keys;
+    std::string seedKeys, sizeKeys, seed, size;
+  };
+  const Case cases[] = {
+      {"Left", "3" + Left + "1", "4", "13", "4"},
+      {"Home", "5" + Home + "4", "2", "45", "2"},
+      {"Delete", "79" + Left + Delete, "6" + Left + Right + "1", "7", "61"},
+      {"Backspace, End", "86" + Backspace, "5" + Home + "1" + End + "2", "8", "152"},
+      {"Up: the answer before", "3", Up, "3", "3"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string term : {"", "xterm"}) {  // none, and the usual terminal
+      TempDir piped;
+      ASSERT_EQ(0,
+                runProgram("gen_uniform01", c.seed + "\n" + c.size + "\n\n", {.cwd = piped.path()})
+                    .exitCode);
+      TempDir dir;
+      const RunResult r = runInPty(
+          "gen_uniform01", "",
+          {.cwd = dir.path(),
+           .env = {{"TERM", term}},
+           .steps = {{"SEED=", c.seedKeys + "\r"}, {"V1=", c.sizeKeys + "\r"}, {"E-0", "\r"}}});
+      EXPECT_FALSE(r.timedOut) << c.keys << " TERM=" << term;
+      EXPECT_EQ(0, r.exitCode) << c.keys << " TERM=" << term;
+      EXPECT_EQ(hexBytes(piped.readFile("h")), hexBytes(dir.readFile("h")))
+          << c.keys << " TERM=" << term;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace samples_test

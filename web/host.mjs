@@ -3,11 +3,16 @@
 //
 // A host is the module's console and screen: read(max) gives a promise of the next bytes
 // of input (an empty array at the end of the input, a negative number on failure),
-// write(bytes) and writeError(bytes) take output, isTerminal() decides the console's
-// flushing, breakTyped() gives the number of the signal that ends the run (2 for Ctrl-C,
-// 0 while none came), hasScreen(), openScreen(w, h, rows) (each pixel `rows` times as
-// tall as wide, hidden), present(pixels, w, h) and showScreen() show the chart, exit(code)
-// is told how the run ended.
+// write(bytes) takes console output and gives the count written, a negative number on
+// failure, or a promise of either while the output takes no bytes (the module waits),
+// writeError(bytes) takes standard error, writeStraight(bytes), if there, takes the
+// module's own writes to descriptor 1 (the stop line, --help) at once, isTerminal()
+// decides the console's flushing, breakTyped() gives the number of the signal that ends
+// the run (2 for Ctrl-C, 0 while none came), hasScreen(), openScreen(w, h, rows) (each
+// pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
+// (false when the display is lost) and showScreen() show the chart, exit(code) is told
+// how the run ended. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
+// -5 EISDIR, -6 EAGAIN (web_console.cc).
 
 export const Programs = [
   { name: 'gen_uniform01', file: 'h', text: 'draws up to 500 values uniform on (0, 1) into "h"' },
@@ -44,7 +49,29 @@ export function exitMeaning(code) {
   }
 }
 
-// options: thisProgram, arguments (after the program's name), wasmBinary or locateFile,
+// The module's start hands main each argument as UTF-8; an argument is a string (given
+// as its UTF-8) or the bytes themselves, so it goes as a string of one character a byte,
+// whose UTF-8 is never shorter, and main finds the bytes written back in its place.
+function argumentsAsBytes(args) {
+  const bytes = args.map((a) => (typeof a === 'string' ? new TextEncoder().encode(a) : a));
+  return {
+    strings: bytes.map((b) => Array.from(b, (c) => String.fromCharCode(c)).join('')),
+    beforeMain(module) {
+      const main = module._main;
+      module._main = (argc, argv) => {
+        bytes.forEach((b, i) => {
+          const at = module.HEAPU32[(argv >> 2) + 1 + i];
+          module.HEAPU8.set(b, at);
+          module.HEAPU8[at + b.length] = 0;
+        });
+        return main(argc, argv);
+      };
+    },
+  };
+}
+
+// options: thisProgram, arguments (after the program's name: strings or byte arrays),
+// wasmBinary or locateFile,
 // env (copied into the module's environment), closedAtStart (standard descriptors the
 // program finds closed), mountFiles(FS) (prepares the current directory before main).
 export function makeModuleOptions(rawHost, options) {
@@ -66,15 +93,17 @@ export function makeModuleOptions(rawHost, options) {
   const byte = (sink) => (b) => {
     if (b !== null && b !== undefined) sink(Uint8Array.of(b & 0xff));
   };
+  const args = argumentsAsBytes(options.arguments ?? []);
+  const straight = rawHost.writeStraight ?? rawHost.write;
   return {
     samplesHost: host,
     thisProgram: options.thisProgram,
-    arguments: options.arguments ?? [],
+    arguments: args.strings,
     wasmBinary: options.wasmBinary,
     locateFile: options.locateFile,
     // The stop line and the diagnostics go through the module's descriptors 1 and 2.
     stdin: () => null,
-    stdout: byte((bytes) => host.write(bytes)),
+    stdout: byte((bytes) => straight(bytes)),
     stderr: byte((bytes) => host.writeError(bytes)),
     print: (text) => host.writeError(new TextEncoder().encode(text + '\n')),
     printErr: (text) => host.writeError(new TextEncoder().encode(text + '\n')),
@@ -85,6 +114,7 @@ export function makeModuleOptions(rawHost, options) {
         module.FS.init();
         for (const fd of options.closedAtStart ?? []) module.FS.close(module.FS.getStream(fd));
         options.mountFiles?.(module.FS);
+        args.beforeMain(module);
       },
     ],
     // Every end of a run tells host.exit itself, but for a return from main (a refused

@@ -1,6 +1,6 @@
-// chart_frame FILE V1 K [--fit]: the chart a histogram build shows for the first V1 values
-// of the sample file FILE (h3, h, h1, h2) in the current directory with K bins (and with
-// --fit the fitted law's marks and legend, in the run's language), drawn into
+// chart_frame FILE V1 K [--fit] [en]: the chart a histogram build shows for the first V1
+// values of the sample file FILE (h3, h, h1, h2) in the current directory with K bins (with
+// --fit the fitted law's marks and legend; with en the English labels), drawn into
 // a framebuffer by the program's own steps (tabulation.h, renderChart), as text: the
 // items with their coordinates, the count of lit pixels and a checksum of every pixel.
 // For the golden runs, where no window can be shown (a build without graphics, an
@@ -16,6 +16,7 @@
 #include "histogram/builds.h"
 #include "histogram/chart_layout.h"
 #include "histogram/tabulation.h"
+#include "lib/language.h"
 #include "lib/sample_file.h"
 #include "screen/framebuffer.h"
 
@@ -101,9 +102,20 @@ int run(const char* fileName, std::int16_t V1, std::int16_t K, bool fit) {
 }  // namespace
 }  // namespace samples
 
+// chart_frame FILE V1 K [--fit] [en]: "en" draws the English labels and legend.
 int main(int argc, char** argv) {
-  const bool fit = argc == 5 && std::string_view(argv[4]) == "--fit";
-  if (argc != 4 && !fit) return samples::run("", 0, 0, false);
+  bool fit = false;
+  for (; argc > 4; --argc) {
+    const std::string_view last = argv[argc - 1];
+    if (last == "en" && samples::currentLanguage() != samples::Language::English) {
+      samples::setLanguage(samples::Language::English);
+    } else if (last == "--fit" && !fit) {
+      fit = true;
+    } else {
+      break;
+    }
+  }
+  if (argc != 4) return samples::run("", 0, 0, false);
   return samples::run(argv[1], static_cast<std::int16_t>(std::atoi(argv[2])),
                       static_cast<std::int16_t>(std::atoi(argv[3])), fit);
 }

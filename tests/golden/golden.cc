@@ -14,6 +14,12 @@ namespace {
 
 Step run(std::string program, std::string input) { return {std::move(program), std::move(input)}; }
 
+// The same step with command-line arguments after the program.
+Step withArgs(Step s, std::vector<std::string> args) {
+  s.args = std::move(args);
+  return s;
+}
+
 // The chart of a histogram build after its run: chart_frame on the same file.
 Step chart(const std::string& file, int V1, int K) {
   return {"chart_frame", "", {file, std::to_string(V1), std::to_string(K)}};
@@ -199,6 +205,83 @@ void addChiSquare(std::vector<Case>& v) {
                  {},
                  {run("gen_normal", answers), run("chisq_normal", "\n")}});
   v.push_back({"chisq-missing", {}, {run("chisq_normal", "\n")}});
+  // --explain after the report, in both languages; the verdict on either side.
+  const std::pair<const char*, const char*> explained[] = {{"demo", "0\n200\n10\n2\n\n"},
+                                                           {"standard", "5\n500\n0\n1\n\n"},
+                                                           {"constant", "0\n200\n7\n0\n\n"}};
+  for (const auto& [name, answers] : explained) {
+    v.push_back({std::string("chisq-explain-") + name,
+                 {},
+                 {run("gen_normal", answers), withArgs(run("chisq_normal", "\n"), {"--explain"})}});
+    v.push_back({std::string("chisq-explain-en-") + name,
+                 {},
+                 {run("gen_normal", answers),
+                  withArgs(run("chisq_normal", "\n"), {"--explain", "--lang", "en"})}});
+  }
+  v.push_back({"chisq-explain-missing", {}, {withArgs(run("chisq_normal", "\n"), {"--explain"})}});
+}
+
+
+// --lang en (and SAMPLES_LANG=en) for every program: the dialogue, the table, the report
+// and the chart's labels in English; an unknown language refused, no file touched.
+void addEnglish(std::vector<Case>& v) {
+  const std::vector<std::string> en = {"--lang", "en"};
+  const std::pair<const char*, const char*> generators[] = {
+      {"gen_uniform01", "0\n600\n5\n\n"},
+      {"gen_uniform", "0\n4\n1\n3\n\n"},
+      {"gen_exponential", "7\n501 100\n2\n\n"},
+      {"gen_normal", "0\n200\n10\n2\n\n"},
+      {"gen_discrete", "0\n20\n\n"},
+  };
+  for (const auto& [program, answers] : generators)
+    v.push_back({std::string("english-") + program, {}, {withArgs(run(program, answers), en)}});
+  const std::pair<const char*, const char*> histograms[] = {
+      {"gen_normal", "0\n200\n10\n2\n\n"},
+      {"gen_uniform01", "0\n100\n\n"},
+      {"gen_uniform", "3\n80\n-5\n5\n\n"},
+      {"gen_exponential", "7\n100\n2\n\n"},
+  };
+  for (const auto& [generator, answers] : histograms) {
+    const std::string file = generator == std::string("gen_normal")        ? "h3"
+                             : generator == std::string("gen_uniform01")   ? "h"
+                             : generator == std::string("gen_uniform")     ? "h1"
+                                                                           : "h2";
+    Step chartEn = chart(file, 80, 12);
+    chartEn.args.push_back("en");
+    v.push_back({"english-" + histogramFor(file),
+                 {},
+                 {run(generator, answers), withArgs(run(histogramFor(file), "900\n80\n12\n\n\n"), en),
+                  chartEn}});
+    Step chartFit = chart(file, 80, 12);
+    chartFit.args.insert(chartFit.args.end(), {"--fit", "en"});
+    v.push_back({"english-fit-" + histogramFor(file),
+                 {},
+                 {run(generator, answers),
+                  withArgs(run(histogramFor(file), "80\n12\n\n\n"), {"--fit", "--lang", "en"}),
+                  chartFit}});
+  }
+  v.push_back({"english-chisq_normal",
+               {},
+               {run("gen_normal", "0\n200\n10\n2\n\n"), withArgs(run("chisq_normal", "\n"), en)}});
+  v.push_back({"english-sample_text",
+               {},
+               {run("gen_normal", "0\n5\n10\n2\n\n"), withArgs(run("sample_text", ""), {"--lang", "en", "h3"})}});
+  Step session = run("gen_normal", "0\n4\n10\n2\n\n");
+  session.env = {{"SAMPLES_LANG", "en"}};
+  Step sessionChisq = run("chisq_normal", "\n");
+  sessionChisq.env = {{"SAMPLES_LANG", "en"}};
+  sessionChisq.args = {"--explain"};
+  Step overruled = run("gen_normal", "0\n200\n10\n2\n\n");
+  overruled.env = {{"SAMPLES_LANG", "en"}};
+  overruled.args = {"--lang", "ru"};
+  v.push_back({"english-session", {}, {session, overruled, sessionChisq}});
+  // Refused before anything is touched: the h3 given stays, gen_normal writes none.
+  Step badSession = run("hist_h3", "2\n3\n\n\n");
+  badSession.env = {{"SAMPLES_LANG", "de"}};
+  v.push_back({"english-unknown",
+               {{"h3", hexToBytes("81 00 00 00 00 00  82 00 00 00 00 00")}},
+               {withArgs(run("gen_normal", "0\n4\n10\n2\n\n"), {"--lang", "de"}),
+                withArgs(run("chisq_normal", "\n"), {"--lang", "EN"}), badSession}});
 }
 
 // The start check: "87" set to N means no floating-point hardware; Y means present.
@@ -221,6 +304,7 @@ std::vector<Case> cases() {
   addHistograms(v);
   addChiSquare(v);
   addStart(v);
+  addEnglish(v);
   return v;
 }
 

@@ -19,8 +19,9 @@ dpkg-deb --field "$deb" Package Version Depends
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports an error"
 depends=$(dpkg-deb --field "$deb" Depends)
-[[ $depends == *libc6* && $depends == *libsdl2* && $depends == *libpng16-16* ]] ||
-  fail "Depends lacks libc6, libsdl2 or libpng16-16: $depends"
+[[ $depends == *libc6* && $depends == *libsdl2* && $depends == *libpng16-16* &&
+   $depends == *libedit2* ]] ||
+  fail "Depends lacks libc6, libsdl2, libpng16-16 or libedit2: $depends"
 [[ $depends != *libstdc++* ]] || fail "Depends names libstdc++, which is linked in: $depends"
 
 root=$work/root

@@ -90,6 +90,18 @@ class BigUint {
     return *this;
   }
 
+  // *this = floor(*this / d); returns the remainder. REQUIRES: d != 0
+  std::uint32_t divideSmall(std::uint32_t d) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+      const std::uint64_t v = (rest << 32) | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(v / d);
+      rest = v % d;
+    }
+    trim();
+    return static_cast<std::uint32_t>(rest);
+  }
+
   int bitLength() const {
     if (limbs_.empty()) return 0;
     int n = static_cast<int>(limbs_.size() - 1) * 32;
