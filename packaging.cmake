@@ -18,7 +18,9 @@ intervals.
 
 The same answers give the same digits and the same files on every machine.
 sample_text prints sample files as text for R, NumPy or a spreadsheet, and
-writes them from text.")
+writes them from text. sample_study draws the samples of many seeds at once
+on every core: a teacher's answer key, and the histogram of a statistic with
+the density that theory gives.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

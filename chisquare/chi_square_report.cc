@@ -11,12 +11,26 @@
 namespace samples {
 
 const std::array<std::string_view, 8>& ReportHeaderTexts = RussianChiSquareTexts.header;
-ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
+
+Real6 chiSquareTerm(const NormalIntervals& t, std::int16_t i) {
   assert(1 <= i && i <= t.K);
   const Extended F = real6ToExtended(t.F);
   const Extended d = F - real6ToExtended(t.f[i]);
+  return extendedToReal6(d * d / F);
+}
+
+Real6 hiQuardOf(const NormalIntervals& t) {
+  Real6 HiQuard;
+  for (std::int16_t i = 1; i <= t.K; ++i)
+    HiQuard = extendedToReal6(real6ToExtended(HiQuard) + real6ToExtended(chiSquareTerm(t, i)));
+  return HiQuard;
+}
+
+ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
+  const Extended F = real6ToExtended(t.F);
+  const Extended d = F - real6ToExtended(t.f[i]);
   ReportRow row;
-  row.term = extendedToReal6(d * d / F);
+  row.term = chiSquareTerm(t, i);
 
   row.fields = {formatInteger(i, 4),
                 formatFixed(real6ToExtended(t.a[i]), 10, 2),
@@ -30,8 +44,8 @@ ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i) {
 }
 
 Real6 writeChiSquareReport(const NormalIntervals& t) {
-  // 1.
-  Real6 HiQuard;
+  // 1. The same sum, taken once the rows are written.
+  const Real6 HiQuard = hiQuardOf(t);
 
   // 2.
   const ChiSquareTexts& texts = chiSquareTexts();
@@ -45,7 +59,6 @@ Real6 writeChiSquareReport(const NormalIntervals& t) {
     for (const std::string& field : row.fields) writeText(field);
     endLine();
     flushOutput();
-    HiQuard = extendedToReal6(real6ToExtended(HiQuard) + real6ToExtended(row.term));
   }
 
   // 4.

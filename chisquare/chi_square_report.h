@@ -29,15 +29,23 @@ struct ReportRow {
   std::array<std::string, 8> fields;
 };
 
+// (F - f[i])^2 / F: the difference, its square and the quotient in Extended, the
+// quotient stored as a Real6.
+// REQUIRES: 1 <= i && i <= t.K
+Real6 chiSquareTerm(const NormalIntervals& t, std::int16_t i);
+
+// HiQuard: the terms of rows 1..K in order, Real6(HiQuard + term) after each.
+Real6 hiQuardOf(const NormalIntervals& t);
+
 // Row i: d = F - f[i] in Extended, term = Real6(d^2 / F), then the fields; |F - f[i]| is
 // printed from d, not stored, so it is not rounded to Real6.
 // REQUIRES: 1 <= i && i <= t.K
 ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i);
 
 // Returns HiQuard. In this order, each line one write step:
-//   1. HiQuard = 0.
+//   1. HiQuard = hiQuardOf(t).
 //   2. The header texts of the run's language (chi_square_texts.h) and a line end.
-//   3. For i = 1..K: row i and a line end, then HiQuard = Real6(HiQuard + term).
+//   3. For i = 1..K: row i and a line end.
 //   4. An empty line.
 //   5. " Xcp =", Mean, "  S =", StdDev, "   HiQuard=", HiQuard (each real in the
 //      E-format of width 23: 91 bytes) and a line end.

@@ -51,6 +51,10 @@ void readChiSquareSample(ChiSquareSample& X) {
 }
 
 NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
+  return buildNormalIntervals(X, summarizeSample(X.data(), ChiSquareSampleSize));
+}
+
+NormalIntervals buildNormalIntervals(const ChiSquareSample& X, const SampleSummary& summary) {
   NormalIntervals t;
   // 1.
   t.N = ChiSquareSampleSize;
@@ -58,7 +62,6 @@ NormalIntervals buildNormalIntervals(const ChiSquareSample& X) {
   t.Za = zaTable();
 
   // 2.
-  const SampleSummary summary = summarizeSample(X.data(), t.N);
   t.Mean = summary.Mean;
   t.StdDev = summary.StdDev;
 

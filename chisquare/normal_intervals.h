@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "lib/real6.h"
+#include "lib/sample_summary.h"
 
 namespace samples {
 
@@ -56,6 +57,8 @@ void readChiSquareSample(ChiSquareSample& X);
 //      and G[i] as G[1].
 //   5. The counts (countIntervals).
 NormalIntervals buildNormalIntervals(const ChiSquareSample& X);
+// The same with the summary of X[1..200] already at hand (summarizeSample's own).
+NormalIntervals buildNormalIntervals(const ChiSquareSample& X, const SampleSummary& summary);
 
 // The counts f[1..K] of X[1..N] against the boundaries G[1..K] already in t.
 void countIntervals(const ChiSquareSample& X, NormalIntervals& t);

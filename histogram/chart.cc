@@ -54,7 +54,8 @@ void reportDisplayFault(std::int16_t code) {
 
 [[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
 
-PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile,
+                                ChartOverlay overlay) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
   PreparedChart chart{.picturePath = pictureFile};
@@ -72,6 +73,7 @@ PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile
   }
   // 3, 4.
   renderChart(input, labels, *frame);
+  if (overlay.draw != nullptr) overlay.draw(overlay.context, *frame);
   presentScreen();
   checkKeyboardBreak();
   return chart;
@@ -79,13 +81,14 @@ PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile
 
 }  // namespace
 
-PreparedChart prepareChart(const ChartInput& input, const char* pictureFile) {
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
+                           ChartOverlay overlay) {
   // Here, and only here, a failed allocation is the chart's failure (-5 after the Enter),
   // not the end of the run: the table is already out. Elsewhere the run's handler ends it.
   const std::new_handler runHandler = std::set_new_handler(nullptr);
   PreparedChart chart{.picturePath = pictureFile};
   try {
-    chart = prepareChartSteps(input, pictureFile);
+    chart = prepareChartSteps(input, pictureFile, overlay);
   } catch (const std::bad_alloc&) {
     chart.pictureFrame.reset();
     chart.failure = static_cast<std::int16_t>(ScreenError::NoMemory);

@@ -37,7 +37,14 @@ struct PreparedChart {
 // A failed allocation in these steps is the chart's failure (failure -5), not the end of
 // the run. REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile:
 // nullptr for the window, else the PNG file to write.
-PreparedChart prepareChart(const ChartInput& input, const char* pictureFile);
+// overlay: drawn over the chart's items, into the same frame (another program's
+// additions to the chart); none by default.
+struct ChartOverlay {
+  void (*draw)(const void* context, Framebuffer& frame) = nullptr;
+  const void* context = nullptr;
+};
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
+                           ChartOverlay overlay = {});
 
 // After the wait, ends the run:
 //   - the window shown; or the picture written to its file;

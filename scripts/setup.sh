@@ -20,8 +20,8 @@ declare -A group=(
   # only where no other installation of Node.js brings its own (scripts/web.sh)
   [web]="cmake make emscripten node-acorn"
   [npm]="npm"
-  # the browser test: Chromium, and a monospace font for the terminal
-  [browser]="chromium fonts-dejavu-core"
+  # the browser test: Chromium and Firefox, and a monospace font for the terminal
+  [browser]="chromium firefox-esr fonts-dejavu-core"
 )
 declare -A includes=(
   [demo]="runtime"

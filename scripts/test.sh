@@ -41,6 +41,7 @@ build-native/bin/e2e_test --gtest_brief=1 \
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
+node web/test/study.test.mjs build-web/site build-native/bin
 
 if [[ -x tests/fuzz/run.sh ]]; then
   bash tests/fuzz/run.sh

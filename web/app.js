@@ -1,11 +1,14 @@
-// The page: the ten programs, one at a time, in a terminal widget that behaves as the
-// programs' console does at a real terminal (typed text echoed and edited until Enter,
-// which hands over the line with CR LF; Ctrl-C ends the run with 255), the sample files
-// kept in IndexedDB between runs and page loads, and the chart on a canvas.
+// The page: the ten programs, one at a time, in a terminal widget with a line editor in
+// front of the program (the line edited in place until Enter hands it over with CR LF;
+// Ctrl-C ends the run with 255), the sample files kept in IndexedDB between runs and page
+// loads, and the chart on a canvas.
 //
-// Each run gets a fresh module whose current directory holds the stored sample files;
-// when it ends, the files it leaves there are stored again.
+// Each run gets a fresh instance of the programs' module whose current directory holds
+// the stored sample files; a file is stored again when the program closes it after
+// writing, and every file it leaves when it ends.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
+import { LineEditor, escapeSequence } from './line_editor.mjs';
+import { encodePng } from './png.mjs';
 
 const cp866 = new TextDecoder('ibm866');
 const fromUnicode = new Map();
@@ -65,8 +68,13 @@ const page = {
   output: [],           // the bytes the current or last run wrote to standard output
   firstOutputAt: null,  // ms after navigation when a program first wrote
   frames: 0,            // charts presented
+  lastDownload: null,   // { name, bytes } of the last file the page made for download
+  progress: [],         // the loading lines shown
 };
 window.samplesPage = page;
+// Other panels of the page start runs and read the stored files through these.
+page.runProgram = (name, options) => runProgram(name, options);
+page.loadFiles = () => loadFiles();
 // The terminal's lines as shown, for a test.
 page.screenText = () => {
   const buffer = term.buffer.active;
@@ -75,10 +83,66 @@ page.screenText = () => {
   return lines.join('\n');
 };
 
-const term = new Terminal({ cols: 80, rows: 25, scrollback: 2000, cursorBlink: true,
-                            fontFamily: 'DejaVu Sans Mono, monospace', fontSize: 15 });
+const BaseFontSize = 15;
+const LeastFontSize = 7;  // below it the terminal scrolls sideways instead
+const settings = JSON.parse(localStorage.getItem('random-samples-settings') ?? '{}');
+const term = new Terminal({ cols: 80, rows: 30, scrollback: 2000, cursorBlink: true,
+                            fontFamily: 'DejaVu Sans Mono, monospace', fontSize: BaseFontSize,
+                            screenReaderMode: settings.reader === true });
 term.open(document.getElementById('terminal'));
 term.write('\x1b[2m[Choose a program on the left.]\x1b[0m\r\n');
+const terminalFrame = document.getElementById('terminal-frame');
+
+// The font as large as the text size asks, but no larger than lets 80 columns fit.
+function fitTerminal() {
+  const scale = Number(settings.scale ?? 1);
+  document.body.style.setProperty('--scale', String(scale));
+  const wanted = Math.round(BaseFontSize * scale);
+  term.options.fontSize = wanted;
+  const screen = term.element.querySelector('.xterm-screen');
+  const perPoint = screen.offsetWidth / wanted;  // the terminal's width for each point of font
+  const room = terminalFrame.clientWidth - 8;    // the terminal's padding
+  if (perPoint > 0 && screen.offsetWidth > room) {
+    term.options.fontSize = Math.max(LeastFontSize, Math.floor(room / perPoint));
+  }
+}
+function saveSettings() {
+  localStorage.setItem('random-samples-settings', JSON.stringify(settings));
+}
+const fontSize = document.getElementById('font-size');
+fontSize.value = String(settings.scale ?? 1);
+fontSize.addEventListener('change', () => {
+  settings.scale = Number(fontSize.value);
+  saveSettings();
+  fitTerminal();
+});
+const reader = document.getElementById('reader');
+reader.checked = settings.reader === true;
+reader.addEventListener('change', () => {
+  settings.reader = reader.checked;
+  term.options.screenReaderMode = reader.checked;
+  saveSettings();
+});
+new ResizeObserver(() => fitTerminal()).observe(terminalFrame);
+fitTerminal();
+
+// Esc, then Tab (or Shift-Tab), leaves the terminal: the browser moves the focus on. Esc
+// alone stays with the terminal.
+let escaped = false;
+term.attachCustomKeyEventHandler((e) => {
+  if (e.type !== 'keydown') return true;
+  if (e.key === 'Tab' && escaped) {
+    escaped = false;
+    return false;
+  }
+  if (e.key !== 'Shift') escaped = e.key === 'Escape';
+  return true;
+});
+
+document.getElementById('clear').addEventListener('click', () => {
+  if (run) term.clear();
+  else term.reset();
+});
 const status = document.getElementById('status');
 const chartArea = document.getElementById('chart-area');
 const canvas = document.getElementById('chart');
@@ -87,40 +151,64 @@ const context = canvas.getContext('2d');
 let run = null;
 let busy = false;  // from the choice of a program to the end of its run
 
-// --- The console of a run: a terminal's line discipline in front of the program.
+// --- The console of a run: a line editor in front of the program, as in a modern prompt.
+// The line is edited in place (Left, Right, Home, End, Backspace, Delete; Up and Down
+// bring back the answers given before) and Enter hands the program exactly the line
+// shown, with CR LF. Ctrl-C ends the run with 255, Ctrl-D on an empty line ends the
+// input, Ctrl-Z (shown as ^Z) types the end-of-input mark, byte 26.
 function feed(bytes) {
+  hint.hidden = true;
   run.input.push(...bytes);
   run.wake?.();
 }
 
-term.onData((data) => {
+// At a final wait (the generator's file written, the chart shown, the chi-square report
+// given), a word on what the program waits for.
+const hint = document.getElementById('hint');
+function showHint() {
   if (!run) return;
-  for (const ch of data) {
+  const final = run.chartShown || run.name === 'chisq_normal' || (run.fileWritten && run.name.startsWith('gen_'));
+  if (!final) return;
+  hint.textContent = run.chartShown
+    ? 'The chart is shown: press Enter (or click the chart) to end the program.'
+    : `${run.name} has done its work and waits: press Enter to end it.`;
+  hint.hidden = false;
+}
+
+const editor = new LineEditor((text) => term.write(text));
+
+function typeKeys(data) {
+  for (let i = 0; i < data.length;) {
+    const ch = data[i];
+    if (ch === '\x1b') {
+      const sequence = escapeSequence(data.slice(i));
+      editor.key(sequence);
+      i += sequence.length;
+      continue;
+    }
+    ++i;
     if (ch === '\r') {
-      term.write('\r\n');
-      feed([...encode866(run.line), 13, 10]);
-      run.line = '';
+      const line = editor.enter();
+      run.lines.push(line);
+      feed([...encode866(line), 13, 10]);
     } else if (ch === '\x7f' || ch === '\b') {
-      if (run.line.length > 0) {
-        run.line = [...run.line].slice(0, -1).join('');
-        term.write('\b \b');
-      }
+      editor.backspace();
     } else if (ch === '\x03') {
       term.write('^C');
       run.breakTyped = true;
       run.wake?.();
     } else if (ch === '\x04') {  // Ctrl-D: the end of the input on an empty line
-      if (run.line === '') run.ended = true;
-      feed(encode866(run.line));
-      run.line = '';
-    } else if (ch === '\x1a') {  // Ctrl-Z: the end-of-input mark
-      term.write('^Z');
-      run.line += ch;
-    } else if (ch >= ' ') {
-      run.line += ch;
-      term.write(ch);
+      if (editor.empty) run.ended = true;
+      feed(encode866(editor.line));
+      editor.reset();
+    } else if (ch === '\x1a' || ch >= ' ') {
+      editor.insert(ch);
     }
   }
+}
+
+term.onData((data) => {
+  if (run) typeKeys(data);
 });
 
 function takeInput(max) {
@@ -130,6 +218,43 @@ function takeInput(max) {
   return null;
 }
 
+// The chart: at the largest whole scale that fits the column and most of the window's
+// height, at least 1; the mode's pixels keep their shape. Where even that is too wide the
+// canvas shrinks to the column.
+const chart = { rows: 1, gray: null };
+function placeChart() {
+  const hidden = chartArea.hidden;
+  chartArea.hidden = false;
+  const room = chartArea.clientWidth;
+  chartArea.hidden = hidden;
+  const tall = canvas.height * chart.rows;
+  const scale = Math.max(1, Math.min(Math.floor(room / canvas.width),
+                                     Math.floor((window.innerHeight * 0.7) / tall)));
+  canvas.style.width = `${canvas.width * scale}px`;
+  canvas.style.aspectRatio = `${canvas.width} / ${tall}`;
+}
+window.addEventListener('resize', () => { if (canvas.width > 0) placeChart(); });
+
+// The chart as text: the table's bins and relative frequencies, from the program's output.
+function describeChart() {
+  const text = cp866.decode(Uint8Array.from(page.output));
+  const number = '([-+]?\\d[\\d.]*E[-+]\\d+)';
+  const row = new RegExp(`${number}\\s+-\\s+${number}\\s*\\r?\\n\\s*\\S+\\s+${number}`, 'g');
+  const bins = [...text.matchAll(row)].map((m, i) =>
+    `bin ${i + 1}: from ${Number(m[1])} to ${Number(m[2])}, relative frequency ${Number(m[3])}`);
+  const file = Programs.find((p) => p.name === run.name)?.file;
+  const summary = `Histogram of the sample file "${file}": ${bins.length} bins, bars as tall as their relative frequencies.`;
+  canvas.setAttribute('aria-label', summary);
+  document.getElementById('chart-text').textContent = [summary, ...bins].join('\n');
+}
+
+document.getElementById('save-png').addEventListener('click', async () => {
+  if (!chart.gray) return;
+  const png = await encodePng(chart.gray, canvas.width, canvas.height, chart.rows);
+  const file = Programs.find((p) => p.name === page.lastExit?.program || p.name === run?.name)?.file ?? 'chart';
+  download(`hist_${file}.png`, png, 'image/png');
+});
+
 // Enter on the chart, or a click on it, ends the program's wait as at the console.
 function endChartWait() {
   if (run && run.chartShown) feed([13, 10]);
@@ -137,14 +262,32 @@ function endChartWait() {
 canvas.addEventListener('click', endChartWait);
 canvas.addEventListener('keydown', (e) => {
   if (e.key === 'Enter') endChartWait();
+  if (e.ctrlKey && (e.key === 'c' || e.key === 'C') && run) {
+    e.preventDefault();
+    typeKeys('\x03');
+  }
 });
 
+// The files as a program leaves them in its directory, taken before the module stops;
+// the store keeps their bytes, not the modes the module gave them.
+function filesLeft(FS) {
+  FS.ignorePermissions = true;
+  const files = new Map();
+  for (const entry of FS.readdir('.')) {
+    if (FS.isFile(FS.stat(entry).mode)) files.set(entry, FS.readFile(entry));
+  }
+  return files;
+}
+
 function makeHost() {
-  const errorText = new TextDecoder();
+  const errorText = new TextDecoder('ibm866');
   return {
     read(max) {
+      // A link's answers are typed in, one each time the program waits, as a user types.
+      if (run.input.length === 0 && !run.ended && run.answers.length > 0) typeKeys(`${run.answers.shift()}\r`);
       const now = takeInput(max);
       if (now !== null) return Promise.resolve(now);
+      showHint();
       return new Promise((resolve) => {
         run.wake = () => {
           const bytes = takeInput(max);
@@ -161,6 +304,7 @@ function makeHost() {
       return bytes.length;
     },
     writeError(bytes) {
+      // The diagnostics quote typed answers in the console's own code page.
       term.write(`\x1b[31m${errorText.decode(bytes, { stream: true }).replace(/\n/g, '\r\n')}\x1b[0m`);
     },
     isTerminal: () => true,
@@ -170,56 +314,111 @@ function makeHost() {
     openScreen(width, height, rows = 1) {
       canvas.width = width;
       canvas.height = height;
-      // The largest whole scale that fits beside the list, at least 1; the mode's
-      // pixels keep their shape. The chart stays hidden until it is shown.
-      chartArea.hidden = false;
-      const room = Math.max(chartArea.clientWidth, width);
-      chartArea.hidden = true;
-      const scale = Math.max(1, Math.floor(room / width));
-      canvas.style.width = `${width * scale}px`;
-      canvas.style.height = `${height * scale * rows}px`;
+      chart.rows = rows;
+      placeChart();
       return true;
     },
     showScreen() {
       chartArea.hidden = false;
       run.chartShown = true;
+      describeChart();
+      placeChart();
       canvas.focus();
+      showHint();
     },
     present(pixels, width, height) {
       const image = context.createImageData(width, height);
+      chart.gray = new Uint8Array(width * height);
       for (let i = 0; i < width * height; ++i) {
         const p = pixels[i];
         image.data[4 * i] = (p >>> 16) & 255;
         image.data[4 * i + 1] = (p >>> 8) & 255;
         image.data[4 * i + 2] = p & 255;
         image.data[4 * i + 3] = 255;
+        chart.gray[i] = (p >>> 8) & 255;
       }
       context.putImageData(image, 0, 0);
       ++page.frames;
     },
     exit(code) {
-      // The files as the program leaves them, taken before the module stops.
-      const files = new Map();
-      for (const entry of run.fs.readdir('.')) {
-        if (run.fs.isFile(run.fs.stat(entry).mode)) files.set(entry, run.fs.readFile(entry));
-      }
-      run.finish({ code, files });
+      run.finish({ code, files: filesLeft(run.fs) });
     },
   };
 }
 
-const factories = new Map();
-function loadFactory(name) {
-  if (!factories.has(name)) {
-    factories.set(name, new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = `programs/${name}.js`;
-      script.onload = () => resolve(window.createSamplesProgram);
-      script.onerror = () => reject(new Error(`programs/${name}.js did not load`));
-      document.head.append(script);
-    }));
+// A sample file reaches the store when the program closes it after writing, as it would
+// be complete on disk, so a reload or a closed tab during the final wait keeps it.
+function keepOnClose(FS) {
+  const close = FS.close;
+  FS.close = (stream) => {
+    const result = close(stream);
+    const written = (stream.flags & 3) !== 0;  // opened for writing
+    const file = stream.path?.startsWith('/samples/') ? stream.path.slice('/samples/'.length) : null;
+    if (written && file && !file.includes('/') && FS.isFile(FS.stat(stream.path).mode)) {
+      if (run) run.fileWritten = true;
+      FS.ignorePermissions = true;
+      saveFiles(new Map([[file, FS.readFile(stream.path)]]));
+    }
+    return result;
+  };
+}
+
+// The one module of all the programs: its glue loaded once, its code fetched and compiled
+// once (the bytes counted on the status line as they come), an instance for each run.
+let glue = null;
+function loadGlue() {
+  glue ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'programs/samples.js';
+    script.onload = () => resolve(window.createSamplesProgram);
+    script.onerror = () => {
+      glue = null;  // the next try fetches it again
+      script.remove();
+      reject(new Error('programs/samples.js did not load'));
+    };
+    document.head.append(script);
+  });
+  return glue;
+}
+let compiled = null;
+const loading = new Set();  // who wants to hear of the bytes that came
+function loadCode() {
+  compiled ??= (async () => {
+    const response = await fetch('programs/samples.wasm');
+    if (!response.ok) throw new Error(`programs/samples.wasm: HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      for (const tell of loading) tell(received);
+    }
+    return WebAssembly.compile(await new Blob(chunks).arrayBuffer());
+  })().catch((e) => {
+    compiled = null;
+    throw e;
+  });
+  return compiled;
+}
+// Resolves with a function that starts a module with the given options, telling
+// failed(error) when it cannot.
+async function loadProgram(progress = () => {}) {
+  loading.add(progress);
+  try {
+    const [createProgram, code] = await Promise.all([loadGlue(), loadCode()]);
+    return (options, failed) => createProgram({
+      ...options,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(code, imports).then((instance) => receive(instance), failed);
+        return {};
+      },
+    });
+  } finally {
+    loading.delete(progress);
   }
-  return factories.get(name);
 }
 
 // An ended module unwinds with its exit status; that is no fault of the page.
@@ -230,45 +429,173 @@ window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
 });
 
-async function runProgram(name) {
+// What an exit code means, in plain words.
+function exitExplained(code) {
+  switch (code) {
+    case 0: return 'the run ended normally';
+    case 1: return 'the chart could not be shown, so the histogram ended after its table';
+    case 2: return 'a sample file was not found; make it first with its generator';
+    case 5: return 'a sample file could not be opened: it may not be written';
+    case 99: return 'the input ended before the last answer, so the run stopped';
+    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
+    case 101: return 'a file could not be written in full';
+    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
+    case 200: return 'a division by zero stopped the run';
+    case 205: return 'a value too large for a sample file stopped the run';
+    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
+    case 255: return 'the run was ended by Ctrl-C';
+    default: return `${exitMeaning(code)}`;
+  }
+}
+
+// One run at a time over the stored files, in this tab and any other: a run in another
+// tab is waited for, so each run starts from the files as the last one left them.
+async function withFilesLock(waiting, body) {
+  if (!navigator.locks) return body();
+  return navigator.locks.request('random-samples-files', { ifAvailable: true }, (lock) => {
+    if (lock) return body();
+    waiting();
+    return navigator.locks.request('random-samples-files', () => body());
+  });
+}
+
+const retry = document.getElementById('retry');
+retry.addEventListener('click', () => {
+  const again = retry.run;
+  if (again) runProgram(again.name, again.options);
+});
+
+// The arguments the option switches give a program.
+function switchedArgs(name) {
+  const args = [];
+  for (const box of document.querySelectorAll('#switches input:checked')) {
+    const targets = box.dataset.for.split(' ');
+    if (targets.includes('*') || targets.includes(name)) args.push(...box.dataset.arg.split(' '));
+  }
+  return args;
+}
+
+// The road of one sample: what comes after each program.
+const NextProgram = {
+  gen_uniform01: 'hist_h', gen_uniform: 'hist_h1', gen_exponential: 'hist_h2', gen_normal: 'hist_h3',
+  hist_h3: 'chisq_normal',
+};
+const next = document.getElementById('next');
+function suggestNext(name) {
+  const after = NextProgram[name];
+  next.hidden = !after;
+  if (!after) return;
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.next = after;
+  button.textContent = `run ${after}`;
+  button.addEventListener('click', () => runProgram(after));
+  next.replaceChildren(`Next on the road of one sample: ${Programs.find((p) => p.name === after).text}. `, button);
+}
+
+// The link that repeats a run: the program, its arguments and the answers typed, without
+// the Enter of the final wait.
+const copyLink = document.getElementById('copy-link');
+const linkField = document.getElementById('link');
+function linkOf(lastRun) {
+  const answers = [...lastRun.answers];
+  while (answers.length > 0 && answers[answers.length - 1] === '') answers.pop();
+  const query = new URLSearchParams({ program: lastRun.program });
+  if (answers.length > 0) query.set('answers', answers.join(','));
+  if (lastRun.args.length > 0) query.set('args', lastRun.args.join(' '));
+  return `${location.origin}${location.pathname}?${query}`;
+}
+copyLink.addEventListener('click', async () => {
+  // Before any run, the link of the page itself.
+  linkField.value = page.lastRun ? linkOf(page.lastRun) : `${location.origin}${location.pathname}`;
+  document.getElementById('link-line').hidden = false;
+  linkField.select();
+  try {
+    await navigator.clipboard.writeText(linkField.value);
+  } catch {
+    // No clipboard here: the link stays shown, selected, to copy by hand.
+  }
+});
+
+// Runs a program: options.args are its arguments, options.answers lines typed for it
+// as the user would type them, one each time it waits for input.
+async function runProgram(name, options = {}) {
   if (run) return;
   setIdle(false);
+  retry.hidden = true;
   chartArea.hidden = true;
-  status.textContent = `${name} is running.`;
   page.output = [];
-  const [files, createProgram] = await Promise.all([loadFiles(), loadFactory(name)]);
-  const ended = new Promise((resolve) => {
-    run = { name, input: [], line: '', ended: false, breakTyped: false, wake: null,
-            chartShown: false, fs: null, finish: resolve };
-  });
+  const args = options.args ?? switchedArgs(name);
+  document.getElementById('terminal').lang = args.includes('en') ? 'en' : 'ru';
+  next.hidden = true;
+  hint.hidden = true;
+  // Keys typed from now on wait for the program, even before it has loaded.
+  run = { name, args, input: [], ended: false, breakTyped: false, wake: null, chartShown: false,
+          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false };
+  editor.reset();
   term.focus();
-  page.running = name;  // from here on, typing reaches the program
-  createProgram(makeModuleOptions(makeHost(), {
-    thisProgram: name,
-    locateFile: (file) => `programs/${file}`,
-    mountFiles(FS) {
-      run.fs = FS;
-      FS.mkdirTree('/samples');
-      FS.chdir('/samples');
-      for (const [file, bytes] of files) FS.writeFile(file, bytes);
-    },
-  })).catch((e) => {
-    if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
-  });
-  const outcome = await ended;
-  await saveFiles(outcome.files);
+  page.running = name;
+  // Whatever fails on the way (the network, the browser's store) ends the run, never the page.
+  const outcome = await withFilesLock(() => {
+    status.textContent = `${name} waits for the run in another tab to end.`;
+  }, async () => {
+    status.textContent = `${name} is loading…`;
+    let files;
+    let createProgram;
+    try {
+      [files, createProgram] = await Promise.all([loadFiles(), loadProgram((bytes) => {
+        status.textContent = `${name} is loading: ${Math.round(bytes / 1024)} KiB of the programs have come…`;
+        page.progress.push(status.textContent);
+      })]);
+    } catch (error) {
+      return { code: null, error };
+    }
+    status.textContent = `${name} is running.`;
+    const ended = new Promise((resolve) => { run.finish = resolve; });
+    createProgram(makeModuleOptions(makeHost(), {
+      thisProgram: name,
+      arguments: args,
+      locateFile: (file) => `programs/${file}`,
+      mountFiles(FS) {
+        run.fs = FS;
+        FS.mkdirTree('/samples');
+        FS.chdir('/samples');
+        for (const [file, bytes] of files) FS.writeFile(file, bytes);
+        keepOnClose(FS);
+      },
+    }), (error) => run.finish({ code: null, error })).catch((e) => {
+      if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
+    });
+    const result = await ended;
+    if (result.files) await saveFiles(result.files);
+    return result;
+  }).catch((error) => ({ code: null, error }));
+  const lines = run.lines;
   run = null;
   page.running = null;
   page.lastExit = { program: name, code: outcome.code };
   ++page.runs;
-  const how = outcome.code === null ? `did not run: ${outcome.error}`
-    : `ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}`;
-  term.write(`\r\n\x1b[2m[${name} ${how}]\x1b[0m\r\n`);
-  status.textContent = outcome.code === null
-    ? `${name} failed to run: ${outcome.error}`
-    : `${name} ended with exit code ${outcome.code}: ${exitMeaning(outcome.code)}. Choose the next program.`;
+  if (outcome.code === null) {
+    // Nothing ran: most often the network; the same run can be tried again.
+    console.warn(`${name} did not load:`, outcome.error);
+    term.write(`\r\n\x1b[2m[${name} could not be loaded]\x1b[0m\r\n`);
+    status.textContent = `${name} could not be loaded: the network did not answer. Check the connection and try again.`;
+    retry.run = { name, options };
+    retry.textContent = `try ${name} again`;
+    retry.hidden = false;
+  } else {
+    const words = exitExplained(outcome.code);
+    page.lastRun = { program: name, args, answers: lines };
+    if (outcome.code === 0) suggestNext(name);
+    term.write(`\r\n\x1b[2m[${name}: ${words} (exit code ${outcome.code})]\x1b[0m\r\n`);
+    status.textContent = `${name} ended (exit code ${outcome.code}): ${words}. Choose the next program.`;
+  }
   await showFiles();
   setIdle(true);
+  // For other panels of the page: each run's end, with what it left.
+  window.dispatchEvent(new CustomEvent('samples:run-ended', {
+    detail: { program: name, args, code: outcome.code, answers: lines },
+  }));
 }
 
 // --- The program list and the files panel.
@@ -286,11 +613,137 @@ for (const p of Programs) {
 }
 
 const upload = document.getElementById('upload');
+const uploadName = document.getElementById('upload-name');
+const uploadKind = document.getElementById('upload-kind');
+const filesStatus = document.getElementById('files-status');
 function setIdle(idle) {
   busy = !idle;
-  for (const b of list.querySelectorAll('button')) b.disabled = !idle;
-  for (const b of document.querySelectorAll('#files button')) b.disabled = !idle;
+  for (const b of document.querySelectorAll('#programs button, #files button, #files-status button, .after button')) {
+    b.disabled = !idle;
+  }
   upload.disabled = !idle;
+}
+
+// sample_text, run out of sight: `input` is its standard input, `files` the directory it
+// sees; gives its exit code, standard output and error, and the files it leaves.
+async function runTool(args, files, input = new Uint8Array(0)) {
+  const createProgram = await loadProgram();
+  const out = [];
+  const err = [];
+  return new Promise((resolve, reject) => {
+    let fs = null;
+    const host = {
+      read: () => Promise.resolve(new Uint8Array(0)),
+      write(bytes) { out.push(...bytes); return bytes.length; },
+      writeError(bytes) { err.push(...bytes); },
+      isTerminal: () => false,
+      breakTyped: () => 0,
+      hasScreen: () => false,
+      exit(code) {
+        const left = filesLeft(fs);
+        for (const entry of fs.readdir('.')) {
+          if (fs.isFile(fs.stat(entry).mode)) left.set(entry, fs.readFile(entry));
+        }
+        resolve({ code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: left });
+      },
+    };
+    createProgram(makeModuleOptions(host, {
+      thisProgram: 'sample_text',
+      arguments: args,
+      locateFile: (file) => `programs/${file}`,
+      mountFiles(FS) {
+        fs = FS;
+        FS.mkdirTree('/samples');
+        FS.writeFile('/input', input);
+        // The text comes in on standard input, as from a redirected file.
+        FS.close(FS.getStream(0));
+        FS.open('/input', 'r');
+        FS.chdir('/samples');
+        for (const [file, bytes] of files) FS.writeFile(file, bytes);
+      },
+    }), reject).catch((e) => {
+      if (!e || e.name !== 'ExitStatus') reject(e);
+    });
+  });
+}
+
+// Why an uploaded sample file cannot be used, or null when it can.
+function refusal(name, bytes) {
+  const record = SampleFiles.find((f) => f.name === name).record;
+  if (bytes.length === 0) return 'the file is empty';
+  if (bytes.every((b) => b === 9 || b === 10 || b === 13 || (b >= 32 && b < 127))) {
+    return 'the file is text; choose "text, one number a line" to read it as numbers';
+  }
+  if (bytes.length % record !== 0) {
+    return `its ${bytes.length} bytes are not a whole number of ${record}-byte records`;
+  }
+  if (record === 6) {
+    for (let i = 0; i < bytes.length; i += 6) {
+      // A zero exponent means zero: any other bit set there is no number a program wrote.
+      if (bytes[i] === 0 && bytes.subarray(i + 1, i + 6).some((b) => b !== 0)) {
+        return `record ${i / 6 + 1} is not a six-byte real`;
+      }
+    }
+  }
+  return null;
+}
+
+function download(name, bytes, type) {
+  page.lastDownload = { name, bytes: [...bytes] };
+  const link = document.createElement('a');
+  link.download = name;
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function say(where, text, action) {
+  where.replaceChildren(text);
+  if (action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = action.label;
+    button.addEventListener('click', action.run);
+    where.append(' ', button);
+  }
+}
+
+const asText = filesWork('The text download', async (name) => {
+  const result = await withFilesLock(() => {}, async () =>
+    runTool([name], new Map([[name, (await loadFiles()).get(name)]])));
+  if (result.code !== 0) {
+    say(filesStatus, `${name} could not be shown as text: ${result.err.trim()}`);
+    return;
+  }
+  download(`${name}.txt`, result.out, 'text/plain');
+});
+
+async function removeFile(name) {
+  const bytes = (await loadFiles()).get(name);
+  await withFilesLock(() => {}, () => deleteFile(name));
+  await showFiles();
+  say(filesStatus, `${name} deleted.`, {
+    label: `undo: keep ${name}`,
+    run: async () => {
+      await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
+      say(filesStatus, `${name} kept.`);
+      await showFiles();
+    },
+  });
+}
+
+function control(tag, text, label, act) {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  element.setAttribute('aria-label', label);
+  if (tag === 'button') {
+    element.type = 'button';
+    element.disabled = busy;
+    element.addEventListener('click', act);
+  }
+  return element;
 }
 
 async function showFiles() {
@@ -308,33 +761,109 @@ async function showFiles() {
       row.append(cell);
     }
     const actions = document.createElement('td');
-    const link = document.createElement('a');
-    link.textContent = 'download';
+    const link = control('a', 'download', `download ${name}`);
     link.download = name;
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const remove = document.createElement('button');
-    remove.textContent = 'delete';
-    remove.disabled = busy;  // a run stores its files when it ends
-    remove.addEventListener('click', async () => {
-      await deleteFile(name);
-      await showFiles();
-    });
-    actions.append(link, ' ', remove);
+    const text = control('button', 'as text', `download ${name} as text`, () => asText(name));
+    text.className = 'as-text';
+    const remove = control('button', 'delete', `delete ${name}`, () => removeFile(name));
+    remove.className = 'delete';
+    actions.append(link, ' ', text, ' ', remove);
     row.append(actions);
     body.append(row);
   }
 }
 
-upload.addEventListener('change', async () => {
+// A failure of the files panel's work (the network, the store) said where it shows.
+function filesWork(what, work) {
+  return async (...args) => {
+    try {
+      await work(...args);
+    } catch (error) {
+      console.warn(what, error);
+      say(filesStatus, `${what} did not succeed: ${error.message ?? error}. Try again.`);
+    }
+  };
+}
+
+upload.addEventListener('change', filesWork('The upload', async () => {
   const file = upload.files[0];
   if (!file) return;
-  const name = document.getElementById('upload-name').value;
-  await saveFiles(new Map([[name, new Uint8Array(await file.arrayBuffer())]]));
+  const name = uploadName.value;
+  let bytes = new Uint8Array(await file.arrayBuffer());
   upload.value = '';
+  if (uploadKind.value === 'text') {
+    const result = await withFilesLock(() => {}, () => runTool(['--write', name], new Map(), bytes));
+    if (result.code !== 0 || !result.files.has(name)) {
+      say(filesStatus, `${file.name} was not taken: ${result.err.trim()}`);
+      return;
+    }
+    bytes = result.files.get(name);
+  } else {
+    const why = refusal(name, bytes);
+    if (why) {
+      say(filesStatus, `${file.name} was not taken as ${name}: ${why}.`);
+      return;
+    }
+  }
+  await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
+  say(filesStatus, `${file.name} is now ${name}.`);
   await showFiles();
-});
+}));
 
-// index.html?program=gen_normal starts that program at once.
-const asked = new URLSearchParams(location.search).get('program');
-if (Programs.some((p) => p.name === asked)) runProgram(asked);
+// index.html?program=gen_normal starts that program at once; &answers=0,200,10,2 types
+// those answers as it waits, &args=--lang+en gives it arguments.
+const query = new URLSearchParams(location.search);
+const asked = query.get('program');
+if (Programs.some((p) => p.name === asked)) {
+  const answers = query.get('answers');
+  const args = query.get('args');
+  runProgram(asked, {
+    answers: answers ? answers.split(',') : [],
+    args: args ? args.split(' ').filter((a) => a !== '') : undefined,
+  });
+}
 showFiles();
+
+// Offline after the first visit: the service worker keeps the whole site.
+const offline = document.getElementById('offline');
+function offlineState(message) {
+  page.offline = message.offline;
+  page.version = message.version;
+  offline.textContent = message.offline
+    ? `Available offline (version ${message.version}).`
+    : 'Being kept for offline use…';
+  if (!message.offline) setTimeout(() => navigator.serviceWorker.controller?.postMessage('version'), 1000);
+}
+// The worker fetches the whole site once more: not while a first run's programs are still
+// coming on a slow network.
+async function keepOffline() {
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await compiled?.catch(() => {});
+  navigator.serviceWorker.addEventListener('message', (e) => offlineState(e.data));
+  navigator.serviceWorker.register('sw.js').then(async (registration) => {
+    const ask = () => navigator.serviceWorker.controller?.postMessage('version');
+    navigator.serviceWorker.addEventListener('controllerchange', ask);
+    await navigator.serviceWorker.ready;
+    ask();
+    // A new build waits while this page runs the old one; the page offers to switch.
+    const offerUpdate = () => {
+      if (!registration.waiting) return;
+      say(offline, 'A new version of the page is ready.', {
+        label: 'reload with it',
+        run: () => {
+          navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+          registration.waiting.postMessage('take-over');
+        },
+      });
+    };
+    offerUpdate();
+    registration.addEventListener('updatefound', () => {
+      registration.installing?.addEventListener('statechange', offerUpdate);
+    });
+  }).catch((e) => console.warn('no offline copy:', e));
+}
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  if (document.readyState === 'complete') keepOffline();
+  else window.addEventListener('load', keepOffline);
+}

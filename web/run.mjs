@@ -357,12 +357,13 @@ function mountSystemFiles(FS) {
 }
 
 const require = createRequire(import.meta.url);
-const createProgram = require(path.join(here, 'programs', `${name}.js`));
+// One module holds every program; it runs the one named by thisProgram.
+const createProgram = require(path.join(here, 'programs', 'samples.js'));
 
 createProgram(makeModuleOptions(host, {
   thisProgram: name,
   arguments: argumentBytes(),
-  wasmBinary: fs.readFileSync(path.join(here, 'programs', `${name}.wasm`)),
+  wasmBinary: fs.readFileSync(path.join(here, 'programs', 'samples.wasm')),
   env: environment(),
   closedAtStart: [0, 1, 2].filter(closedAtStart),
   mountFiles: mountSystemFiles,

@@ -7,22 +7,36 @@ import path from 'node:path';
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
-export function serve(root, port = 8000) {
+// options.refuse(pathname), when given and true, drops the connection as a failing
+// network does (for the browser test).
+export function serve(root, port = 8000, options = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    if (options.refuse?.(url.pathname)) {
+      request.socket.destroy();
+      return;
+    }
     let file = path.join(base, decodeURIComponent(url.pathname));
     if (!file.startsWith(base)) file = base;  // no way out of the site
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
+    // The precompressed copy the browser takes, where the build made one.
+    const accepted = String(request.headers['accept-encoding'] ?? '');
+    const encoding = [['br', '.br'], ['gzip', '.gz']]
+      .find(([name, suffix]) => accepted.includes(name) && fs.existsSync(file + suffix));
+    fs.readFile(encoding ? file + encoding[1] : file, (err, body) => {
       if (err) {
         response.writeHead(404, { 'Content-Type': 'text/plain' });
         response.end('not found\n');
         return;
       }
-      response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
+      const headers = { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream',
+                        'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+      if (encoding) headers['Content-Encoding'] = encoding[0];
+      response.writeHead(200, headers);
       response.end(body);
     });
   });

@@ -296,6 +296,35 @@ void addStart(std::vector<Case>& v) {
   v.push_back({"start-87-yes", {}, {yes}});
 }
 
+// sample_study: the key on standard output for a few seeds of every law (the edge seeds
+// among them), and the charts of its statistics as study_frame draws them.
+void addStudy(std::vector<Case>& v) {
+  auto study = [](std::vector<std::string> args) { return Step{"sample_study", "", std::move(args)}; };
+  v.push_back({"study-key-normal",
+               {},
+               {study({"normal", "10", "2", "--seeds", "-2..2"}),
+                study({"normal", "-0.5", "1E-3", "--size", "2", "--seeds", "2147483646..2147483647"})}});
+  v.push_back({"study-key-laws",
+               {},
+               {study({"uniform01", "--size", "5", "--seeds", "1511872762..1511872764"}),
+                study({"uniform", "1", "3", "--size", "1", "--seeds", "0..2"}),
+                study({"exponential", "1", "--size", "500", "--seeds", "-2147483648..-2147483647"}),
+                study({"discrete", "--size", "20", "--seeds", "12345..12346"})}});
+  v.push_back({"study-files",
+               {{"seeds", "7\n-1\n7\n"}},
+               {study({"discrete", "--size", "4", "--seeds-from", "seeds", "--key", "key.csv"})}});
+  const std::vector<std::string> charts[] = {
+      {"normal", "0", "1", "--seeds", "0..299", "--of", "hiquard", "--bins", "12"},
+      {"normal", "10", "2", "--size", "30", "--seeds", "0..299", "--of", "mean"},
+      {"normal", "10", "2", "--size", "5", "--seeds", "0..299", "--of", "sd", "--bins", "39"},
+      {"exponential", "1", "--size", "10", "--seeds", "0..99", "--of", "mean", "--bins", "1"},
+      {"normal", "0", "1", "--size", "500", "--seeds", "-150..149", "--of", "p", "--bins", "10"},
+  };
+  int n = 0;
+  for (const auto& args : charts)
+    v.push_back({"study-chart-" + std::to_string(++n), {}, {Step{"study_frame", "", args}}});
+}
+
 }  // namespace
 
 std::vector<Case> cases() {
@@ -305,6 +334,7 @@ std::vector<Case> cases() {
   addChiSquare(v);
   addStart(v);
   addEnglish(v);
+  addStudy(v);
   return v;
 }
 

@@ -27,7 +27,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 root=$work/root
 dpkg -x "$deb" "$root"
 programs=(gen_uniform01 gen_uniform gen_exponential gen_normal gen_discrete
-          hist_h3 hist_h hist_h1 hist_h2 chisq_normal sample_text)
+          hist_h3 hist_h hist_h1 hist_h2 chisq_normal sample_text sample_study)
 for p in "${programs[@]}"; do
   [[ -x $root/usr/bin/$p ]] || fail "no /usr/bin/$p"
   [[ -e $root/usr/share/man/man1/$p.1.gz ]] || fail "no manual page $p.1.gz"
@@ -36,7 +36,7 @@ for p in "${programs[@]}"; do
 done
 # The Russian pages name the same options and pages as the English ones.
 words() { MANWIDTH=1000 man -l "$1" 2>/dev/null | grep -oE -- '--[a-z]+|[a-z_0-9]+\(1\)' | sort -u | tr '\n' ' '; }
-for page in gen_uniform01 hist_h3 chisq_normal sample_text; do
+for page in gen_uniform01 hist_h3 chisq_normal sample_text sample_study; do
   en=$(words "$root/usr/share/man/man1/$page.1.gz")
   ru=$(words "$root/usr/share/man/ru/man1/$page.1.gz")
   [[ $en == "$ru" ]] || fail "$page: the English page names $en, the Russian one $ru"

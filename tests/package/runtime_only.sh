@@ -14,7 +14,7 @@ for said in "Tests: off (GoogleTest not found" "Tests: OFF; benchmarks: OFF"; do
   grep -qF "$said" <<<"$log" || { echo "the configure does not say \"$said\":" >&2; echo "$log" >&2; exit 1; }
 done
 cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log" >&2; exit 1; }
-expected="chisq_normal gen_discrete gen_exponential gen_normal gen_uniform gen_uniform01 hist_h hist_h1 hist_h2 hist_h3 sample_text"
+expected="chisq_normal gen_discrete gen_exponential gen_normal gen_uniform gen_uniform01 hist_h hist_h1 hist_h2 hist_h3 sample_study sample_text"
 built=$(ls "$dir/bin" | sort | tr '\n' ' ')
 [[ ${built% } == "$expected" ]] || { echo "built: $built; expected: $expected" >&2; exit 1; }
 echo "runtime only: configured without the test packages and built the programs alone"

@@ -175,7 +175,7 @@ RunResult watch(Watch& w) {
     const double t = now();
     if (!sigintSent && w.options->sigintAfterSeconds >= 0 &&
         t >= start + w.options->sigintAfterSeconds && !reaped) {
-      ::kill(w.signalGroup ? -w.pid : w.pid, SIGINT);
+      ::kill(w.signalGroup ? -w.pid : w.pid, w.options->signalSent);
       sigintSent = true;
     }
     if (!reaped && t >= deadline) {

@@ -9,6 +9,7 @@
 #ifndef TESTS_SUPPORT_PROCESS_H_
 #define TESTS_SUPPORT_PROCESS_H_
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,7 @@ struct RunOptions {
   std::string stdinPath;           // opened as standard input (a file or a FIFO), not a pipe
   bool keepStdinOpen = false;      // the stdin pipe stays open after the bytes: reads block
   double sigintAfterSeconds = -1;  // SIGINT to the child this long after its start (>= 0)
+  int signalSent = SIGINT;         // the signal sigintAfterSeconds sends
   std::vector<TypingStep> steps;   // runInPty only
   std::vector<std::string> args;   // after the program's path: --help, sample_text FILE
 };

@@ -32,8 +32,8 @@ const Road = {
 };
 
 // The native run of each step, in one directory, as the page will run them.
-function native(program, input, env = {}) {
-  const r = spawnSync(path.join(nativeBin, program), { cwd: work, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', ...env } });
+function native(program, input, env = {}, cwd = work) {
+  const r = spawnSync(path.join(nativeBin, program), { cwd, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', ...env } });
   return { out: r.stdout, code: r.status };
 }
 const expected = {
@@ -43,20 +43,74 @@ const expected = {
   chisq_normal: native('chisq_normal', Road.chisq_normal),
 };
 expected.h3 = fs.readFileSync(path.join(work, 'h3'));
+expected.h3text = spawnSync(path.join(nativeBin, 'sample_text'), ['h3'], { cwd: work }).stdout;
 const frame = fs.readFileSync(path.join(work, 'native.pgm'));
 const frameHeader = /^P5\n(\d+) (\d+)\n255\n/.exec(frame.toString('latin1', 0, 20));
 const [frameWidth, frameHeight] = [Number(frameHeader[1]), Number(frameHeader[2])];
 const framePixels = frame.subarray(frameHeader[0].length);
 for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expected[step].code, 0, step);
 
+// A PNG's pixels as gray bytes (0 or 255 for one-bit pictures), any filter, no interlace.
+function decodePng(bytes) {
+  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
+  let at = 8;
+  let width;
+  let height;
+  let depth;
+  let colour;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') [width, height, depth, colour] = [body.readUInt32BE(0), body.readUInt32BE(4), body[8], body[9]];
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  assert.equal(colour, 0, 'grayscale');
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = Math.ceil((width * depth) / 8);
+  const lines = [];
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    const bpp = Math.max(1, depth / 8);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? line[i - bpp] : 0;
+      const b = previous[i];
+      const c = i >= bpp ? previous[i - bpp] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a);
+      const pb = Math.abs(p - b);
+      const pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + predictor) & 255;
+    }
+    lines.push(line);
+    previous = line;
+  }
+  const gray = Buffer.alloc(width * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      gray[y * width + x] = depth === 8 ? lines[y][x] : (lines[y][x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    }
+  }
+  return { width, height, gray };
+}
+spawnSync(path.join(nativeBin, 'hist_h3'), ['--png', path.join(work, 'native.png')], { cwd: work, input: Road.hist_h3 });
+const nativePicture = decodePng(fs.readFileSync(path.join(work, 'native.png')));
+
 const failures = [];
+let current = '';  // the browser that runs the steps
 async function step(name, body) {
+  const named = current ? `${current}: ${name}` : name;
   try {
     await body();
-    console.log(`ok   ${name}`);
+    console.log(`ok   ${named}`);
   } catch (e) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${e.stack ?? e}`);
+    failures.push(named);
+    console.log(`FAIL ${named}\n${e.stack ?? e}`);
   }
 }
 
@@ -80,217 +134,656 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-const server = await serve(site, 0);
+const refused = new Set();  // paths the server fails as a broken network would
+let offline = false;        // and all of them
+const server = await serve(site, 0, { refuse: (p) => offline || refused.has(p) });
 const url = `http://127.0.0.1:${server.address().port}/`;
-const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium will not start as root otherwise
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath(), headless: true, args,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
-});
+const chromiumArgs = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                      '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) chromiumArgs.push('--no-sandbox');  // Chromium will not start as root otherwise
+// Firefox drives over WebDriver BiDi; the test runs in each browser found.
+const firefoxPath = process.env.FIREFOX ?? ['/usr/bin/firefox-esr', '/usr/bin/firefox'].find((p) => fs.existsSync(p));
+const kinds = ['chromium', ...(firefoxPath ? ['firefox'] : [])];
+for (const kind of kinds) {
+  refused.clear();
+  offline = false;
+  const browser = kind === 'firefox'
+    ? await puppeteer.launch({
+      browser: 'firefox', protocol: 'webDriverBiDi', executablePath: firefoxPath, headless: true,
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-firefox-')),
+    })
+    : await puppeteer.launch({
+      executablePath: chromiumPath(), headless: true, args: chromiumArgs,
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
+    });
+  current = kind;
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1360, height: 1080 });
+  page.on('pageerror', (e) => console.log('page error:', e.message));
 
-const page = await browser.newPage();
-await page.setViewport({ width: 1360, height: 1080 });
-page.on('pageerror', (e) => console.log('page error:', e.message));
+  const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
+  const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
+  const waitFor = (fn, arg) => page.waitForFunction(fn, { timeout: 20000 }, arg);
+  const outputHas = (text) => waitFor((t) => {
+    const bytes = window.samplesPage.output;
+    return new TextDecoder('latin1').decode(Uint8Array.from(bytes)).includes(t);
+  }, text);
+  // Until the output holds n line ends (CR LF).
+  const outputLines = (n) => waitFor((count) => {
+    const bytes = window.samplesPage.output;
+    let ends = 0;
+    for (let i = 1; i < bytes.length; ++i) if (bytes[i - 1] === 13 && bytes[i] === 10) ++ends;
+    return ends >= count;
+  }, n);
 
-const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
-const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
-const waitFor = (fn, arg) => page.waitForFunction(fn, { timeout: 20000 }, arg);
-const outputHas = (text) => waitFor((t) => {
-  const bytes = window.samplesPage.output;
-  return new TextDecoder('latin1').decode(Uint8Array.from(bytes)).includes(t);
-}, text);
-// Until the output holds n line ends (CR LF).
-const outputLines = (n) => waitFor((count) => {
-  const bytes = window.samplesPage.output;
-  let ends = 0;
-  for (let i = 1; i < bytes.length; ++i) if (bytes[i - 1] === 13 && bytes[i] === 10) ++ends;
-  return ends >= count;
-}, n);
-
-// Runs a program from the list, typing each line of `lines` once the output holds
-// `waits[i]` line ends; resolves with the run's exit code.
-async function runInPage(program, lines, waits) {
-  const runs = (await state()).runs;
-  await page.click(`button[data-program=${program}]`);
-  await waitFor((p) => window.samplesPage.running === p, program);
-  for (let i = 0; i < lines.length; ++i) {
-    await outputLines(waits[i]);
-    if (lines[i] !== '') await page.keyboard.type(lines[i]);
+  // Runs a program from the list, typing each line of `lines` once the output holds
+  // `waits[i]` line ends; resolves with the run's exit code.
+  // A line is typed text, or a list of text and key names ({ key: 'ArrowLeft' }).
+  async function typeLine(line) {
+    for (const part of typeof line === 'string' ? [line] : line) {
+      if (typeof part === 'string') {
+        if (part !== '') await page.keyboard.type(part);
+      } else {
+        await page.keyboard.press(part.key);
+      }
+    }
     await page.keyboard.press('Enter');
   }
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  return (await state()).lastExit.code;
-}
 
-const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
-  .catch(() => null);
-
-await page.goto(url);
-await page.waitForSelector('button[data-program=gen_normal]');
-
-await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
-  // Four prompts, each on a line of its own, then the listing and its line end. The size
-  // is corrected before Enter, as the terminal's line editing allows.
-  const code = await runInPage('gen_normal', ['0', '209\b\b00', '10', '2', ''], [1, 2, 3, 4, 5]);
-  assert.equal(code, 0);
-  assert.deepEqual(await output(), expected.gen_normal.out);
-  assert.equal(await records('h3'), '200');
-  // Code page 866 shown as Cyrillic: the prompts' own letters.
-  const shown = await page.evaluate(() => window.samplesPage.screenText());
-  assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
-  assert.match(shown, /V1=\n200\n/);
-});
-
-await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=hist_h3]');
-  await outputLines(1);
-  await page.keyboard.type('200');
-  await page.keyboard.press('Enter');
-  await outputHas('39');  // the bin-count prompt, which does not end its line
-  await page.keyboard.type('12');
-  await page.keyboard.press('Enter');
-  await outputLines(1 + 2 * 12);  // two lines a bin
-  await page.keyboard.press('Enter');  // the table's wait: the chart opens
-  await waitFor(() => window.samplesPage.frames > 0);
-  const canvas = await page.evaluate(() => {
-    const c = document.getElementById('chart');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const gray = [];
-    let colourful = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      gray.push(data[i]);
-      if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+  async function runInPage(program, lines, waits) {
+    const runs = (await state()).runs;
+    await page.click(`button[data-program=${program}]`);
+    await waitFor((p) => window.samplesPage.running === p, program);
+    for (let i = 0; i < lines.length; ++i) {
+      await outputLines(waits[i]);
+      await typeLine(lines[i]);
     }
-    return { width: c.width, height: c.height, gray, colourful,
-             css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth,
-             shownHeight: c.clientHeight };
-  });
-  assert.equal(canvas.width, frameWidth);
-  assert.equal(canvas.height, frameHeight);
-  assert.equal(canvas.colourful, 0);
-  assert.equal(canvas.css, 'pixelated');
-  assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
-  // Tall pixels of the mode stay whole rows at that scale.
-  assert.equal(canvas.shownHeight % (frameHeight * (canvas.shownWidth / frameWidth)), 0);
-  let differing = 0;
-  for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
-  assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
-  if (screenshot) await page.screenshot({ path: screenshot });
-  await page.click('#chart');  // the chart's wait ends as with Enter
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  assert.equal((await state()).lastExit.code, 0);
-  assert.deepEqual(await output(), expected.hist_h3.out);
-});
-
-await step('chisq_normal: the report equal to the native bytes', async () => {
-  const code = await runInPage('chisq_normal', [''], [23]);  // header, 20 rows, blank, closing
-  assert.equal(code, 0);
-  assert.deepEqual(await output(), expected.chisq_normal.out);
-  const shown = await page.$eval('#status', (e) => e.textContent);
-  assert.match(shown, /chisq_normal ended with exit code 0: normal end/);
-});
-
-await step('a reload keeps "h3"', async () => {
-  await page.reload();
-  await page.waitForSelector('#files tr[data-file="h3"]');
-  assert.equal(await records('h3'), '200');
-  const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
-  assert.equal(stored, String(expected.h3.length));
-});
-
-await step('download "h3", upload it as "h1"', async () => {
-  const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
-    [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-  assert.deepEqual(Buffer.from(downloaded), expected.h3);
-  assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
-  const file = path.join(work, 'sample-from-elsewhere');
-  fs.writeFileSync(file, expected.h3);
-  await page.select('#upload-name', 'h1');
-  await (await page.$('#upload')).uploadFile(file);
-  await page.waitForSelector('#files tr[data-file="h1"]');
-  assert.equal(await records('h1'), '200');
-});
-
-await step('Ctrl-C at a prompt ends the run with 255', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=gen_uniform01]');
-  await outputHas('SEED=');
-  await page.keyboard.type('0');
-  await page.keyboard.press('Enter');
-  await outputHas('V1=');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('c');
-  await page.keyboard.up('Control');
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  assert.equal((await state()).lastExit.code, 255);
-  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255: ended by Ctrl-C/);
-  assert.equal(await records('h'), null, 'no sample file at a break before the size');
-});
-
-await step('Ctrl-Z and Enter at the first prompt: the dialogue abandoned, as natively', async () => {
-  const runs = (await state()).runs;
-  await page.click('button[data-program=gen_uniform01]');
-  await outputHas('SEED=');
-  await page.keyboard.down('Control');
-  await page.keyboard.press('z');
-  await page.keyboard.up('Control');
-  await page.keyboard.press('Enter');
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  const native99 = native('gen_uniform01', '\x1a\n');
-  assert.equal((await state()).lastExit.code, native99.code);
-  assert.deepEqual(await output(), native99.out);
-  assert.equal(await records('h'), null, 'no sample file');
-  assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99: the input ended/);
-});
-
-// --- Figures.
-function gzipSize(dir) {
-  let total = 0;
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
-    const file = path.join(entry.parentPath ?? entry.path, entry.name);
-    if (!entry.isFile() || entry.name === 'run.mjs') continue;  // the runner is for node only
-    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    return (await state()).lastExit.code;
   }
-  return total;
-}
 
-const firstPrompt = [];
-for (let i = 0; i < 5; ++i) {
-  const fresh = await browser.newPage();
-  await fresh.goto(`${url}?program=gen_normal`);
-  await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 20000 });
-  firstPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
-  await fresh.close();
-}
-firstPrompt.sort((a, b) => a - b);
+  const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
+    .catch(() => null);
 
-const pageRuns = [];
-for (let i = 0; i < 5; ++i) {
-  const runs = (await state()).runs;
-  const t0 = Date.now();
-  await page.click('button[data-program=gen_normal]');
-  await waitFor(() => window.samplesPage.running === 'gen_normal');
-  await page.keyboard.type('0\r500\r10\r2\r\r');  // typed ahead, as a fast typist would
-  await waitFor((n) => window.samplesPage.runs > n, runs);
-  pageRuns.push(Date.now() - t0);
-}
-pageRuns.sort((a, b) => a - b);
-const nativeRuns = [];
-for (let i = 0; i < 5; ++i) {
-  const t0 = process.hrtime.bigint();
-  native('gen_normal', '0\n500\n10\n2\n\n');
-  nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
-}
-nativeRuns.sort((a, b) => a - b);
+  await page.goto(url);
+  await page.waitForSelector('button[data-program=gen_normal]');
 
-console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
-console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
-console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
+  await step('gen_normal: SEED 0, 200 values, mean 10, standard deviation 2', async () => {
+    // Four prompts, each on a line of its own, then the listing and its line end. The size
+    // is corrected before Enter, as the terminal's line editing allows.
+    // The answers are edited before Enter: Backspace, Home, Left, Delete, End, and Up and
+    // Down through the answers given before; the program receives the lines shown.
+    const [Left, Right, Home, End, Delete, Up, Down] =
+      ['ArrowLeft', 'ArrowRight', 'Home', 'End', 'Delete', 'ArrowUp', 'ArrowDown'].map((key) => ({ key }));
+    const code = await runInPage('gen_normal', [
+      ['9', { key: 'Backspace' }, '0'],
+      ['00', Home, '2', End],
+      ['1x0', Left, Left, Delete, Right, Right],
+      ['7', Up, Up, Up, Down, Down, Down, { key: 'Backspace' }, '2'],
+      '',
+    ], [1, 2, 3, 4, 5]);
+    assert.equal(code, 0);
+    assert.deepEqual(await output(), expected.gen_normal.out);
+    assert.equal(await records('h3'), '200');
+    // Code page 866 shown as Cyrillic: the prompts' own letters.
+    const shown = await page.evaluate(() => window.samplesPage.screenText());
+    assert.match(shown, /BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA {8}SEED=\n0\n/);  // the answer echoed
+    assert.match(shown, /V1=\n200\n/);
+    assert.match(shown, /\n10\n[^\n]*\n2\n/);
+  // The road goes on to the histogram of "h3".
+  assert.equal(await page.$eval('#next button', (b) => b.dataset.next), 'hist_h3');
+  });
 
-await browser.close();
+  await step('hist_h3: 12 bins, the chart equal to the native framebuffer', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=hist_h3]');
+    await outputLines(1);
+    // The size from the history: Up three times past "2" and "10" to "200".
+    await typeLine([{ key: 'ArrowUp' }, { key: 'ArrowUp' }, { key: 'ArrowUp' }]);
+    await outputHas('39');  // the bin-count prompt, which does not end its line
+    await page.keyboard.type('12');
+    await page.keyboard.press('Enter');
+    await outputLines(1 + 2 * 12);  // two lines a bin
+    await page.keyboard.press('Enter');  // the table's wait: the chart opens
+    await waitFor(() => window.samplesPage.frames > 0);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('chart');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const gray = [];
+      let colourful = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        gray.push(data[i]);
+        if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+      }
+      return { width: c.width, height: c.height, gray, colourful,
+               css: getComputedStyle(c).imageRendering, shownWidth: c.clientWidth,
+               shownHeight: c.clientHeight };
+    });
+    assert.equal(canvas.width, frameWidth);
+    assert.equal(canvas.height, frameHeight);
+    assert.equal(canvas.colourful, 0);
+    assert.equal(canvas.css, 'pixelated');
+    assert.equal(canvas.shownWidth % frameWidth, 0, 'an integer scale');
+    // Tall pixels of the mode stay whole rows at that scale.
+    assert.equal(canvas.shownHeight % (frameHeight * (canvas.shownWidth / frameWidth)), 0);
+    let differing = 0;
+    for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
+    assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
+    if (screenshot && kind === 'chromium') await page.screenshot({ path: screenshot });
+    // The picture saved from the page: the native --png's pixels, 640 x 400.
+    await page.click('#save-png');
+    await waitFor(() => window.samplesPage.lastDownload?.name === 'hist_h3.png');
+    const saved = decodePng(Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes)));
+    assert.deepEqual([saved.width, saved.height], [640, 400]);
+    assert.deepEqual([nativePicture.width, nativePicture.height], [640, 400]);
+    assert.ok(saved.gray.equals(nativePicture.gray), 'the saved picture differs from the native --png');
+    // The chart as text: its twelve bins with their frequencies.
+    const alternative = await page.$eval('#chart-text', (e) => e.textContent);
+    assert.match(alternative, /12 bins/);
+    assert.equal(alternative.match(/^bin \d+: from \S+ to \S+, relative frequency \S+$/gm)?.length, 12);
+    assert.match(await page.$eval('#chart', (c) => c.getAttribute('aria-label')), /Histogram of the sample file "h3"/);
+    assert.match(await page.$eval('#hint', (e) => (e.hidden ? '' : e.textContent)), /press Enter/);
+    // No violations of levels A and AA with the most of the page shown.
+    await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/axe-core/axe.min.js') });
+    const violations = await page.evaluate(async () => (await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(violations, []);
+    await page.click('#chart');  // the chart's wait ends as with Enter
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), expected.hist_h3.out);
+  });
+
+  await step('chisq_normal: the report equal to the native bytes', async () => {
+    const code = await runInPage('chisq_normal', [''], [23]);  // header, 20 rows, blank, closing
+    assert.equal(code, 0);
+    assert.deepEqual(await output(), expected.chisq_normal.out);
+    const shown = await page.$eval('#status', (e) => e.textContent);
+    assert.match(shown, /chisq_normal ended \(exit code 0\): the run ended normally/);
+  });
+
+  await step('a reload keeps "h3"', async () => {
+    await page.reload();
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    assert.equal(await records('h3'), '200');
+    const stored = await page.$eval('#files tr[data-file="h3"] td:nth-child(3)', (td) => td.textContent);
+    assert.equal(stored, String(expected.h3.length));
+  });
+
+  await step('download "h3", upload it as "h1"', async () => {
+    const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(downloaded), expected.h3);
+    assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
+    const file = path.join(work, 'sample-from-elsewhere');
+    fs.writeFileSync(file, expected.h3);
+    await page.select('#upload-name', 'h1');
+    await (await page.$('#upload')).uploadFile(file);
+    await page.waitForSelector('#files tr[data-file="h1"]');
+    assert.equal(await records('h1'), '200');
+  });
+
+  const filesSaid = () => page.$eval('#files-status', (e) => e.textContent);
+  async function uploadAs(name, kind, bytes) {
+    const file = path.join(work, `upload-${kind}-${name}`);
+    fs.writeFileSync(file, bytes);
+    await page.select('#upload-name', name);
+    await page.select('#upload-kind', kind);
+    const before = await filesSaid();
+    await (await page.$('#upload')).uploadFile(file);
+    await waitFor((b) => document.getElementById('files-status').textContent !== b, before);
+    return filesSaid();
+  }
+
+  await step('uploads refused with the reason: text, part records, no six-byte reals', async () => {
+    const junk = Buffer.alloc(1 << 20);
+    for (let i = 0; i < junk.length; ++i) junk[i] = (i * 2654435761) >>> 24;
+    const zeroWithBits = Buffer.from(expected.h3);
+    zeroWithBits[6 * 17] = 0;  // record 18's exponent
+    const cases = [
+      ['h2', Buffer.from('0.5\n0.25\n'), /the file is text/],
+      ['h3', junk, /1048576 bytes are not a whole number of 6-byte records/],
+      ['h2', zeroWithBits, /record 18 is not a six-byte real/],
+      ['b', Buffer.from([1, 0, 2]), /3 bytes are not a whole number of 2-byte records/],
+    ];
+    for (const [name, bytes, reason] of cases) {
+      const stored = await records(name);
+      assert.match(await uploadAs(name, 'binary', bytes), reason);
+      assert.equal(await records(name), stored, `${name} unchanged`);
+    }
+  });
+
+  await step('"h3" as text, and back from text as "h2": the same bytes', async () => {
+    await page.click('#files tr[data-file="h3"] button.as-text');
+    await waitFor(() => window.samplesPage.lastDownload?.name === 'h3.txt');
+    const text = Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes));
+    assert.deepEqual(text, expected.h3text);
+    assert.match(await uploadAs('h2', 'text', text), /is now h2/);
+    const h2 = await page.$eval('#files tr[data-file="h2"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(h2), expected.h3);
+    // A bad line: refused with its number, nothing written.
+    assert.match(await uploadAs('h', 'text', Buffer.from('1.5\nabc\n')), /line 2/);
+    assert.equal(await records('h'), null);
+  });
+
+  await step('delete asks nothing but offers undo', async () => {
+    await page.click('#files tr[data-file="h2"] button.delete');
+    await waitFor(() => !document.querySelector('#files tr[data-file="h2"]'));
+    assert.match(await filesSaid(), /h2 deleted/);
+    await page.click('#files-status button');
+    await page.waitForSelector('#files tr[data-file="h2"]');
+    assert.equal(await records('h2'), '200');
+  });
+
+  await step('Ctrl-C at a prompt ends the run with 255', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await outputHas('V1=');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 255);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 255\): the run was ended by Ctrl-C/);
+    assert.equal(await records('h'), null, 'no sample file at a break before the size');
+  });
+
+  await step('Ctrl-Z and Enter at the first prompt: the dialogue abandoned, as natively', async () => {
+    const runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Enter');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    const native99 = native('gen_uniform01', '\x1a\n');
+    assert.equal((await state()).lastExit.code, native99.code);
+    assert.deepEqual(await output(), native99.out);
+    assert.equal(await records('h'), null, 'no sample file');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99\): the input ended before the last answer/);
+  });
+
+    await step('keyboard: Esc then Tab leaves the terminal; the focus order; Ctrl-C on the chart', async () => {
+    await page.focus('#terminal textarea');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => document.getElementById('terminal').contains(document.activeElement)),
+      'Tab alone stays in the terminal');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
+      'Esc, Tab leaves it');
+    await page.focus('#terminal textarea');
+    await page.keyboard.press('Escape');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
+      'Esc, Shift-Tab leaves it');
+    // The order: the programs, the terminal, the chart, the files.
+    const order = await page.evaluate(() => ['#programs button', '#terminal textarea', '#chart', '#files a']
+      .map((s) => document.querySelector(s))
+      .every((e, i, all) => i === 0 || (all[i - 1].compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING)));
+    assert.ok(order);
+    // Ctrl-C reaches the program while the chart has the focus.
+    const runs = (await state()).runs;
+    await page.click('button[data-program=hist_h3]');
+    await outputLines(1);
+    await typeLine('200');
+    await outputHas('39');
+    await typeLine('12');
+    await outputLines(1 + 2 * 12);
+    await page.keyboard.press('Enter');
+    await waitFor(() => document.activeElement === document.getElementById('chart'));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 255);
+  });
+
+  await step('a phone and a projector: nothing wider than the window, all 80 columns shown', async () => {
+    for (const [width, height] of [[390, 844], [1024, 768], [1920, 1080]]) {
+      await page.setViewport({ width, height });
+      await page.click('#chart').catch(() => {});
+      await new Promise((resolve) => setTimeout(resolve, 300));  // the terminal's refit
+      const layout = await page.evaluate(() => {
+        const frame = document.getElementById('terminal-frame');
+        const screen = document.querySelector('#terminal .xterm-screen');
+        const wide = [...document.querySelectorAll('body *')]
+          .filter((e) => !frame.contains(e) && e.getBoundingClientRect().right > window.innerWidth + 0.5)
+          .map((e) => e.tagName + (e.id ? `#${e.id}` : ''));
+        return { page: document.documentElement.scrollWidth, window: window.innerWidth, wide,
+                 screen: screen.getBoundingClientRect().width, frame: frame.clientWidth,
+                 chart: document.getElementById('chart').getBoundingClientRect().width };
+      });
+      assert.ok(layout.page <= layout.window, `${width}: the page is ${layout.page} px wide`);
+      assert.deepEqual(layout.wide, [], `${width}: wider than the window`);
+      assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
+      assert.ok(layout.chart <= layout.window, `${width}: the chart`);
+    }
+    // The text size for a projector: a larger terminal font where the columns have room.
+    const fontAt = () => page.evaluate(() => parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows')).fontSize));
+    const normal = await fontAt();
+    await page.select('#font-size', '1.75');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const large = await fontAt();
+    assert.ok(large > normal * 1.5, `the projector's font: ${large} px against ${normal} px`);
+    assert.ok(await page.evaluate(() => document.querySelector('#terminal .xterm-screen').getBoundingClientRect().width
+      <= document.getElementById('terminal-frame').clientWidth), 'all 80 columns at the large size');
+    await page.select('#font-size', '1');
+    await page.setViewport({ width: 1360, height: 1080 });
+  });
+
+  await step('the screen-reader mode: a switch, kept across a reload', async () => {
+    const tree = () => page.evaluate(() => document.querySelector('#terminal .xterm-accessibility') !== null);
+    assert.equal(await tree(), false);
+    await page.click('#reader');
+    await waitFor(() => document.querySelector('#terminal .xterm-accessibility') !== null);
+    await page.reload();
+    await page.waitForSelector('#terminal .xterm-screen');
+    assert.equal(await tree(), true);
+    assert.equal(await page.$eval('#reader', (e) => e.checked), true);
+    await page.click('#reader');
+    await waitFor(() => document.querySelector('#terminal .xterm-accessibility') === null);
+  });
+
+  await step('a link that repeats a run, and the link of the run just made', async () => {
+    await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
+    await waitFor(() => window.samplesPage.running === 'gen_normal');
+    await outputLines(5);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), expected.gen_normal.out);
+    await page.click('#copy-link');
+    const link = new URL(await page.$eval('#link', (e) => e.value));
+    assert.equal(link.searchParams.get('program'), 'gen_normal');
+    assert.equal(link.searchParams.get('answers'), '0,200,10,2');
+    assert.equal(link.searchParams.get('args'), null);
+    await page.goto(url);
+    await page.waitForSelector('#files tr[data-file="h3"]');
+  });
+
+  await step('two tabs: a run waits for the other tab to end, then reads its new file', async () => {
+    const other = await browser.newPage();
+    await other.goto(url);
+    await other.waitForSelector('button[data-program=gen_normal]');
+    await other.click('button[data-program=gen_normal]');
+    await other.waitForFunction(() => window.samplesPage.output.length > 0);
+    await page.bringToFront();
+    await page.click('button[data-program=hist_h3]');
+    await waitFor(() => /waits for the run in another tab/.test(document.getElementById('status').textContent));
+    await other.bringToFront();
+    await other.keyboard.type('3\r50\r1\r1\r\r');
+    await other.waitForFunction(() => window.samplesPage.runs > 0);
+    await page.bringToFront();
+    await outputLines(1);  // hist_h3's first prompt names the record count of the new file
+    const elsewhere = fs.mkdtempSync(path.join(work, 'tabs-'));
+    native('gen_normal', '3\n50\n1\n1\n\n', {}, elsewhere);
+    const first = native('hist_h3', '\x1a\n', {}, elsewhere).out;
+    const shown = await output();
+    assert.deepEqual(shown.subarray(0, shown.indexOf(10) + 1), first.subarray(0, first.indexOf(10) + 1));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor(() => window.samplesPage.running === null);
+    await other.close();
+  });
+
+  await step('a reload during the final wait keeps the sample just written', async () => {
+    const elsewhere = fs.mkdtempSync(path.join(work, 'reload-'));
+    const answers = ['7', '100', '5', '1'];
+    native('gen_normal', `${answers.join('\n')}\n\n`, {}, elsewhere);
+    const written = fs.readFileSync(path.join(elsewhere, 'h3'));
+    await page.click('button[data-program=gen_normal]');
+    for (let i = 0; i < answers.length; ++i) {
+      await outputLines(i + 1);
+      await typeLine(answers[i]);
+    }
+    await outputLines(5);  // the listing: the program waits for the final Enter
+    await waitFor(() => !document.getElementById('hint').hidden);
+    assert.match(await page.$eval('#hint', (e) => e.textContent), /gen_normal .*press Enter/);
+    // The store takes the file a moment after the close.
+    await waitFor(() => new Promise((resolve) => {
+      const open = indexedDB.open('random-samples');
+      open.onsuccess = () => {
+        const get = open.result.transaction('files').objectStore('files').get('h3');
+        get.onsuccess = () => { open.result.close(); resolve(get.result?.length === 600); };
+      };
+    }));
+    await page.reload();
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    assert.equal(await records('h3'), '100');
+    const stored = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
+      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
+    assert.deepEqual(Buffer.from(stored), written);
+  });
+
+  await step('offline: a reload with no network runs the programs from the service worker', async () => {
+    await waitFor(() => window.samplesPage.offline === true);
+    const version = (await state()).version;
+    assert.match(await page.$eval('#offline', (e) => e.textContent), new RegExp(`Available offline \\(version ${version}\\)`));
+    offline = true;
+    try {
+      await page.reload();
+      await page.waitForSelector('#files tr[data-file="h3"]');
+      for (const program of ['gen_discrete', 'hist_h2']) {
+        const runs = (await state()).runs;
+        await page.click(`button[data-program=${program}]`);
+        await waitFor(() => window.samplesPage.output.length > 0);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('c');
+        await page.keyboard.up('Control');
+        await waitFor((n) => window.samplesPage.runs > n, runs);
+        assert.equal((await state()).lastExit.code, 255, program);
+      }
+    } finally {
+      offline = false;
+    }
+  });
+
+  await step('a new build: kept whole beside the old one, and the page offers to switch to it', async () => {
+    // A copy of the site on a server of its own (an origin of its own), then changed.
+    const copy = fs.mkdtempSync(path.join(work, 'site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const copyServer = await serve(copy, 0);
+    const copyUrl = `http://127.0.0.1:${copyServer.address().port}/`;
+    const tab = await browser.newPage();
+    try {
+      await tab.goto(copyUrl);
+      await tab.waitForFunction(() => window.samplesPage.offline === true, { timeout: 20000 });
+      const before = await tab.evaluate(() => window.samplesPage.version);
+      fs.appendFileSync(path.join(copy, 'style.css'), '\n/* the next build */\n');
+      const finish = spawnSync('node', [path.join(path.dirname(new URL(import.meta.url).pathname), '../finish-site.mjs'), copy]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+      await tab.reload();
+      await tab.waitForFunction(() => /A new version of the page is ready/.test(document.getElementById('offline').textContent), { timeout: 20000 });
+      // Until the switch, the page runs the old build whole.
+      assert.equal(await tab.evaluate(() => window.samplesPage.version), before);
+      await Promise.all([tab.waitForNavigation(), tab.click('#offline button')]);
+      await tab.waitForFunction((v) => window.samplesPage.offline === true && window.samplesPage.version !== v,
+        { timeout: 20000 }, before);
+      const after = await tab.evaluate(() => window.samplesPage.version);
+      assert.deepEqual(await tab.evaluate(() => caches.keys()), [`random-samples-${after}`]);
+      const css = await tab.evaluate(async () => (await (await fetch('style.css')).text()));
+      assert.match(css, /the next build/);
+    } finally {
+      await tab.close();
+      copyServer.close();
+    }
+  });
+
+  await step('a program that cannot be fetched: one sentence, try again, nothing left disabled', async () => {
+    // The network as it fails, with no offline copy to fall back on.
+    await page.evaluate(async () => {
+      for (const registration of await navigator.serviceWorker.getRegistrations()) await registration.unregister();
+      for (const key of await caches.keys()) await caches.delete(key);
+    });
+    refused.clear();
+    refused.add('/sw.js');
+    for (const file of ['/programs/samples.js', '/programs/samples.wasm']) {
+      // A fresh page: the programs are fetched once a page.
+      await page.reload();
+      await page.waitForSelector('button[data-program=gen_uniform]');
+      refused.add(file);
+      let runs = (await state()).runs;
+      await page.click('button[data-program=gen_uniform]');
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      assert.equal((await state()).lastExit.code, null, file);
+      assert.match(await page.$eval('#status', (e) => e.textContent), /gen_uniform could not be loaded/);
+      const disabled = await page.$$eval('button, input, select, textarea',
+        (all) => all.filter((e) => e.disabled).map((e) => e.outerHTML));
+      assert.deepEqual(disabled, [], file);
+      assert.equal(await page.$eval('#retry', (b) => b.hidden), false);
+      refused.delete(file);
+      runs = (await state()).runs;
+      await page.click('#retry');
+      await outputHas('SEED=');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      assert.equal((await state()).lastExit.code, 255, file);
+      assert.equal(await page.$eval('#retry', (b) => b.hidden), true);
+    }
+    refused.clear();
+  });
+
+  await step('keys typed at once after the choice, while the programs still load, reach the program', async () => {
+    await page.reload();
+    await page.waitForSelector('button[data-program=gen_uniform01]');
+    await page.click('button[data-program=gen_uniform01]');
+    await page.keyboard.type('0\r5\r\r');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.deepEqual(await output(), native('gen_uniform01', '0\n5\n\n', {}, fs.mkdtempSync(path.join(work, 'ahead-'))).out);
+  });
+
+  await step('an answer that is no number: its letters in the message, the exit in plain words', async () => {
+    const code = await runInPage('gen_uniform01', ['ёж'], [1]);
+    assert.equal(code, 106);
+    assert.match(await page.evaluate(() => window.samplesPage.screenText()), /typed answer "ёж" is not a number \(error 106\)/);
+    assert.match(await page.$eval('#status', (e) => e.textContent),
+      /\(exit code 106\): the answer was not a number, so the run stopped; write decimals with a point/);
+  });
+
+  await step('the switches: explain, fit and English given to the programs as their arguments', async () => {
+    const dir = fs.mkdtempSync(path.join(work, 'options-'));
+    const road = [
+      ['gen_normal', ['--lang', 'en'], '0\n200\n10\n2\n\n'],
+      ['hist_h3', ['--fit', '--lang', 'en'], Road.hist_h3],
+      ['chisq_normal', ['--explain', '--lang', 'en'], Road.chisq_normal],
+    ];
+    for (const id of ['#opt-explain', '#opt-fit', '#opt-english']) await page.click(id);
+    try {
+      for (const [program, args, input] of road) {
+        const nativeProgram = program === 'hist_h3' ? 'hist_h3_frame' : program;
+        const r = spawnSync(path.join(nativeBin, nativeProgram), args, {
+          cwd: dir, input, env: { PATH: '/usr/bin:/bin', LANG: 'C', SAMPLES_FRAME_FILE: path.join(dir, 'frame.pgm') } });
+        const runs = (await state()).runs;
+        await page.click(`button[data-program=${program}]`);
+        await waitFor((p) => window.samplesPage.running === p, program);
+        await page.keyboard.type(input.replace(/\n/g, '\r'));  // typed ahead
+        await waitFor((n) => window.samplesPage.runs > n, runs);
+        assert.equal((await state()).lastExit.code, r.status, program);
+        assert.deepEqual(await output(), r.stdout, program);
+        assert.deepEqual((await state()).lastRun.args, args, program);
+        assert.equal(await page.$eval('#terminal', (e) => e.lang), 'en');
+        if (program === 'hist_h3') {
+          // The fitted law over the bars, pixel for pixel as natively.
+          const pgm = fs.readFileSync(path.join(dir, 'frame.pgm'));
+          const pixels = pgm.subarray(/^P5\n\d+ \d+\n255\n/.exec(pgm.toString('latin1', 0, 20))[0].length);
+          const shown = Buffer.from(await page.evaluate(() => {
+            const c = document.getElementById('chart');
+            const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            return Array.from({ length: data.length / 4 }, (_, i) => data[4 * i]);
+          }));
+          assert.ok(shown.equals(pixels), 'the --fit chart differs from the native framebuffer');
+          assert.ok(!shown.equals(framePixels), 'the --fit chart is the chart without it');
+        }
+      }
+    } finally {
+      for (const id of ['#opt-explain', '#opt-fit', '#opt-english']) await page.click(id);
+    }
+  });
+
+  // --- Figures.
+  if (kind === 'chromium') {
+    function gzipSize(dir) {
+      let total = 0;
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+        const file = path.join(entry.parentPath ?? entry.path, entry.name);
+        // The runner is for node only; the .gz and .br are the same files compressed.
+        if (!entry.isFile() || /^run\.mjs|\.(gz|br)$/.test(entry.name)) continue;
+        total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+      }
+      return total;
+    }
+
+    const firstPrompt = [];
+    for (let i = 0; i < 5; ++i) {
+      const fresh = await browser.newPage();
+      await fresh.goto(`${url}?program=gen_normal`);
+      await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 20000 });
+      firstPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
+      await fresh.close();
+    }
+    firstPrompt.sort((a, b) => a - b);
+
+    // The first prompt on a slow school network, the first visit (nothing cached, no
+    // service worker yet): 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips.
+    const slowPrompt = [];
+    let progress = [];
+    for (let i = 0; i < 3; ++i) {
+      const context = await browser.createBrowserContext();
+      const fresh = await context.newPage();
+      await fresh.emulateNetworkConditions({ download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 });
+      await fresh.goto(`${url}?program=gen_normal`);
+      await fresh.waitForFunction(() => window.samplesPage && window.samplesPage.firstOutputAt !== null, { timeout: 60000 });
+      slowPrompt.push(await fresh.evaluate(() => window.samplesPage.firstOutputAt));
+      progress = await fresh.evaluate(() => window.samplesPage.progress);
+      await context.close();
+    }
+    slowPrompt.sort((a, b) => a - b);
+    await step('a slow network: the status line counts the bytes of the programs as they come', async () => {
+      assert.ok(progress.length > 1, 'progress lines');
+      assert.match(progress[progress.length - 1], /gen_normal is loading: \d+ KiB of the programs have come/);
+    });
+
+    const pageRuns = [];
+    for (let i = 0; i < 5; ++i) {
+      const runs = (await state()).runs;
+      const t0 = Date.now();
+      await page.click('button[data-program=gen_normal]');
+      await waitFor(() => window.samplesPage.running === 'gen_normal');
+      await page.keyboard.type('0\r500\r10\r2\r\r');  // typed ahead, as a fast typist would
+      await waitFor((n) => window.samplesPage.runs > n, runs);
+      pageRuns.push(Date.now() - t0);
+    }
+    pageRuns.sort((a, b) => a - b);
+    const nativeRuns = [];
+    const timing = fs.mkdtempSync(path.join(work, 'timing-'));
+    for (let i = 0; i < 5; ++i) {
+      const t0 = process.hrtime.bigint();
+      native('gen_normal', '0\n500\n10\n2\n\n', {}, timing);
+      nativeRuns.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    nativeRuns.sort((a, b) => a - b);
+
+    console.log(`figure: site compressed (gzip -9, every file the page loads): ${(gzipSize(site) / 1024).toFixed(0)} KiB`);
+    console.log(`figure: navigation to the first prompt at 1.6 Mbit/s, 150 ms round trips, first visit: median ${slowPrompt[1].toFixed(0)} ms (${slowPrompt.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`figure: navigation to the first prompt: median ${firstPrompt[2].toFixed(0)} ms (${firstPrompt.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
+
+  }
+  await browser.close();
+}
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
 if (failures.length > 0) {

@@ -1,0 +1,26 @@
+// sample_study: many samples at once, the law of a statistic, and the teacher's key.
+#include <unistd.h>
+
+#include <thread>
+
+#include "lib/program_start.h"
+#include "lib/stop.h"
+#include "lib/system_console.h"
+#include "study/study_options.h"
+#include "study/study_run.h"
+
+int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The host says whether its output is a terminal; the page's workers take the key.
+  const bool outputTerminal = samples::isCharacterDevice(STDOUT_FILENO);
+  const bool progressTerminal = false;
+#else
+  const bool outputTerminal = isatty(STDOUT_FILENO) == 1;
+  const bool progressTerminal = isatty(STDERR_FILENO) == 1;
+#endif
+  const samples::StudyOptions options = samples::readStudyOptions(
+      {argc, argv}, static_cast<int>(std::thread::hardware_concurrency()), outputTerminal);
+  samples::startProgram("sample_study");
+  samples::halt(samples::runStudy(
+      options, {.output = outputTerminal, .progress = progressTerminal}));
+}

@@ -1,0 +1,62 @@
+// The command line of sample_study: options only, no dialogue. Everything is judged
+// before any file is touched: a bad option, value or range ends the run with one line
+// on standard error naming it, and exit code 2.
+//
+//   sample_study LAW [PARAMETER...] [--size N] (--seeds A..B | --seeds-from FILE)
+//                [--key FILE] [--samples DIR] [--of STATISTIC [--bins K] [--png FILE]]
+//                [--threads N]
+//
+// The law and its parameters are those of the generators (normal MEAN SD, uniform01,
+// uniform LOW HIGH, exponential MEAN, discrete), each parameter read by the programs'
+// own number reader and stored as a typed answer is (the nearest Real6). A parameter may
+// be negative: the words after the law are its parameters whatever they look like.
+#ifndef STUDY_STUDY_OPTIONS_H_
+#define STUDY_STUDY_OPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/command_line.h"
+#include "study/study_seed.h"
+
+namespace samples {
+
+// Parameters whose magnitude stays within this bound keep every sum, square and
+// boundary of every program far inside the Real6 range, so no seed can stop the run.
+inline constexpr std::int32_t MaxLawParameter = 1000000000;  // 10^9
+inline constexpr int MaxStudyThreads = 256;
+// The chart keeps 8 bytes a seed: at most 800 MB.
+inline constexpr std::int64_t MaxChartSeeds = 100000000;
+
+struct StudyOptions {
+  StudyLaw law;
+  std::int16_t size = 200;
+  // Either the range first..first+count-1, or the seeds of a file in its order.
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+  std::vector<std::int32_t> seedList;
+  bool fromFile = false;
+  const char* keyPath = nullptr;
+  const char* samplesDir = nullptr;
+  StudyStatistic of = StudyStatistic::None;
+  std::int16_t bins = 20;
+  const char* pngPath = nullptr;
+  int threads = 1;
+
+  std::int32_t seedAt(std::int64_t index) const {
+    return fromFile ? seedList[static_cast<std::size_t>(index)]
+                    : static_cast<std::int32_t>(first + index);  // first + index fits
+  }
+};
+
+// Reads the command line; --help and --version end the run with 0, a refusal with 2.
+// defaultThreads: the cores there are. stdoutIsTerminal: where the table would go.
+StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutIsTerminal);
+
+// The text of --help.
+std::string studyHelp();
+
+}  // namespace samples
+
+#endif  // STUDY_STUDY_OPTIONS_H_

@@ -1,0 +1,433 @@
+#include "study/study_run.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "histogram/chart.h"
+#include "lib/keyboard_break.h"
+#include "lib/write_all.h"
+#include "screen/png_picture.h"
+#include "study/study_chart.h"
+
+namespace samples {
+
+namespace {
+
+constexpr std::int64_t ChunkSeeds = 64;
+constexpr std::int64_t ChunksAheadPerThread = 4;
+constexpr std::size_t MaxTableSeeds = 100;
+
+void say(const std::string& text) {
+  const std::string line = "sample_study: " + text + "\n";
+  writeAll(2, line.data(), line.size());
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// The file's bytes under a temporary name in its directory, then renamed to path.
+bool writeWhole(const std::string& dir, const std::string& name, const std::string& bytes,
+                const std::string& tmpTag, std::string* error) {
+  const std::string path = dir + "/" + name;
+  const std::string tmp = dir + "/." + name + tmpTag;
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int err = 0;
+  if (fd < 0) {
+    *error = "cannot write \"" + path + "\": " + errnoText(errno);
+    return false;
+  }
+  const bool good = writeAll(fd, bytes.data(), bytes.size(), &err);
+  if (close(fd) != 0 && good) err = errno;
+  if (!good || err != 0 || rename(tmp.c_str(), path.c_str()) != 0) {
+    if (err == 0) err = errno;
+    unlink(tmp.c_str());
+    *error = "cannot write \"" + path + "\": " + errnoText(err);
+    return false;
+  }
+  return true;
+}
+
+// DIR/SEED/NAME: a new seed's directory is filled under a temporary name and renamed,
+// so that an interrupted run leaves no empty or half-filled SEED directory.
+bool writeSampleEntry(const char* dir, std::int32_t SEED, std::string_view name,
+                      const std::string& bytes, int thread, std::string* error) {
+  const std::string seedDir = std::string(dir) + "/" + std::to_string(SEED);
+  const std::string tmpTag = ".tmp" + std::to_string(thread);
+  struct stat st;
+  if (stat(seedDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return writeWhole(seedDir, std::string(name), bytes, tmpTag, error);
+  const std::string tmpDir = std::string(dir) + "/." + std::to_string(SEED) + tmpTag;
+  if (mkdir(tmpDir.c_str(), 0777) != 0 && errno != EEXIST) {
+    *error = "cannot make \"" + tmpDir + "\": " + errnoText(errno);
+    return false;
+  }
+  if (!writeWhole(tmpDir, std::string(name), bytes, tmpTag, error)) {
+    rmdir(tmpDir.c_str());
+    return false;
+  }
+  if (rename(tmpDir.c_str(), seedDir.c_str()) == 0) return true;
+  // The same SEED twice in a seeds file: the directory came meanwhile.
+  unlink((tmpDir + "/" + std::string(name)).c_str());
+  rmdir(tmpDir.c_str());
+  return writeWhole(seedDir, std::string(name), bytes, tmpTag, error);
+}
+
+std::string csvRow(const SeedFigures& f, bool chiSquare) {
+  int count = 0;
+  const std::array<std::string, 9> fields = keyFields(f, chiSquare, &count);
+  std::string row;
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) row += ',';
+    row += fields[static_cast<std::size_t>(k)];
+  }
+  return row + "\n";
+}
+
+// The rows as a table: each column right-aligned to its widest entry, two blanks apart.
+std::string alignedTable(const std::string& header, const std::string& rows) {
+  std::vector<std::vector<std::string>> cells;
+  auto split = [&cells](std::string_view line) {
+    std::vector<std::string> row;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = line.find(',', start);
+      row.emplace_back(line.substr(start, comma - start));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    cells.push_back(row);
+  };
+  split(header);
+  std::size_t start = 0;
+  while (start < rows.size()) {
+    const std::size_t end = rows.find('\n', start);
+    split(std::string_view(rows).substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::size_t> widths;
+  for (const auto& row : cells)
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (widths.size() <= k) widths.push_back(0);
+      widths[k] = std::max(widths[k], row[k].size());
+    }
+  std::string text;
+  for (const auto& row : cells) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (k > 0) text += "  ";
+      text += std::string(widths[k] - row[k].size(), ' ') + row[k];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string clock(double seconds) {
+  const long s = static_cast<long>(seconds + 0.5);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  return text;
+}
+
+class Study {
+ public:
+  Study(const StudyOptions& o, StudyTerminal terminal)
+      : o_(o),
+        terminal_(terminal),
+        chiSquare_(hasChiSquare(o.law, o.size)),
+        table_(!o.keyPath && terminal.output),
+        rows_(o.keyPath || !terminal.output ||
+              static_cast<std::size_t>(o.count) <= MaxTableSeeds),
+        chunks_((o.count + ChunkSeeds - 1) / ChunkSeeds),
+        window_(ChunksAheadPerThread * o.threads) {
+    if (o.of != StudyStatistic::None) values_.assign(static_cast<std::size_t>(o.count), 0.0);
+  }
+
+  int run();
+
+ private:
+  void computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+                    std::string& error);
+  void work(int thread);
+  bool runInline();
+  bool runThreads();
+  bool openOutput();
+  bool emit(const std::string& rows);
+  void showProgress(bool last);
+  void removeTemporaries();
+  int finishChart();
+
+  const StudyOptions& o_;
+  const StudyTerminal terminal_;
+  const bool chiSquare_;
+  const bool table_;
+  const bool rows_;
+  const std::int64_t chunks_;
+  const std::int64_t window_;
+  std::vector<double> values_;
+
+  std::mutex mutex_;
+  std::condition_variable workReady_;
+  std::condition_variable chunkDone_;
+  std::int64_t nextChunk_ = 0;
+  std::int64_t written_ = 0;
+  std::map<std::int64_t, std::string> done_;
+  bool stop_ = false;
+  std::string failure_;
+  std::atomic<std::int64_t> seedsDone_{0};
+
+  int outFd_ = 1;
+  std::string keyTmp_;
+  std::string tableRows_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastProgress_;
+  bool shown_ = false;
+};
+
+void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+                         std::string& error) {
+  const std::string_view fileName = studyLawInfo(o_.law.kind).fileName;
+  const std::int64_t first = chunk * ChunkSeeds;
+  const std::int64_t end = std::min(first + ChunkSeeds, o_.count);
+  for (std::int64_t index = first; index < end && error.empty(); ++index) {
+    if (keyboardBreakTyped()) {
+      error = "break";
+      break;
+    }
+    const SeedFigures f = studySeed(o_.law, o_.size, o_.seedAt(index), sample);
+    if (rows_) rows += csvRow(f, chiSquare_);
+    if (!values_.empty()) values_[static_cast<std::size_t>(index)] = statisticValue(f, o_.of);
+    if (o_.samplesDir)
+      writeSampleEntry(o_.samplesDir, f.SEED, fileName, sampleFileBytes(o_.law, sample), thread,
+                       &error);
+    seedsDone_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void Study::work(int thread) {
+  static thread_local SeedSample sample;  // 4 kB: off the thread's stack
+  for (;;) {
+    std::int64_t chunk;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      workReady_.wait(lock, [&] {
+        return stop_ || nextChunk_ >= chunks_ || nextChunk_ < written_ + window_;
+      });
+      if (stop_ || nextChunk_ >= chunks_) return;
+      chunk = nextChunk_++;
+    }
+    std::string rows;
+    std::string error;
+    computeChunk(chunk, thread, sample, rows, error);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!error.empty()) {
+      if (failure_.empty()) failure_ = error;
+      stop_ = true;
+      workReady_.notify_all();
+    }
+    done_[chunk] = std::move(rows);
+    chunkDone_.notify_all();
+  }
+}
+
+bool Study::openOutput() {
+  if (!o_.keyPath) return true;
+  keyTmp_ = std::string(o_.keyPath) + ".partial-XXXXXX";
+  outFd_ = mkostemp(keyTmp_.data(), O_CLOEXEC);
+  if (outFd_ < 0) {
+    say(std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(errno));
+    keyTmp_.clear();
+    return false;
+  }
+  const mode_t mask = umask(0);  // before the threads start
+  umask(mask);
+  fchmod(outFd_, 0666 & ~mask);
+  return true;
+}
+
+bool Study::emit(const std::string& rows) {
+  if (table_) {
+    tableRows_ += rows;
+    return true;
+  }
+  int err = 0;
+  if (writeAll(outFd_, rows.data(), rows.size(), &err)) return true;
+  failure_ = o_.keyPath ? std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(err)
+                        : "cannot write standard output: " + errnoText(err);
+  return false;
+}
+
+void Study::showProgress(bool last) {
+  if (!terminal_.progress) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && now - lastProgress_ < std::chrono::milliseconds(200)) return;
+  lastProgress_ = now;
+  if (last) {
+    if (!shown_) return;
+    const std::string clear = "\r" + std::string(79, ' ') + "\r";
+    writeAll(2, clear.data(), clear.size());
+    return;
+  }
+  const std::int64_t doneSeeds = seedsDone_.load(std::memory_order_relaxed);
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double rate = seconds > 0 ? doneSeeds / seconds : 0;
+  const int filled = static_cast<int>(30.0 * doneSeeds / o_.count);
+  char text[160];
+  std::snprintf(text, sizeof text, "\r[%-30s] %lld/%lld seeds  %.0f/s  %s left ",
+                std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                static_cast<long long>(doneSeeds), static_cast<long long>(o_.count), rate,
+                rate > 0 ? clock((o_.count - doneSeeds) / rate).c_str() : "?");
+  writeAll(2, text, std::strlen(text));
+  shown_ = true;
+}
+
+void Study::removeTemporaries() {
+  if (!keyTmp_.empty()) {
+    close(outFd_);
+    unlink(keyTmp_.c_str());
+    keyTmp_.clear();
+  }
+}
+
+// One thread: each chunk computed and written in turn.
+bool Study::runInline() {
+  static SeedSample sample;
+  for (std::int64_t chunk = 0; chunk < chunks_; ++chunk) {
+    std::string rows, error;
+    computeChunk(chunk, 0, sample, rows, error);
+    if (!error.empty()) {
+      failure_ = error;
+      break;
+    }
+    if (!emit(rows)) break;
+    ++written_;
+    showProgress(false);
+  }
+  return keyboardBreakTyped();
+}
+
+// Several: the threads compute, this one writes the chunks in order.
+bool Study::runThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return runInline();  // a browser build without threads: the page splits the work instead
+#endif
+  std::vector<std::thread> threads;
+  const int count = static_cast<int>(std::min<std::int64_t>(o_.threads, chunks_));
+  for (int t = 0; t < count; ++t) threads.emplace_back([this, t] { work(t); });
+
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (written_ < chunks_ && !stop_) {
+      chunkDone_.wait_for(lock, std::chrono::milliseconds(100),
+                          [&] { return stop_ || done_.count(written_) != 0; });
+      if (keyboardBreakTyped()) break;
+      while (!stop_ && done_.count(written_) != 0) {
+        std::string rows = std::move(done_[written_]);
+        done_.erase(written_);
+        ++written_;
+        workReady_.notify_all();
+        lock.unlock();
+        const bool good = emit(rows);
+        lock.lock();
+        if (!good) stop_ = true;
+      }
+      lock.unlock();
+      showProgress(false);
+      lock.lock();
+    }
+    stop_ = true;
+    workReady_.notify_all();
+  }
+  for (std::thread& t : threads) t.join();
+  return keyboardBreakTyped();
+}
+
+int Study::run() {
+  if (!openOutput()) return 1;
+  if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
+    say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
+    removeTemporaries();
+    return 1;
+  }
+  const std::string header = keyHeader(chiSquare_) + "\n";
+  if (rows_ && !table_ && !emit(header)) {
+    say(failure_);
+    removeTemporaries();
+    return 1;
+  }
+  start_ = lastProgress_ = std::chrono::steady_clock::now();
+  const bool broken = o_.threads == 1 ? runInline() : runThreads();
+  showProgress(true);
+  if (broken || keyboardBreakTyped()) {
+    removeTemporaries();
+    checkKeyboardBreak();  // 255 for Ctrl-C, 143 for SIGTERM
+  }
+  if (written_ < chunks_) {
+    say(failure_);
+    removeTemporaries();
+    return 1;
+  }
+  if (table_ && rows_) {
+    const std::string text = alignedTable(keyHeader(chiSquare_), tableRows_);
+    writeAll(1, text.data(), text.size());
+  }
+  if (o_.keyPath) {
+    const bool closed = close(outFd_) == 0;
+    if (!closed || rename(keyTmp_.c_str(), o_.keyPath) != 0) {
+      say(std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(errno));
+      unlink(keyTmp_.c_str());
+      return 1;
+    }
+    keyTmp_.clear();
+  }
+  return o_.of == StudyStatistic::None ? 0 : finishChart();
+}
+
+// The chart context outlives the run: showChart ends it.
+StudyChart chart;
+
+void drawOverlay(const void* context, Framebuffer& frame) {
+  drawStudyOverlay(*static_cast<const StudyChart*>(context), frame);
+}
+
+int Study::finishChart() {
+  chart = buildStudyChart(values_, o_.of, o_.law, o_.size, o_.bins);
+  if (o_.keyPath || terminal_.output) {
+    std::string text;
+    for (const std::string& line : chart.lines) text += line + "\n";
+    writeAll(1, text.data(), text.size());
+  }
+  if (o_.pngPath) {
+    Framebuffer frame;
+    drawStudyChart(chart, frame);
+    std::string reason;
+    if (!writePngPicture(frame, o_.pngPath, &reason)) {
+      say(std::string("cannot write the chart to \"") + o_.pngPath + "\": " + reason);
+      return 1;
+    }
+    return 0;
+  }
+  static const PreparedChart prepared = prepareChart(chart.input(), nullptr, {drawOverlay, &chart});
+  showChart(prepared);  // ends the run at Enter or when the window closes
+}
+
+}  // namespace
+
+int runStudy(const StudyOptions& options, StudyTerminal terminal) {
+  Study study(options, terminal);
+  return study.run();
+}
+
+}  // namespace samples

@@ -1,0 +1,144 @@
+#include "study/study_seed.h"
+
+#include <cmath>
+
+#include "chisquare/chi_square_law.h"
+#include "chisquare/chi_square_report.h"
+#include "chisquare/normal_intervals.h"
+#include "generators/draws.h"
+#include "lib/number_text.h"
+#include "lib/sample_summary.h"
+
+namespace samples {
+
+namespace {
+
+constexpr StudyLawInfo LawInfo[] = {
+    {"uniform01", "gen_uniform01", "h", 0},   {"uniform", "gen_uniform", "h1", 2},
+    {"exponential", "gen_exponential", "h2", 1}, {"normal", "gen_normal", "h3", 2},
+    {"discrete", "gen_discrete", "b", 0},
+};
+
+std::string trimmed(std::string s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+// As the histogram chart writes a summary value; as chisq_normal's closing line a real.
+std::string chartForm(Real6 r) { return trimmed(formatFixed(real6ToExtended(r), 7, 3)); }
+std::string reportForm(Real6 r) { return trimmed(formatExponent(real6ToExtended(r), 23)); }
+
+}  // namespace
+
+const StudyLawInfo& studyLawInfo(StudyLawKind kind) {
+  return LawInfo[static_cast<int>(kind)];
+}
+
+bool hasChiSquare(const StudyLaw& law, std::int16_t size) {
+  return law.kind == StudyLawKind::Normal && size >= ChiSquareSampleSize;
+}
+
+SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
+                      SeedSample& sample) {
+  SeedFigures f;
+  f.SEED = SEED;
+  sample.size = size;
+  UniformSource source(SEED);
+  const Real6* p = law.params;
+  for (std::int16_t i = 1; i <= size; ++i) {
+    switch (law.kind) {
+      case StudyLawKind::Uniform01: sample.x[i] = source.next(); break;
+      case StudyLawKind::Uniform: sample.x[i] = drawUniform(source, p[0], p[1]); break;
+      case StudyLawKind::Exponential: sample.x[i] = drawExponential(source, p[0]); break;
+      case StudyLawKind::Normal: sample.x[i] = drawNormal(source, p[0], p[1]); break;
+      case StudyLawKind::Discrete:
+        sample.k[i] = drawDiscrete(source);
+        sample.x[i] = extendedToReal6(Extended(sample.k[i]));  // exact: 0..4
+        break;
+    }
+  }
+  SampleSummary s{};
+  if (size >= 2) {
+    s = summarizeSample(sample.x.data(), size);
+    f.hasSummary = true;
+    f.Mean = s.Mean;
+    f.StdDev = s.StdDev;
+    f.Min = s.Min;
+    f.Max = s.Max;
+  }
+  if (hasChiSquare(law, size)) {
+    ChiSquareSample X;
+    for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) X[i] = sample.x[i];
+    // Of 200 values the two programs summarise the same sample: computed once.
+    const NormalIntervals t = size == ChiSquareSampleSize ? buildNormalIntervals(X, s)
+                                                          : buildNormalIntervals(X);
+    f.hasChiSquare = true;
+    f.Xcp = t.Mean;
+    f.S = t.StdDev;
+    f.HiQuard = hiQuardOf(t);
+    f.p = chiSquareUpperTail17(real6ToExtended(f.HiQuard));
+  }
+  return f;
+}
+
+std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample) {
+  std::string bytes;
+  for (std::int16_t i = 1; i <= sample.size; ++i) {
+    if (law.kind == StudyLawKind::Discrete) {
+      const auto bits = static_cast<std::uint16_t>(sample.k[i]);  // low byte first
+      bytes.push_back(static_cast<char>(bits & 0xFF));
+      bytes.push_back(static_cast<char>(bits >> 8));
+    } else {
+      bytes.append(reinterpret_cast<const char*>(sample.x[i].bytes.data()), 6);
+    }
+  }
+  return bytes;
+}
+
+double real6ToDouble(Real6 r) {
+  const int e = r.bytes[0];
+  if (e == 0) return 0;
+  std::uint64_t fraction = 0;
+  for (int k = 5; k >= 1; --k) fraction = fraction << 8 | r.bytes[k];
+  const bool negative = (fraction >> 39) & 1;
+  fraction &= (std::uint64_t{1} << 39) - 1;
+  const double v = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), e - 129 - 39);
+  return negative ? -v : v;
+}
+
+double statisticValue(const SeedFigures& f, StudyStatistic s) {
+  switch (s) {
+    case StudyStatistic::Mean: return real6ToDouble(f.Mean);
+    case StudyStatistic::StdDev: return real6ToDouble(f.StdDev);
+    case StudyStatistic::HiQuard: return real6ToDouble(f.HiQuard);
+    case StudyStatistic::PValue: return real6ToDouble(extendedToReal6(f.p));
+    case StudyStatistic::None: break;
+  }
+  return 0;
+}
+
+std::string keyHeader(bool chiSquare) {
+  return chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard,p" : "seed,mean,sd,min,max";
+}
+
+std::array<std::string, 9> keyFields(const SeedFigures& f, bool chiSquare, int* count) {
+  std::array<std::string, 9> fields;
+  fields[0] = std::to_string(f.SEED);
+  if (f.hasSummary) {
+    fields[1] = chartForm(f.Mean);
+    fields[2] = chartForm(f.StdDev);
+    fields[3] = chartForm(f.Min);
+    fields[4] = chartForm(f.Max);
+  }
+  *count = 5;
+  if (chiSquare) {
+    fields[5] = reportForm(f.Xcp);
+    fields[6] = reportForm(f.S);
+    fields[7] = reportForm(f.HiQuard);
+    fields[8] = pValueText(f.p);
+    *count = 9;
+  }
+  return fields;
+}
+
+}  // namespace samples

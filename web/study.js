@@ -1,0 +1,100 @@
+// The study panel: sample_study in the page. The seeds are cut into ranges; one Web
+// Worker per reported core runs the browser build of sample_study on one range at a time
+// (study-worker.js), and the ranges' keys are joined in seed order, each without its
+// header but the first, so the key has the native program's bytes. The joined key can be
+// downloaded. window.samplesStudy shows the last study's state to the browser test.
+const Laws = {
+  normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
+};
+const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
+
+const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '' };
+window.samplesStudy = state;
+
+const panel = document.getElementById('study');
+panel.style.padding = '0 1.2em 1em';  // below the programs, as wide as the page
+panel.innerHTML = `
+  <h2>Study: many seeds at once</h2>
+  <form id="study-form">
+    <label>law <select name="law">${Object.keys(Laws).map((l) => `<option>${l}</option>`).join('')}</select></label>
+    <label>parameters <input name="parameters" value="10 2" size="12"></label>
+    <label>size <input name="size" value="200" size="4"></label>
+    <label>seeds <input name="first" value="1" size="11"> .. <input name="last" value="30" size="11"></label>
+    <button type="submit">Run</button>
+  </form>
+  <progress id="study-progress" max="1" value="0"></progress>
+  <span id="study-status"></span>
+  <a id="study-key" download="key.csv" hidden>Download the key (key.csv)</a>`;
+const form = panel.querySelector('#study-form');
+const progress = panel.querySelector('#study-progress');
+const status = panel.querySelector('#study-status');
+const link = panel.querySelector('#study-key');
+form.law.addEventListener('change', () => {
+  form.parameters.value = { normal: '10 2', uniform: '1 3', exponential: '1' }[form.law.value] ?? '';
+});
+
+// Signed 32-bit seeds, as BigInt-free integers: the ranges stay exact below 2^53.
+function ranges(first, last) {
+  const out = [];
+  for (let a = first; a <= last; a += RangeSeeds) out.push([a, Math.min(a + RangeSeeds - 1, last)]);
+  return out;
+}
+
+async function runStudy(event) {
+  event.preventDefault();
+  if (state.running) return;
+  const law = form.law.value;
+  const parameters = form.parameters.value.trim().split(/\s+/).filter((w) => w !== '');
+  const first = Number(form.first.value), last = Number(form.last.value);
+  const common = [law, ...parameters, '--size', form.size.value.trim(), '--threads', '1'];
+  Object.assign(state, { running: true, done: false, code: null, key: null, error: '' });
+  link.hidden = true;
+  const started = performance.now();
+  const work = Number.isInteger(first) && Number.isInteger(last) && first <= last ? ranges(first, last) : [[form.first.value, form.last.value]];
+  const keys = new Array(work.length);
+  let next = 0, finished = 0, failed = null;
+  progress.max = work.length;
+  progress.value = 0;
+  status.textContent = `${work.length} ranges on ${navigator.hardwareConcurrency || 1} workers`;
+  const count = Math.min(navigator.hardwareConcurrency || 1, work.length);
+  const workers = Array.from({ length: count }, () => new Worker('study-worker.js'));
+  await new Promise((resolve) => {
+    const give = (worker) => {
+      if (failed !== null || next >= work.length) {
+        worker.terminate();
+        if (finished === work.length || failed !== null) resolve();
+        return;
+      }
+      const id = next++;
+      worker.postMessage({ id, arguments: [...common, '--seeds', `${work[id][0]}..${work[id][1]}`] });
+    };
+    for (const worker of workers) {
+      worker.onmessage = ({ data }) => {
+        if (data.code !== 0) failed = failed ?? data;
+        keys[data.id] = data.key;
+        progress.value = ++finished;
+        give(worker);
+      };
+      give(worker);
+    }
+  });
+  state.seconds = (performance.now() - started) / 1000;
+  if (failed !== null) {
+    Object.assign(state, { running: false, done: true, code: failed.code, error: failed.error });
+    status.textContent = `refused (exit code ${failed.code}): ${failed.error}`;
+    return;
+  }
+  // The first range's key whole; the others after their header line.
+  const parts = keys.map((k, i) => (i === 0 ? k : k.subarray(k.indexOf(10) + 1)));
+  const key = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) {
+    key.set(p, at);
+    at += p.length;
+  }
+  Object.assign(state, { running: false, done: true, code: 0, key });
+  link.href = URL.createObjectURL(new Blob([key], { type: 'text/csv' }));
+  link.hidden = false;
+  status.textContent = `${last - first + 1} seeds in ${state.seconds.toFixed(1)} s`;
+}
+form.addEventListener('submit', runStudy);

@@ -1,0 +1,118 @@
+// The study panel in a real browser: headless Chromium runs a small study over its Web
+// Workers, and the key it offers for download must be the native sample_study's key
+// byte for byte; a refused range is reported, not turned into a key. With --figure N it
+// also prints the time of a study of N seeds in the page.
+//
+//   node web/test/study.test.mjs SITE NATIVE_BIN [--figure N]
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+
+const [site, nativeBin] = process.argv.slice(2, 4).map((a) => path.resolve(a));
+const figureAt = process.argv.indexOf('--figure');
+const figureSeeds = figureAt > 0 ? Number(process.argv[figureAt + 1]) : 0;
+if (!site || !nativeBin) {
+  console.error('usage: node study.test.mjs SITE NATIVE_BIN [--figure N]');
+  process.exit(2);
+}
+
+function nativeKey(args) {
+  const r = spawnSync(path.join(nativeBin, 'sample_study'), args, { env: { PATH: '/usr/bin:/bin' } });
+  assert.equal(r.status, 0, r.stderr.toString());
+  return r.stdout;
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+const server = await serve(site, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({
+  executablePath: chromiumPath(), headless: true, args,
+  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
+});
+const page = await browser.newPage();
+page.on('pageerror', (e) => console.log('page error:', e.message));
+await page.setViewport({ width: 1360, height: 1400 });
+await page.goto(url);
+await page.waitForSelector('#study-form');
+
+// Fills the form and runs the study; resolves with the panel's state at the end.
+async function study(law, parameters, size, first, last) {
+  await page.select('#study-form select[name=law]', law);
+  for (const [name, value] of [['parameters', parameters], ['size', size], ['first', first], ['last', last]]) {
+    await page.$eval(`#study-form input[name=${name}]`, (input, v) => { input.value = v; }, value);
+  }
+  await page.click('#study-form button');  // a person's click
+  await page.waitForFunction(() => window.samplesStudy.running, { timeout: 10000 }).catch(() => {});
+  await page.waitForFunction(() => window.samplesStudy.done && !window.samplesStudy.running,
+                             { timeout: 300000 });
+  return page.evaluate(() => ({ ...window.samplesStudy,
+                                key: window.samplesStudy.key && Array.from(window.samplesStudy.key) }));
+}
+
+const failures = [];
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    failures.push(name);
+    console.log(`FAIL ${name}\n${e.stack ?? e}`);
+  }
+}
+
+await step('the key of 4500 seeds over the workers is the native key', async () => {
+  const s = await study('normal', '10 2', '200', '-2500', '1999');
+  assert.equal(s.code, 0, s.error);
+  const expected = nativeKey(['normal', '10', '2', '--size', '200', '--seeds', '-2500..1999']);
+  assert.ok(Buffer.from(s.key).equals(expected), 'the page\'s key differs from the native one');
+  assert.equal(await page.$eval('#study-key', (a) => a.hidden), false);
+});
+
+await step('every law, a short range, the native bytes', async () => {
+  for (const [law, parameters, size] of [['uniform01', '', '7'], ['uniform', '-3 1E3', '17'],
+                                         ['exponential', '2', '500'], ['discrete', '', '33']]) {
+    const s = await study(law, parameters, size, '2147483600', '2147483647');
+    assert.equal(s.code, 0, s.error);
+    const expected = nativeKey([law, ...parameters.split(' ').filter((w) => w), '--size', size,
+                                '--seeds', '2147483600..2147483647']);
+    assert.ok(Buffer.from(s.key).equals(expected), `${law}: the key differs from the native one`);
+  }
+});
+
+await step('a refused range says so and offers no key', async () => {
+  const s = await study('normal', '0 1', '501', '0', '9');
+  assert.equal(s.code, 2);
+  assert.match(s.error, /--size takes 1\.\.500/);
+  assert.equal(s.key, null);
+});
+
+if (figureSeeds > 0) {
+  const s = await study('normal', '0 1', '200', '0', String(figureSeeds - 1));
+  console.log(`figure: ${figureSeeds} seeds of 200 normal values in the page: ${s.seconds.toFixed(1)} s ` +
+              `on ${await page.evaluate(() => navigator.hardwareConcurrency)} workers`);
+}
+
+await browser.close();
+server.close();
+if (failures.length > 0) {
+  console.log(`${failures.length} failed: ${failures.join(', ')}`);
+  process.exit(1);
+}
+console.log('study panel: all passed');
