@@ -26,7 +26,7 @@ bool failed = false;
 bool writeFrame(const char* path, const unsigned char* bytes, std::size_t n) {
   std::FILE* f = std::fopen(path, "wb");
   int err = errno;
-  bool written = f != nullptr && std::fwrite(bytes, 1, n, f) == n;
+  bool written = f != nullptr && (n == 0 || std::fwrite(bytes, 1, n, f) == n);
   if (f != nullptr) {
     err = errno;
     written = std::fclose(f) == 0 && written;
