@@ -1,6 +1,8 @@
 #include "histogram/chart.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "histogram/chart_layout.h"
@@ -52,10 +54,8 @@ void reportDisplayFault(std::int16_t code) {
 
 [[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }
 
-}  // namespace
-
-PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
-                           ChartOverlay overlay) {
+PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile,
+                                ChartOverlay overlay) {
   // 1.
   const ChartLabels labels = buildChartLabels(input);
   PreparedChart chart{.picturePath = pictureFile};
@@ -79,13 +79,35 @@ PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
   return chart;
 }
 
+}  // namespace
+
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
+                           ChartOverlay overlay) {
+  // Here, and only here, a failed allocation is the chart's failure (-5 after the Enter),
+  // not the end of the run: the table is already out. Elsewhere the run's handler ends it.
+  const std::new_handler runHandler = std::set_new_handler(nullptr);
+  PreparedChart chart{.picturePath = pictureFile};
+  try {
+    chart = prepareChartSteps(input, pictureFile, overlay);
+  } catch (const std::bad_alloc&) {
+    chart.pictureFrame.reset();
+    chart.failure = static_cast<std::int16_t>(ScreenError::NoMemory);
+  }
+  std::set_new_handler(runHandler);
+  return chart;
+}
+
 void showChart(const PreparedChart& chart) {
+  if (chart.failure != 0) failGraphics(chart.failure);
   if (chart.picturePath != nullptr) {
     std::string reason;
-    if (!writePngPicture(*chart.pictureFrame, chart.picturePath, &reason))
+    int error = 0;
+    if (!writePngPicture(*chart.pictureFrame, chart.picturePath, &reason, &error)) {
+      if (error == ENOMEM) failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
       failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
                    "Cannot write the chart to \"" + std::string(chart.picturePath) +
                        "\": " + reason);
+    }
   } else {
     if (screenResult() != 0) failGraphics(screenResult());
     showScreen();

@@ -10,6 +10,7 @@
 #ifndef HISTOGRAM_CHART_H_
 #define HISTOGRAM_CHART_H_
 
+#include <cstdint>
 #include <memory>
 
 #include "histogram/chart_layout.h"
@@ -22,6 +23,9 @@ namespace samples {
 struct PreparedChart {
   const char* picturePath = nullptr;  // nullptr: the window
   std::unique_ptr<Framebuffer> pictureFrame;
+  // The preparation's own failure (no memory: -5), reported after the Enter as a
+  // screen's is; 0 when none.
+  std::int16_t failure = 0;
 };
 
 // Before the wait, in this order:
@@ -30,8 +34,9 @@ struct PreparedChart {
 //      program's name and still hidden; a failure waits in screenResult for showChart.
 //   3, 4. The layout, and its twelve items drawn into the screen's framebuffer (or into
 //      the picture's), which is then presented to the hidden window.
-// REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile: nullptr for
-// the window, else the PNG file to write.
+// A failed allocation in these steps is the chart's failure (failure -5), not the end of
+// the run. REQUIRES: input.RelFreq outlives the run (showChart ends it). pictureFile:
+// nullptr for the window, else the PNG file to write.
 // overlay: drawn over the chart's items, into the same frame (another program's
 // additions to the chart); none by default.
 struct ChartOverlay {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "lib/language.h"
+#include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/version.h"
 #include "lib/write_all.h"
@@ -86,6 +87,7 @@ void refuseCommandLine(const char* programName, std::string_view what) {
 }
 
 void readCommandLine(CommandLine args, const ProgramUsage& usage) {
+  setProgramName(usage.programName);  // a failed allocation from here on names the program
   std::size_t operand = 0;
   const char* language = nullptr;
   for (int i = 1; i < args.argc; ++i) {

@@ -53,7 +53,11 @@ void ignoreWriteSignals() {
   ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
+ByteSource* standardInput = nullptr;
+
 }  // namespace
+
+ByteSource& standardInputBytes() { return *standardInput; }
 
 void startProgram(const char* programName) {
   setProgramName(programName);
@@ -79,6 +83,7 @@ void startProgram(const char* programName) {
   static ConsoleOutput consoleOutput(sink, !closed[1] && isCharacterDevice(1));
   attachConsole(&consoleInput, &consoleOutput);
   source.editOnTerminal();
+  standardInput = &source;
   // Known at once, not at the first hand-over: a generator then keeps its earlier file.
   if (closed[1]) setIoError(IoInvalidHandle, "standard output: closed when the program started");
 }

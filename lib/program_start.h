@@ -10,10 +10,17 @@
 #ifndef LIB_PROGRAM_START_H_
 #define LIB_PROGRAM_START_H_
 
+#include "lib/console.h"
+
 namespace samples {
 
 // REQUIRES: programName outlives the run
 void startProgram(const char* programName);
+
+// The console's standard input as bytes, for a program that reads text rather than
+// answers (sample_text --write): the same waits, Ctrl-C and, at a terminal, the same
+// line editing and Ctrl-D as the dialogues. REQUIRES: after startProgram
+ByteSource& standardInputBytes();
 
 }  // namespace samples
 

@@ -8,10 +8,13 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lib/io_error.h"
 #include "lib/keyboard_break.h"
+#include "lib/write_all.h"
 
 namespace samples {
 
@@ -62,6 +65,17 @@ int regularOnly(int fd, const char** kind) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
+
+// Whether the locked descriptor is still the file of that name: a replacement (a rename
+// over it) while the lock was awaited leaves the descriptor on a file no one will read.
+bool stillNamed(int fd, const char* name) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::stat(name, &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// Tries before giving up on a file that keeps being replaced while its lock is awaited.
+constexpr int ReplacedTries = 100;
 
 }  // namespace
 
@@ -134,14 +148,15 @@ void SampleFile::writeRecord(std::int16_t value) {
 }
 
 void SampleFile::fail(int code, const char* why) {
-  char what[240];
-  std::snprintf(what, sizeof what, "sample file \"%s\": %s", name_, why);
+  char what[sizeof name_ + 256];
+  // A long path is cut: the description has a bound (io_error.h keeps 255 bytes of it).
+  if (std::snprintf(what, sizeof what, "sample file \"%s\": %s", name_, why) < 0) what[0] = '\0';
   setIoError(static_cast<std::int16_t>(code), what);
 }
 
 // The system's refusal, with what a student can do about the usual ones.
 void SampleFile::failToOpen(int err, const char* what, bool reading) {
-  char why[200];
+  char why[sizeof name_ + 240];
   int n = std::snprintf(why, sizeof why, "%s: %s", what, std::strerror(err));
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof why) n = 0;
   const std::size_t room = sizeof why - static_cast<std::size_t>(n);
@@ -175,11 +190,12 @@ void SampleFile::openForReading(int recordSize) {
   locked_ = false;
 }
 
-void SampleFile::create(int recordSize) {
-  assert(1 <= recordSize && recordSize <= MaxRecordSize);
-  if (fd_ >= 0) close();
-  // Not cut at opening: only once the lock is held, and only a regular file.
-  int fd = awayFromConsole(::open(name_, OpenFlags | O_CREAT | O_NOFOLLOW, 0666));
+// The regular file of that name open for writing, or -1 after the refusal (`failure`
+// starts its description), or -2 when there is none and `mayCreate` is false.
+int SampleFile::openToWrite(const char* failure, bool mayCreate) {
+  char why[160];
+  const int createFlag = mayCreate ? O_CREAT : 0;
+  int fd = awayFromConsole(::open(name_, OpenFlags | createFlag | O_NOFOLLOW, 0666));
   int err = errno;
   struct stat link;
   if (fd < 0 && (err == ELOOP || err == EACCES) && ::lstat(name_, &link) == 0 &&
@@ -190,31 +206,53 @@ void SampleFile::create(int recordSize) {
     // written through. Our own link cannot be replaced there by others and is followed,
     // but never to create its target.
     if (link.st_uid != ::geteuid()) {
-      fail(IoAccessDenied, "cannot create: a symbolic link of another user is not written through");
-      return;
+      std::snprintf(why, sizeof why, "%s: a symbolic link of another user is not written through",
+                    failure);
+      fail(IoAccessDenied, why);
+      return -1;
     }
     fd = awayFromConsole(::open(name_, OpenFlags));
     err = errno;
     if (fd < 0 && err == ENOENT) {
-      fail(IoAccessDenied, "cannot create: a symbolic link to a missing file");
-      return;
+      std::snprintf(why, sizeof why, "%s: a symbolic link to a missing file", failure);
+      fail(IoAccessDenied, why);
+      return -1;
     }
   }
+  if (fd < 0 && err == ENOENT && !mayCreate) return -2;
   if (fd < 0) {
-    failToOpen(err, "cannot create", false);
-    return;
+    failToOpen(err, failure, false);
+    return -1;
   }
   const char* kind = nullptr;
   fd = regularOnly(fd, &kind);
   if (fd < 0) {
-    char why[120];
-    std::snprintf(why, sizeof why, "cannot create: %s of that name is not written", kind);
+    std::snprintf(why, sizeof why, "%s: %s of that name is not written", failure, kind);
     fail(IoAccessDenied, why);
+    return -1;
+  }
+  return fd;
+}
+
+void SampleFile::create(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
+  if (fd_ >= 0) close();
+  // Not cut at opening: only once the lock is held, and only a regular file.
+  int fd = -1;
+  for (int tries = 0; tries < ReplacedTries; ++tries) {
+    fd = openToWrite("cannot create", true);
+    if (fd < 0) return;
+    waitForLock(fd, LOCK_EX);  // held until the file is closed
+    if (stillNamed(fd, name_)) break;
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    fail(IoDeviceFailure, "cannot create: the file was replaced again and again meanwhile");
     return;
   }
-  waitForLock(fd, LOCK_EX);  // held until the file is closed
   if (::ftruncate(fd, 0) != 0) {
-    err = errno;
+    const int err = errno;
     ::close(fd);
     failToOpen(err, "cannot create", false);
     return;
@@ -224,7 +262,105 @@ void SampleFile::create(int recordSize) {
   locked_ = true;
 }
 
+void SampleFile::replaceWith(std::string_view records) {
+  if (fd_ >= 0) close();
+  constexpr const char* Failure = "cannot replace";
+  int earlier = -1;
+  for (int tries = 0; tries < ReplacedTries; ++tries) {
+    earlier = openToWrite(Failure, false);
+    if (earlier == -1) return;
+    if (earlier == -2) break;       // no earlier file
+    waitForLock(earlier, LOCK_EX);  // no generator is writing it, no reader reading it
+    if (stillNamed(earlier, name_)) break;
+    ::close(earlier);
+    earlier = -1;
+  }
+  if (earlier == -1) {
+    fail(IoDeviceFailure, "cannot replace: the file was replaced again and again meanwhile");
+    return;
+  }
+  // One's own link stays: the file it names is replaced.
+  std::string target = name_;
+  struct stat st;
+  if (earlier >= 0 && ::lstat(name_, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(name_, nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  char why[200];
+  std::string temporary = target + ".XXXXXX";
+  const int fd = awayFromConsole(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd < 0) {
+    const int err = errno;
+    if (earlier >= 0) ::close(earlier);
+    std::snprintf(why, sizeof why, "cannot create a temporary file beside it: %s",
+                  std::strerror(err));
+    fail(ioCodeFromErrno(err), why);
+    return;
+  }
+  // The earlier file's permissions and owner (when that is allowed); a new file's
+  // permissions are those the generators give it.
+  if (earlier >= 0 && ::fstat(earlier, &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+    if (st.st_uid != ::geteuid() && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // not ours to give away: the file is ours now, as after a generator's create
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  int err = 0;
+  const char* step = "write failed";
+  bool ok = writeAll(fd, records.data(), records.size(), &err);
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ok = false;
+    step = "cannot replace";
+  }
+  if (earlier >= 0) ::close(earlier);  // the lock goes with it
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    std::snprintf(why, sizeof why, "%s: %s", step, std::strerror(err));
+    fail(ioCodeFromErrno(err), why);
+  }
+}
+
+void SampleFile::openReadOnly(int recordSize) {
+  assert(1 <= recordSize && recordSize <= MaxRecordSize);
+  if (fd_ >= 0) close();
+  int fd = awayFromConsole(::open(name_, (OpenFlags & ~O_RDWR) | O_RDONLY));
+  if (fd < 0) {
+    failToOpen(errno, "cannot open for reading", true);
+    return;
+  }
+  const char* kind = nullptr;
+  fd = regularOnly(fd, &kind);
+  if (fd < 0) {
+    char why[120];
+    std::snprintf(why, sizeof why, "cannot open for reading: %s holds no sample", kind);
+    fail(IoAccessDenied, why);
+    return;
+  }
+  fd_ = fd;
+  recordSize_ = recordSize;
+  locked_ = false;
+}
+
 void SampleFile::lockForReading() {
+  if (fd_ < 0) {
+    fail(IoFileNotOpen, "locked while not open");
+    return;
+  }
   if (locked_) return;
   waitForLock(fd_, LOCK_SH);
   locked_ = true;
@@ -297,6 +433,15 @@ std::int32_t SampleFile::recordCount() {
   if (length < 0) return 0;
   const off_t count = length / recordSize_;
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+std::int64_t SampleFile::length() {
+  if (fd_ < 0) {
+    fail(IoFileNotOpen, "measured while not open");
+    return 0;
+  }
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
 void SampleFile::close() {

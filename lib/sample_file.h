@@ -79,6 +79,18 @@ class SampleFile {
   // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
   void create(int recordSize);
   void create();  // REQUIRES: bound to a SampleFileType
+  // As openForReading, but with read access only, for a tool that only reads (a
+  // read-only file is read, not refused).
+  // REQUIRES: 1 <= recordSize && recordSize <= MaxRecordSize
+  void openReadOnly(int recordSize);
+  // Replaces the file whole with `records` (whole records of the file's kind): the same
+  // refusals as create, and the same exclusive lock on the earlier file while it is
+  // replaced, but the records go to a temporary file beside it (beside the file one's
+  // own symbolic link names), which then takes its place. Whatever fails, the earlier
+  // file stays as it was and the temporary file is removed. The new file keeps the
+  // earlier one's permissions; a read-only earlier file is refused with 5, as create
+  // refuses it. Leaves the file closed.
+  void replaceWith(std::string_view records);
   // 103 not open (buffer unchanged); 100 when fewer bytes than a record remained (they
   // fill the front of the buffer, the rest keeps its contents).
   // REQUIRES: buffer holds the record size given at the opening
@@ -93,6 +105,11 @@ class SampleFile {
   void writeRecord(std::int16_t value);
   // Whole records in the file, position unchanged; 0 and 103 when not open.
   std::int32_t recordCount();
+  // The file's length in bytes, position unchanged; 0 and 103 when not open.
+  std::int64_t length();
+  // The reader's shared lock taken now and kept until the file is closed, so that a
+  // count and the reads after it see one sample. 103 when not open.
+  void lockForReading();
   void close();  // 103 not open
 
   bool isOpen() const { return fd_ >= 0; }
@@ -100,8 +117,8 @@ class SampleFile {
  private:
   void fail(int code, const char* why);
   void failToOpen(int err, const char* what, bool reading);
-  void lockForReading();
-  char name_[16] = {};
+  int openToWrite(const char* failure, bool mayCreate);
+  char name_[4096] = {};  // a path: sample_text takes "back/h3"
   const char* writtenBy_ = nullptr;
   const SampleFileType* type_ = nullptr;
   bool locked_ = false;

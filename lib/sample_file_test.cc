@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "lib/io_error.h"
 #include "tests/support/temp_dir.h"
@@ -238,6 +241,58 @@ TEST_F(SampleFileTest, LocksOfWriterAndReader) {
   EXPECT_EQ(0, ::flock(probe, LOCK_EX | LOCK_NB)) << "a count kept its lock";
   ::flock(probe, LOCK_UN);
   ::close(probe);
+}
+
+// A writer that waited for the lock while the file was replaced (sample_text renames a
+// new file over it) writes the file of that name, not the one it had opened, whose
+// records no one would ever read.
+TEST_F(SampleFileTest, CreateWritesTheFileThatReplacedTheOneItWaitedFor) {
+  ASSERT_TRUE(dir_.writeFile("h3", "earlier"));
+  const int held = ::open("h3", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(held, LOCK_EX));
+  const std::uint8_t record[6] = {0x81, 0, 0, 0, 0, 0};
+  std::thread writer([&record] {
+    SampleFile f;
+    f.bind("h3");
+    f.create(6);
+    f.writeRecord(record);
+    f.close();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(dir_.writeFile("h3.new", "replacement"));
+  ASSERT_EQ(0, ::rename("h3.new", "h3"));
+  ::close(held);
+  writer.join();
+  EXPECT_EQ(0, ioErrorCode);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), 6), dir_.readFile("h3"));
+}
+
+// The replacement: whole or not at all, the earlier file's permissions, no file left
+// beside it, and a reader's lock waited for.
+TEST_F(SampleFileTest, ReplaceWithIsWholeOrNothing) {
+  ASSERT_TRUE(dir_.writeFile("h3", "earlier"));
+  ASSERT_EQ(0, ::chmod("h3", 0604));
+  SampleFile f;
+  f.bind("h3");
+  f.replaceWith(bytesOf(1, 12));
+  EXPECT_EQ(0, ioErrorCode);
+  EXPECT_EQ(bytesOf(1, 12), dir_.readFile("h3"));
+  struct stat st;
+  ASSERT_EQ(0, ::stat("h3", &st));
+  EXPECT_EQ(0604u, st.st_mode & 07777);
+
+  struct rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  struct rlimit small = saved;
+  small.rlim_cur = 10;
+  ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  f.replaceWith(bytesOf(7, 60));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(IoShortWrite, ioErrorCode);
+  EXPECT_EQ(bytesOf(1, 12), dir_.readFile("h3"));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator("."),
+                             std::filesystem::directory_iterator()));
 }
 
 }  // namespace

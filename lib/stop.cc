@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "lib/io_error.h"
 #include "lib/run_end.h"
@@ -15,6 +17,9 @@ namespace samples {
 namespace {
 
 ExitHook exitHook = nullptr;
+
+// Before main, so that the command line's texts are covered too.
+[[maybe_unused]] const bool allocationFailureHandled = (std::set_new_handler(endForLackOfMemory), true);
 
 // A muted run says why on standard error, once, as it ends.
 void reportMutedRun() {
@@ -82,6 +87,24 @@ void endAtInputEnd(const std::string& what) {
                            std::to_string(InputEndedExitCode) + ")\n";
   writeAll(2, line.data(), line.size());
   finish(InputEndedExitCode);
+}
+
+void endForLackOfMemory() {
+  // The flush may itself fail to allocate (a failure's description): then only the line.
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    runEndHook();
+  }
+  static constexpr char Tail[] = ": ended for lack of memory (exit code 203)\n";
+  static_assert(OutOfMemoryExitCode == 203);
+  char line[160];
+  std::size_t n = std::strlen(programName());
+  if (n > sizeof line - sizeof Tail) n = sizeof line - sizeof Tail;
+  std::memcpy(line, programName(), n);
+  std::memcpy(line + n, Tail, sizeof Tail - 1);
+  writeAll(2, line, n + sizeof Tail - 1);
+  finish(OutOfMemoryExitCode);
 }
 
 void setExitHook(ExitHook hook) { exitHook = hook; }

@@ -36,6 +36,15 @@ inline constexpr int InputEndedExitCode = 99;
 // with InputEndedExitCode. Nothing else is written or read.
 [[noreturn]] void endAtInputEnd(const std::string& what);
 
+// The exit code of a run that a failed allocation ended; no other outcome uses it.
+inline constexpr int OutOfMemoryExitCode = 203;
+
+// A failed allocation (installed as the C++ allocation failure handler before main, so
+// no exception ever leaves an allocation): the console output given so far is written
+// out, "<program>: ended for lack of memory (exit code 203)" goes to standard error, and
+// the run ends with OutOfMemoryExitCode. Allocates nothing.
+[[noreturn]] void endForLackOfMemory();
+
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 

@@ -1,16 +1,17 @@
 #include "sampletext/sample_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "lib/console.h"
+#include "lib/io_error.h"
 #include "lib/number_text.h"
 #include "lib/sample_file.h"
+#include "lib/stop.h"
+#include "lib/write_all.h"
 
 namespace samples {
 
@@ -124,14 +125,91 @@ std::string incremented(std::string digits) {
   return "1" + digits;
 }
 
+// The token as a message shows it: a NUL, a CR, a byte-order mark inside the text or any
+// other byte that a terminal would not show as itself appears as \xNN.
+std::string visible(std::string_view token) {
+  std::string text;
+  for (const char c : token) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      text += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+// What the digits of a token in the form of a decimal number say of its size, whether
+// or not the reader takes it: whether a digit is not 0, and the decimal exponent of the
+// first one that is not ("0.05" -2, "1e-5000" -5000). `shaped` is false for any other
+// token.
+struct DecimalShape {
+  bool shaped = false;
+  bool nonZero = false;
+  long order = 0;
+};
+
+DecimalShape decimalShape(std::string_view t) {
+  DecimalShape shape;
+  const auto isDigitAt = [&](std::size_t at) {
+    return at < t.size() && t[at] >= '0' && t[at] <= '9';
+  };
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false;
+  long place = 0;  // the exponent of the digit at hand: integer digits counted first
+  const std::size_t integerBegin = i;
+  while (isDigitAt(i)) ++i;
+  place = static_cast<long>(i - integerBegin) - 1;
+  for (std::size_t k = integerBegin; k < i; ++k, --place) {
+    digits = true;
+    if (!shape.nonZero && t[k] != '0') {
+      shape.nonZero = true;
+      shape.order = place;
+    }
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    for (place = -1; isDigitAt(i); ++i, --place) {
+      digits = true;
+      if (!shape.nonZero && t[i] != '0') {
+        shape.nonZero = true;
+        shape.order = place;
+      }
+    }
+  }
+  if (!digits) return shape;
+  long exponent = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!isDigitAt(i)) return shape;
+    for (; isDigitAt(i); ++i)
+      if (exponent < 1000000000) exponent = exponent * 10 + (t[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  shape.shaped = i == t.size();
+  shape.order += exponent;
+  return shape;
+}
+
+void sayOnStandardError(const std::string& what) {
+  const std::string line = std::string(Program) + ": " + what + "\n";
+  writeAll(STDERR_FILENO, line.data(), line.size());
+}
+
 }  // namespace
 
 std::optional<SampleKind> sampleKindOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (name == "h" || name == "h1" || name == "h2" || name == "h3") return SampleKind::Reals;
-  if (name == "b") return SampleKind::Integers;
-  return std::nullopt;
+  const SampleFileType* type =
+      findSampleFileType(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  if (type == nullptr) return std::nullopt;
+  return type->record == RecordKind::Real6 ? SampleKind::Reals : SampleKind::Integers;
 }
 
 std::string exactDecimal(Real6 r) {
@@ -161,22 +239,31 @@ std::string shortestDecimal(Real6 r) {
 }
 
 ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
+  // A spreadsheet's "CSV UTF-8" begins with the byte-order mark.
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+    text.remove_prefix(ByteOrderMark.size());
+  // Byte 26 (Ctrl-Z) ends the input, as in every program of the suite.
+  text = text.substr(0, text.find('\x1A'));
   ParsedSample result;
   int line = 0;
   while (!text.empty()) {
     ++line;
-    std::size_t end = text.find('\n');
+    // LF, CR LF and a lone CR each end a line.
+    const std::size_t end = text.find_first_of("\r\n");
     std::string_view token = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (end == std::string_view::npos)
+      text = std::string_view();
+    else
+      text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
     while (!token.empty() && (token.front() == ' ' || token.front() == '\t'))
       token.remove_prefix(1);
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\r'))
-      token.remove_suffix(1);
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
     if (token.empty()) continue;
 
     auto refuse = [&](std::string why) {
       result.errorLine = line;
-      result.error = "line " + std::to_string(line) + ": \"" + std::string(token) + "\" " + why;
+      result.error = "line " + std::to_string(line) + ": \"" + visible(token) + "\" " + why;
       result.records.clear();
       return result;
     };
@@ -190,147 +277,104 @@ ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
       result.records += static_cast<char>(bits & 0xFF);
       result.records += static_cast<char>(bits >> 8);
     } else {
+      // One rule for the size, whatever the reader makes of the digits: a value that is
+      // not 0 by its digits but below the six-byte range (which the programs would store
+      // as 0) is too small, above it too large.
+      const char* TooSmall = "is too small for a six-byte real (at least about 2.9e-39, or 0)";
+      const char* TooLarge = "is too large for a six-byte real (at most about 1.7e+38)";
+      const DecimalShape shape = decimalShape(token);
       const std::optional<Extended> x = parseReal(token);
-      if (!x) return refuse("is not a number (a point, not a comma, before the decimals)");
+      if (!x) {
+        if (shape.shaped && shape.nonZero) return refuse(shape.order < 0 ? TooSmall : TooLarge);
+        return refuse("is not a number (a point, not a comma, before the decimals)");
+      }
       const std::optional<Real6> r = tryExtendedToReal6(*x);
-      if (!r) return refuse("is too large for a six-byte real (at most about 1.7e+38)");
-      // The programs would store it as 0: refused rather than lost without a word.
-      if (r->bytes[0] == 0 && !x->isZero())
-        return refuse("is too small for a six-byte real (at least about 2.9e-39, or 0)");
+      if (!r) return refuse(TooLarge);
+      if (r->bytes[0] == 0 && (shape.nonZero || !x->isZero())) return refuse(TooSmall);
       result.records.append(reinterpret_cast<const char*>(r->bytes.data()), r->bytes.size());
     }
     ++result.values;
   }
+  if (result.values == 0) {
+    result.errorLine = line;
+    result.error = "the input holds no values";
+  }
   return result;
 }
 
-int printSample(const char* path, SampleKind kind, bool exact) {
-  // Not blocking on a pipe of that name: only a regular file holds a sample.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    std::fprintf(stderr, "%s: %s: %s\n", Program, path, std::strerror(errno));
-    return 1;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fprintf(stderr, "%s: %s: not a regular file, so not a sample file\n", Program, path);
-    ::close(fd);
-    return 1;
-  }
-  const std::size_t recordSize = kind == SampleKind::Reals ? 6 : 2;
-  std::uint8_t buffer[6 * 512];
-  std::size_t held = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer + held, sizeof buffer - held);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::fprintf(stderr, "%s: %s: %s\n", Program, path, std::strerror(errno));
-      ::close(fd);
-      return 1;
+void printSample(const char* path, SampleKind kind, bool exact) {
+  const int recordSize = kind == SampleKind::Reals ? 6 : 2;
+  SampleFile file;
+  file.bind(path);
+  // Only read: a read-only file is printed. The lock keeps a writer out from the count
+  // to the last record.
+  file.openReadOnly(recordSize);
+  if (!file.isOpen()) halt(1);
+  file.lockForReading();
+  const std::int64_t length = file.length();
+  std::uint8_t record[MaxRecordSize];
+  for (std::int64_t k = 0; k < length / recordSize && ioErrorCode == 0; ++k) {
+    file.readRecord(record);
+    if (ioErrorCode != 0) break;
+    std::string line;
+    if (kind == SampleKind::Integers) {
+      const auto bits = static_cast<std::uint16_t>(record[0] | (record[1] << 8));
+      line = std::to_string(static_cast<std::int16_t>(bits));
+    } else {
+      Real6 r;
+      std::memcpy(r.bytes.data(), record, 6);
+      line = shortestDecimal(r);
+      if (exact) line += "\t" + exactDecimal(r);
     }
-    held += static_cast<std::size_t>(n);
-    std::size_t at = 0;
-    for (; held - at >= recordSize; at += recordSize) {
-      if (kind == SampleKind::Integers) {
-        const auto bits = static_cast<std::uint16_t>(buffer[at] | (buffer[at + 1] << 8));
-        std::printf("%d\n", static_cast<int>(static_cast<std::int16_t>(bits)));
-      } else {
-        Real6 r;
-        std::memcpy(r.bytes.data(), buffer + at, 6);
-        if (exact)
-          std::printf("%s\t%s\n", shortestDecimal(r).c_str(), exactDecimal(r).c_str());
-        else
-          std::printf("%s\n", shortestDecimal(r).c_str());
-      }
-    }
-    std::memmove(buffer, buffer + at, held - at);
-    held -= at;
-    if (n == 0) break;
+    writeText(line + "\n");
+    flushOutput();
   }
-  ::close(fd);
-  if (held != 0)  // as in the programs, a trailing part of a record is not a value
-    std::fprintf(stderr, "%s: %s: the last %zu bytes are not a whole record, ignored\n", Program,
-                 path, held);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  file.close();
+  const std::int64_t rest = length % recordSize;
+  if (rest != 0 &&
+      ioErrorCode == 0)  // as in the programs, a trailing part of a record is not a value
+    sayOnStandardError(std::string(path) + ": the last " + std::to_string(rest) +
+                       " bytes are not a whole record, ignored");
+  halt(0);
 }
 
-int writeSample(const char* path, SampleKind kind, int inputFd) {
+void writeSample(const char* path, SampleKind kind, ByteSource& input) {
+  // At a terminal the user is told what to type, and how to end.
+  if (::isatty(STDIN_FILENO))
+    sayOnStandardError(std::string("type the values for \"") + path + "\", one a line, at most " +
+                       std::to_string(MaxSampleSize) +
+                       (kind == SampleKind::Integers ? " integers" : " numbers") +
+                       "; then Ctrl-D at the start of a line");
   // 500 values need a few kilobytes; more than this cannot be a good input.
   constexpr std::size_t MaxInput = 1 << 20;
   std::string text;
-  char chunk[4096];
+  std::uint8_t chunk[4096];
   for (;;) {
-    const ssize_t n = ::read(inputFd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    int err = 0;
+    const long n = input.read(chunk, sizeof chunk, &err);
     if (n < 0) {
-      std::fprintf(stderr, "%s: standard input: %s; nothing was written\n", Program,
-                   std::strerror(errno));
-      return 1;
+      setIoError(ioCodeFromErrno(err), std::string("standard input: read failed: ") +
+                                           std::strerror(err) + "; nothing was written");
+      halt(1);
     }
     if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
+    text.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(n));
+    if (text.find('\x1A') != std::string::npos) break;  // the end-of-input mark
     if (text.size() > MaxInput) {
-      std::fprintf(stderr,
-                   "%s: the input is over 1 MiB, far more than %d values; nothing was "
-                   "written\n",
-                   Program, MaxSampleSize);
-      return 1;
+      sayOnStandardError("the input is over 1 MiB, far more than " + std::to_string(MaxSampleSize) +
+                         " values; nothing was written");
+      halt(1);
     }
   }
   const ParsedSample sample = parseSampleText(text, kind);
   if (!sample.error.empty()) {
-    std::fprintf(stderr, "%s: %s; nothing was written\n", Program, sample.error.c_str());
-    return 1;
+    sayOnStandardError(sample.error + "; nothing was written");
+    halt(1);
   }
-
-  // A temporary file beside the target, renamed over it only when it is complete, so
-  // the earlier file stays whole whatever fails.
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  auto fail = [&](const char* what) {
-    std::fprintf(stderr, "%s: %s: %s: %s; nothing was written\n", Program, path, what,
-                 std::strerror(errno));
-    if (fd >= 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-    }
-    return 1;
-  };
-  if (fd < 0) return fail("cannot create a temporary file beside it");
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return fail("cannot set the permissions");
-  std::string_view rest = sample.records;
-  while (!rest.empty()) {
-    const ssize_t w = ::write(fd, rest.data(), rest.size());
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return fail("write failed");
-    }
-    rest.remove_prefix(static_cast<std::size_t>(w));
-  }
-  if (::fsync(fd) != 0) return fail("write failed");
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    errno = err;
-    std::fprintf(stderr, "%s: %s: write failed: %s; nothing was written\n", Program, path,
-                 std::strerror(errno));
-    return 1;
-  }
-  if (::rename(temp.c_str(), path) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    std::fprintf(stderr, "%s: %s: cannot replace it: %s; nothing was written\n", Program, path,
-                 std::strerror(err));
-    return 1;
-  }
-  return 0;
+  SampleFile file;
+  file.bind(path);
+  file.replaceWith(sample.records);
+  halt(0);
 }
 
 }  // namespace samples

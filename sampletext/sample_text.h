@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/console.h"
 #include "lib/real6.h"
 
 namespace samples {
@@ -32,8 +33,10 @@ std::string shortestDecimal(Real6 r);
 // The exact value in plain notation: "0.1000000000000227373675443232059478759765625".
 std::string exactDecimal(Real6 r);
 
-// The records of a sample file built from text, one number a line. Blank lines and the
-// blanks, tabs and CR around a number are skipped.
+// The records of a sample file built from text, one number a line (LF, CR LF or a lone
+// CR ends a line). A byte-order mark at the start is skipped, byte 26 (Ctrl-Z) ends the
+// text, blank lines and the blanks and tabs around a number are skipped; a text with no
+// number is refused. A refused token is shown with its invisible bytes as \xNN.
 struct ParsedSample {
   std::string records;  // the file's bytes, when error is empty
   int values = 0;
@@ -42,9 +45,12 @@ struct ParsedSample {
 };
 ParsedSample parseSampleText(std::string_view text, SampleKind kind);
 
-// The two runs; each returns the exit code (0, or 1 after a message on standard error).
-int printSample(const char* path, SampleKind kind, bool exact);
-int writeSample(const char* path, SampleKind kind, int inputFd);
+// The two runs, through the console and SampleFile, after startProgram. Each ends the run:
+// 0; 1 after its own message on standard error (a refused input); or, after a failure of
+// the file or the console, that failure's number and its line (stop.h halt).
+[[noreturn]] void printSample(const char* path, SampleKind kind, bool exact);
+// REQUIRES: input is the run's standard input (program_start.h standardInputBytes)
+[[noreturn]] void writeSample(const char* path, SampleKind kind, ByteSource& input);
 
 }  // namespace samples
 

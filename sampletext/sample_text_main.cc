@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include "lib/command_line.h"
+#include "lib/io_error.h"
+#include "lib/program_start.h"
 #include "sampletext/sample_text.h"
 
 namespace {
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
   if (!kind)
     samples::refuseCommandLine(Usage.programName,
                                "FILE must be named h, h1, h2, h3 or b, as a sample file is");
-  return writeFile ? samples::writeSample(file[0], *kind, STDIN_FILENO)
-                   : samples::printSample(file[0], *kind, exact);
+  samples::startProgram(Usage.programName);
+  if (!writeFile) samples::printSample(file[0], *kind, exact);
+  // Standard output is not used: closed at the start is no failure here.
+  if (samples::firstIoError() == samples::IoInvalidHandle) samples::resetIoError();
+  samples::writeSample(file[0], *kind, samples::standardInputBytes());
 }

@@ -211,6 +211,56 @@ TEST(ParseSampleText, RefusesWithTheLineNumber) {
   EXPECT_EQ("", parseSampleText("1.7014118346031e38\n0\n-0\n", SampleKind::Reals).error);
 }
 
+// What a spreadsheet or another system's editor writes is taken as the rest of the suite
+// takes it: a byte-order mark at the start, lone CR line ends, Ctrl-Z as the end.
+TEST(ParseSampleText, SpreadsheetAndOtherSystemsTexts) {
+  const std::string oneTwoThree = samples_test::bytes({0x81, 0, 0, 0, 0, 0x00,    // 1
+                                                       0x82, 0, 0, 0, 0, 0x00,    // 2
+                                                       0x82, 0, 0, 0, 0, 0x40});  // 3
+  for (const std::string text : {"\xEF\xBB\xBF"
+                                 "1\r\n2\r\n3\r\n",
+                                 "1\r2\r3\r", "1\n2\n3\n\x1A",
+                                 "1\n2\n3\x1A"
+                                 "abc\n"}) {
+    const ParsedSample s = parseSampleText(text, SampleKind::Reals);
+    EXPECT_EQ("", s.error) << samples_test::hexBytes(text);
+    EXPECT_EQ(samples_test::hexBytes(oneTwoThree), samples_test::hexBytes(s.records))
+        << samples_test::hexBytes(text);
+  }
+}
+
+// A refused token shows every byte: nothing invisible, nothing that cuts the line; and
+// a number too small to store is refused by one rule, however it is written.
+TEST(ParseSampleText, RefusalsShowTheBytesAndJudgeSizeByOneRule) {
+  const std::string tinyByDigits = "0." + std::string(4960, '0') + "1";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case Cases[] = {
+      {std::string("1\n\0\n", 4), "line 2: \"\\x00\" is not a number"},
+      {"1\r2\ra\x01"
+       "b\r",
+       "line 3: \"a\\x01b\" is not a number"},
+      {"1\n\xEF\xBB\xBF"
+       "2\n",
+       "line 2: \"\\xEF\\xBB\\xBF2\" is not a number"},
+      {"1\n1.5\x1B[2J\n", "line 2: \"1.5\\x1B[2J\" is not a number"},
+      {"1e-400\n", "line 1: \"1e-400\" is too small for a six-byte real"},
+      {"1e-5000\n", "line 1: \"1e-5000\" is too small for a six-byte real"},
+      {"-2.5E-99999\n", "line 1: \"-2.5E-99999\" is too small for a six-byte real"},
+      {tinyByDigits + "\n", "line 1: \"" + tinyByDigits + "\" is too small for a six-byte real"},
+      {"1e5000\n", "line 1: \"1e5000\" is too large for a six-byte real"},
+  };
+  for (const Case& c : Cases) {
+    const ParsedSample s = parseSampleText(c.text, SampleKind::Reals);
+    EXPECT_EQ(0u, s.error.find(c.error)) << s.error;
+    EXPECT_EQ("", s.records);
+  }
+  // Zero however written, and the smallest stored value, are no refusal.
+  EXPECT_EQ("", parseSampleText("0\n0.000\n-0e-30\n3e-39\n", SampleKind::Reals).error);
+}
+
 TEST(SampleKindOf, FromTheNameAlone) {
   EXPECT_EQ(SampleKind::Reals, sampleKindOf("h3"));
   EXPECT_EQ(SampleKind::Reals, sampleKindOf("/tmp/x/h"));

@@ -3,7 +3,8 @@
 
 namespace samples {
 
-bool writePngPicture(const Framebuffer&, const char*, std::string* reason) {
+bool writePngPicture(const Framebuffer&, const char*, std::string* reason, int* error) {
+  if (error != nullptr) *error = 0;
   *reason = "this build writes no PNG pictures (built without libpng)";
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace samples {
@@ -47,6 +49,8 @@ void flushNothing(png_structp) {}  // every write goes straight to the system
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
   Output* out = static_cast<Output*>(png_get_error_ptr(png));
   if (out->error == 0) std::snprintf(out->libpngMessage, sizeof out->libpngMessage, "%s", message);
+  // libpng's and zlib's own lack of memory ("Out of memory", "... insufficient memory")
+  if (out->error == 0 && std::strstr(message, "emory") != nullptr) out->error = ENOMEM;
   std::longjmp(out->failed, 1);
 }
 
@@ -91,20 +95,56 @@ bool writeStream(const Framebuffer& frame, Output& out) {
 
 }  // namespace
 
-bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason) {
-  Output out;
-  out.fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out.fd < 0) {
-    *reason = std::strerror(errno);
+bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason, int* error) {
+  auto failWith = [&](int err, const char* why) {
+    *reason = why != nullptr ? why : std::strerror(err);
+    if (error != nullptr) *error = err;
     return false;
+  };
+  // The file a link names is the one replaced; the link stays.
+  std::string target = path;
+  struct stat st;
+  const bool existed = ::stat(path, &st) == 0;
+  if (existed) {
+    if (S_ISDIR(st.st_mode)) return failWith(EISDIR, nullptr);
+    if (!S_ISREG(st.st_mode))
+      return failWith(EINVAL, S_ISFIFO(st.st_mode) ? "a pipe, not a regular file"
+                              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                                  ? "a device, not a regular file"
+                                  : "not a regular file");
+    if (char* resolved = ::realpath(path, nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  } else if (errno != ENOENT) {
+    return failWith(errno, nullptr);
   }
+  std::string temporary = target + ".XXXXXX";
+  Output out;
+  out.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (out.fd < 0) return failWith(errno, nullptr);
+  // As a file the program created afresh: the umask's permissions, or the earlier file's.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(out.fd, existed ? st.st_mode & 07777 : 0666 & ~mask);
   bool ok = writeStream(frame, out);
+  if (ok && ::fsync(out.fd) != 0) {
+    out.error = errno;
+    ok = false;
+  }
   if (::close(out.fd) != 0 && ok) {
     out.error = errno;
     ok = false;
   }
-  if (!ok) *reason = out.error != 0 ? std::strerror(out.error) : out.libpngMessage;
-  return ok;
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    out.error = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return failWith(out.error, out.error != 0 ? nullptr : out.libpngMessage);
+  }
+  return true;
 }
 
 }  // namespace samples

@@ -12,9 +12,14 @@
 
 namespace samples {
 
-// Creates or truncates the file at path and writes the picture. False when it cannot be
-// written; *reason then says why in a few English words ("No such file or directory").
-bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason);
+// Writes the picture to a temporary file beside path (beside the file a symbolic link
+// names), which then takes path's place, so an earlier picture stays whole whatever
+// fails. Something at path that is not a regular file (a pipe, a device) is refused,
+// never opened. False when it cannot be written; *reason then says why in a few English
+// words ("No such file or directory") and *error, when given, holds the system's errno
+// (ENOMEM when libpng or zlib found no memory).
+bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason,
+                     int* error = nullptr);
 
 }  // namespace samples
 

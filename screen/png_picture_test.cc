@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,13 +117,38 @@ TEST(PngPicture, UnwritablePathsGiveTheSystemsReason) {
   const Case Cases[] = {
       {dir.file("missing/chart.png"), "No such file or directory"},
       {dir.path(), "Is a directory"},
-      {"/dev/full", "No space left on device"},  // the open succeeds, the writes fail
+      {"/dev/full", "a device, not a regular file"},     // never opened: nothing written to it
+      {dir.file("pipe"), "a pipe, not a regular file"},  // never opened: no wait for a reader
   };
+  ASSERT_EQ(0, ::mkfifo(dir.file("pipe").c_str(), 0600));
   for (const Case& c : Cases) {
     std::string reason;
     EXPECT_FALSE(writePngPicture(*fb, c.path.c_str(), &reason)) << c.path;
     EXPECT_EQ(c.reason, reason) << c.path;
   }
+  // Nothing is left beside the paths it tried.
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator()));
+}
+
+// The picture replaces the file whole, keeping its permissions; through a symbolic link
+// the file it names is replaced and the link stays.
+TEST(PngPicture, ReplacesTheFileWholeAndWritesThroughALink) {
+  TempDir dir;
+  const auto fb = testFrame();
+  ASSERT_TRUE(dir.writeFile("old.png", "an earlier picture"));
+  ASSERT_EQ(0, ::chmod(dir.file("old.png").c_str(), 0640));
+  ASSERT_EQ(0, ::symlink("old.png", dir.file("link.png").c_str()));
+  std::string reason;
+  ASSERT_TRUE(writePngPicture(*fb, dir.file("link.png").c_str(), &reason)) << reason;
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(dir.file("link.png").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(0, ::stat(dir.file("old.png").c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+  EXPECT_EQ(written(dir, *fb, "fresh.png"), dir.readFile("old.png"));
+  EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator()));
 }
 
 }  // namespace

@@ -154,7 +154,6 @@ TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
   const Case Cases[] = {
       {"missing/chart.png", "No such file or directory"},
       {".", "Is a directory"},
-      {"/dev/full", "No space left on device"},
   };
   for (const Case& c : Cases) {
     const RunResult r = runHistogram(dir, "hist_h3", {"--png", c.path}, "4\n2\n\n\n");

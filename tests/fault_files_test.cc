@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -505,6 +506,228 @@ TEST(FaultFiles, ChiSquareOfJunkZeros) {
             r.out.substr(83, 80));
   EXPECT_EQ("  20     -0.00   99.00    0.00           0.00   10.00      10.000      10.0000" + CRLF,
             r.out.substr(83 + 19 * 80, 80));
+}
+
+// What a directory holds, by name: that no temporary file was left.
+int entries(const TempDir& dir) {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                        std::filesystem::directory_iterator()));
+}
+
+RunResult sampleText(const TempDir& dir, std::vector<std::string> args, std::string_view input,
+                     RunOptions options = {}) {
+  options.cwd = dir.path();
+  options.args = std::move(args);
+  return runProgram("sample_text", input, options);
+}
+
+// sample_text replaces a sample file as a generator writes one: a read-only file is
+// refused and kept with its mode, and a read-only file is still printed.
+TEST(FaultFiles, SampleTextRespectsAReadOnlySampleFile) {
+  SAMPLES_SKIP_UNLESS(nobodyNeeds());
+  TempDir dir;
+  ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0777));
+  ASSERT_TRUE(dir.writeFile("h3", counting(2)));
+  ASSERT_EQ(0, ::chmod(dir.file("h3").c_str(), 0444));
+  std::vector<std::string> write = asNobody("sample_text");
+  write.push_back("--write");
+  write.push_back("h3");
+  RunResult r = runBehind(write, "5\n", {.cwd = dir.path()});
+  EXPECT_EQ(5, r.exitCode);
+  EXPECT_EQ(mutedLine("sample_text",
+                      "sample file \"h3\": cannot replace: Permission denied; it must be writable "
+                      "too: chmod u+w h3",
+                      5),
+            r.err);
+  EXPECT_EQ(hexBytes(counting(2)), hexBytes(dir.readFile("h3")));
+  struct stat st;
+  ASSERT_EQ(0, ::stat(dir.file("h3").c_str(), &st));
+  EXPECT_EQ(0444u, st.st_mode & 07777);
+  EXPECT_EQ(1, entries(dir));
+  std::vector<std::string> print = asNobody("sample_text");
+  print.push_back("h3");
+  r = runBehind(print, "", {.cwd = dir.path()});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ("1\n2\n", r.out);
+}
+
+// Another program's exclusive lock (a generator writing the file): sample_text waits for
+// it to read or to replace the file; Ctrl-C ends the wait with the file untouched, and
+// once the lock is given up the file is replaced whole.
+TEST(FaultFiles, SampleTextWaitsForTheLock) {
+  for (const bool writing : {false, true}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", counting(2)));
+    const int held = ::open(dir.file("h3").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(held, LOCK_EX));
+    const RunResult r = sampleText(
+        dir, writing ? std::vector<std::string>{"--write", "h3"} : std::vector<std::string>{"h3"},
+        "7\n", {.sigintAfterSeconds = 1});
+    ::close(held);
+    EXPECT_EQ(255, r.exitCode) << writing;
+    EXPECT_EQ("", r.out + r.err) << writing;
+    EXPECT_EQ(hexBytes(counting(2)), hexBytes(dir.readFile("h3"))) << writing;
+    EXPECT_EQ(1, entries(dir));
+  }
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(2)));
+  const int held = ::open(dir.file("h3").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(held, LOCK_EX));
+  std::thread release([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::close(held);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = sampleText(dir, {"--write", "h3"}, "1\n");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  release.join();
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_GE(waited, std::chrono::milliseconds(400));
+  EXPECT_EQ(hexBytes(bytes({0x81, 0, 0, 0, 0, 0})), hexBytes(dir.readFile("h3")));
+}
+
+// Links as the generators take them: one's own link is written through (the link stays,
+// the file it names is replaced); another user's link in a shared directory, and a link
+// to a missing file, are refused and nothing is created.
+TEST(FaultFiles, SampleTextAndSymbolicLinks) {
+  TempDir dir;
+  ASSERT_EQ(0, ::chmod(dir.path().c_str(), 01777));
+  ASSERT_TRUE(dir.writeFile("mine", "my own file"));
+  struct Case {
+    const char* name;
+    std::string target;
+    bool planted;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"own link", dir.file("mine"), false, ""},
+      {"planted link", dir.file("mine"), true,
+       "cannot replace: a symbolic link of another user is not written through"},
+      {"dangling link", dir.file("absent"), false,
+       "cannot replace: a symbolic link to a missing file"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(dir.writeFile("mine", "my own file"));
+    ::unlink(dir.file("h3").c_str());
+    ASSERT_EQ(0, ::symlink(c.target.c_str(), dir.file("h3").c_str()));
+    if (c.planted) {
+      ASSERT_EQ(0, ::lchown(dir.file("h3").c_str(), 65534, 65534));
+    }
+    const RunResult r = sampleText(dir, {"--write", "h3"}, "1\n");
+    if (c.why.empty()) {
+      EXPECT_EQ(0, r.exitCode) << r.err;
+      EXPECT_EQ(hexBytes(bytes({0x81, 0, 0, 0, 0, 0})), hexBytes(dir.readFile("mine")));
+    } else {
+      EXPECT_EQ(5, r.exitCode) << c.name;
+      EXPECT_EQ(mutedLine("sample_text", "sample file \"h3\": " + c.why, 5), r.err) << c.name;
+      EXPECT_EQ("my own file", dir.readFile("mine")) << c.name;
+    }
+    EXPECT_FALSE(dir.exists("absent")) << c.name;
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(dir.file("h3").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name << ": the link was replaced";
+    EXPECT_EQ(2, entries(dir)) << c.name;
+  }
+}
+
+// Past the file-size limit: the failure is reported with 101, the earlier file is kept
+// and no temporary file is left; with no earlier file none appears.
+TEST(FaultFiles, SampleTextPastTheFileSizeLimit) {
+  std::string values;
+  for (int i = 0; i < 500; ++i) values += "0.5\n";
+  for (const bool earlier : {true, false}) {
+    TempDir dir;
+    if (earlier) {
+      ASSERT_TRUE(dir.writeFile("h3", counting(2)));
+    }
+    std::vector<std::string> command = withProgram({"prlimit", "--fsize=1000"}, "sample_text");
+    command.push_back("--write");
+    command.push_back("h3");
+    const RunResult r = runBehind(command, values, {.cwd = dir.path()});
+    EXPECT_EQ(101, r.exitCode) << earlier;
+    EXPECT_EQ(mutedLine("sample_text", "sample file \"h3\": write failed: File too large", 101),
+              r.err);
+    EXPECT_EQ(earlier ? 1 : 0, entries(dir));
+    if (earlier) {
+      EXPECT_EQ(hexBytes(counting(2)), hexBytes(dir.readFile("h3")));
+    }
+  }
+}
+
+// --png never names a sample file: by its name in any directory or by what it is (a
+// link, a hard link). Refused before the dialogue, with nothing read or written.
+struct PictureCase {
+  std::string path, how;  // how: "link", "hard", "fifo" or "" for the name alone
+  std::string why;
+};
+
+void expectPictureFileRefused(const PictureCase& c) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  if (c.how == "link") {
+    ASSERT_EQ(0, ::symlink("h3", dir.file(c.path).c_str()));
+  }
+  if (c.how == "hard") {
+    ASSERT_EQ(0, ::link(dir.file("h3").c_str(), dir.file(c.path).c_str()));
+  }
+  if (c.how == "fifo") {
+    ASSERT_EQ(0, ::mkfifo(dir.file(c.path).c_str(), 0600));
+  }
+  RunOptions options{.cwd = dir.path(), .timeoutSeconds = 5, .keepStdinOpen = true};
+  options.args = {"--png", c.path};
+  const RunResult r = runProgram("hist_h3", "4\n2\n\n\n", options);
+  EXPECT_FALSE(r.timedOut) << c.path;
+  EXPECT_EQ(2, r.exitCode) << c.path << " " << c.how;
+  EXPECT_EQ("", r.out) << c.path;
+  EXPECT_EQ("hist_h3: the picture file \"" + c.path + "\" " + c.why + " (see --help)\n", r.err);
+  EXPECT_EQ(hexBytes(counting(4)), hexBytes(dir.readFile("h3"))) << c.path;
+  EXPECT_EQ(c.how.empty() ? 1 : 2, entries(dir)) << c.path;
+}
+
+TEST(FaultFiles, PictureFileThatIsASampleFile) {
+  const std::string byName = "has the name of a sample file, which the picture would replace";
+  const std::string byIdentity = "is the sample file \"h3\", which the picture would replace";
+  const PictureCase cases[] = {
+      {"h3", "", byName},
+      {"./h3", "", byName},
+      {"b", "", byName},
+      {"sub/h1", "", byName},
+      {"chart.png", "link", byIdentity},
+      {"chart.png", "hard", byIdentity},
+  };
+  for (const PictureCase& c : cases) expectPictureFileRefused(c);
+}
+
+// Nor something that is no regular file: a pipe would hold the run, a device swallow
+// the picture.
+TEST(FaultFiles, PictureFileThatIsNoRegularFile) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
+  const PictureCase cases[] = {
+      {"chart.png", "fifo", "is not a regular file (a pipe)"},
+      {"/dev/full", "", "is not a regular file (a device)"},
+  };
+  for (const PictureCase& c : cases) expectPictureFileRefused(c);
+}
+
+// A picture that cannot be written whole (past the file-size limit) leaves the earlier
+// picture as it was and no temporary file; the table is all there and the failure line
+// says why.
+TEST(FaultFiles, PictureFailureKeepsTheEarlierPicture) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png).tools({"prlimit"}));
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
+  ASSERT_TRUE(dir.writeFile("chart.png", "an earlier picture"));
+  const HistogramBuildTexts h3 = histogramBuilds()[0];
+  std::vector<std::string> command = withProgram({"prlimit", "--fsize=100"}, "hist_h3");
+  command.push_back("--png");
+  command.push_back("chart.png");
+  const RunResult r = runBehind(command, "4\n2\n\n\n", {.cwd = dir.path()});
+  EXPECT_EQ(sizePrompt(4) + BinPrompt + exampleTable(h3.captions) +
+                "Graphics error-9  Cannot write the chart to \"chart.png\": File too large" + CRLF,
+            r.out);
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_EQ("an earlier picture", dir.readFile("chart.png"));
+  EXPECT_EQ(2, entries(dir));
 }
 
 }  // namespace

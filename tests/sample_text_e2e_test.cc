@@ -109,14 +109,72 @@ TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
     EXPECT_EQ(2, r.exitCode);
     EXPECT_EQ(c.err, r.err);
   }
+  // The failures of a sample file, as the other programs report them.
   r = sampleText(dir, {"h"}, "");
-  EXPECT_EQ(1, r.exitCode);
-  EXPECT_EQ("sample_text: h: No such file or directory\n", r.err);
+  EXPECT_EQ(2, r.exitCode);
+  EXPECT_EQ(
+      "sample_text: sample file \"h\": cannot open for reading: No such file or directory "
+      "(error 2)\n",
+      r.err);
   // A pipe of that name does not hold the run: only a regular file is read.
   ASSERT_EQ(0, ::mkfifo(dir.file("b").c_str(), 0666));
   r = sampleText(dir, {"b"}, "");
+  EXPECT_EQ(5, r.exitCode);
+  EXPECT_EQ(
+      "sample_text: sample file \"b\": cannot open for reading: a pipe holds no sample (error 5)\n",
+      r.err);
+  r = sampleText(dir, {"--write", "b"}, "1\n");
+  EXPECT_EQ(5, r.exitCode);
+  EXPECT_EQ(
+      "sample_text: sample file \"b\": cannot replace: a pipe of that name is not written (error "
+      "5)\n",
+      r.err);
+}
+
+// An input with no value writes nothing, whatever else it holds; the earlier file stays.
+TEST(SampleText, NoValuesIsARefusal) {
+  for (const std::string input : {"", "\n\n  \t\r\n", "\xEF\xBB\xBF\n", "\x1A", "\x1A" "5\n"}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("h3", "earlier"));
+    const RunResult r = sampleText(dir, {"--write", "h3"}, input);
+    EXPECT_EQ(1, r.exitCode) << hexBytes(input);
+    EXPECT_EQ("sample_text: the input holds no values; nothing was written\n", r.err);
+    EXPECT_EQ("earlier", dir.readFile("h3"));
+  }
+  // At a terminal it first says what it expects; Ctrl-D on an empty line ends the input.
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", "earlier"));
+  RunOptions options{.cwd = dir.path(), .steps = {{"Ctrl-D", "\x04"}}};
+  options.args = {"--write", "h3"};
+  const RunResult r = runInPty("sample_text", "", options);
   EXPECT_EQ(1, r.exitCode);
-  EXPECT_EQ("sample_text: b: not a regular file, so not a sample file\n", r.err);
+  // (the terminal's own echo of the Ctrl-D may stand between the two lines)
+  const std::string expects =
+      "sample_text: type the values for \"h3\", one a line, at most 500 numbers; then Ctrl-D at "
+      "the start of a line\r\n";
+  const std::string refusal = "sample_text: the input holds no values; nothing was written\r\n";
+  EXPECT_EQ(0u, r.out.find(expects)) << r.out;
+  ASSERT_GE(r.out.size(), refusal.size()) << r.out;
+  EXPECT_EQ(refusal, r.out.substr(r.out.size() - refusal.size())) << r.out;
+  EXPECT_EQ("earlier", dir.readFile("h3"));
+  // Values typed there are taken line by line, and Ctrl-D on an empty line ends them.
+  options.steps = {{"Ctrl-D", "1\r"}, {"1", "2\r"}, {"2", "\x04"}};
+  const RunResult typed = runInPty("sample_text", "", options);
+  EXPECT_EQ(0, typed.exitCode) << typed.out;
+  EXPECT_EQ(bytes({0x81, 0, 0, 0, 0, 0, 0x82, 0, 0, 0, 0, 0}), dir.readFile("h3"));
+}
+
+// A reader that stops reading ends the listing as in every other program: 162 and its line.
+TEST(SampleText, AClosedPipeOnStandardOutput) {
+  TempDir dir;
+  std::string h3;
+  for (int i = 0; i < 500; ++i) h3 += bytes({0x81, 0, 0, 0, 0, 0});  // 1
+  ASSERT_TRUE(dir.writeFile("h3", h3));
+  RunOptions options{.cwd = dir.path(), .brokenStdout = true};
+  options.args = {"h3"};
+  const RunResult r = runProgram("sample_text", "", options);
+  EXPECT_EQ(162, r.exitCode);
+  EXPECT_EQ("sample_text: standard output: write failed: Broken pipe (error 162)\n", r.err);
 }
 
 }  // namespace
