@@ -3,23 +3,15 @@
 #include <cassert>
 #include <cstdint>
 
+#include "lib/exponential.h"
 #include "lib/number_text.h"
 
 namespace samples {
 namespace {
 
-constexpr int TaylorTerms = 23;       // |r|^24 / 24! < 1e-34 for |r| <= ln 2 / 2
 constexpr int ErfSeriesTerms = 120;   // the tail beyond is below 1e-25 of the sum for y < 16
 constexpr int FractionDepth = 60;     // converged to the last bit from x = 4 on
 constexpr std::int32_t SeriesBelowY = 16;  // x^2 below which erfc is 1 - erf
-
-// pi rounded to the 80-bit format: 0xC90FDAA22168C234C4C6... rounds up.
-Extended pi() { return Extended::fromBits(0x4000, 0xC90FDAA22168C235); }
-
-// 2^k, exact. REQUIRES: the biased exponent 16383 + k within 1..32766
-Extended powerOfTwo(std::int32_t k) {
-  return Extended::fromBits(static_cast<std::uint16_t>(16383 + k), std::uint64_t{1} << 63);
-}
 
 }  // namespace
 
@@ -28,19 +20,6 @@ const std::array<CriticalValue, 3> ChiSquareCriticalValues17 = {{
     {"0.05", "27.587", 5, 27587},
     {"0.01", "33.409", 1, 33409},
 }};
-
-Extended exponential(const Extended& x) {
-  const Extended ln2 = ln(Extended(2));
-  const Extended k = (x / ln2).roundToIntegral();
-  const Extended r = x - k * ln2;
-  // e^r = 1 + r (1 + r/2 (1 + r/3 (...))), innermost first.
-  Extended s(1);
-  for (std::int32_t n = TaylorTerms; n >= 1; --n) s = Extended(1) + r * s / Extended(n);
-  const std::int32_t kk = k.truncToInt32();
-  // Two half steps keep each factor inside the range while the product still is.
-  const std::int32_t half = kk / 2;
-  return s * powerOfTwo(half) * powerOfTwo(kk - half);
-}
 
 Extended complementaryErrorFunction(const Extended& x) {
   assert(!(x < Extended()));

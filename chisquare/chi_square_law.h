@@ -31,11 +31,6 @@ struct CriticalValue {
 };
 extern const std::array<CriticalValue, 3> ChiSquareCriticalValues17;  // 0.10, 0.05, 0.01
 
-// e^x for |x| below about 11000, within a few units in the last place: x = k ln 2 + r
-// with |r| <= ln 2 / 2, e^r by its Taylor series (23 terms), then the exact scaling by
-// 2^k. Stops 205 when the result is beyond the Extended range.
-Extended exponential(const Extended& x);
-
 // erfc(x) for x >= 0. Below x = 4 (x^2 < 16) it is 1 - erf x with erf x = e^-x^2 times
 // a series of 120 positive terms; from 4 on, Laplace's continued fraction taken at a
 // fixed depth of 60.

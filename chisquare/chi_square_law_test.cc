@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/exponential.h"
 #include "lib/extended.h"
 #include "tests/support/big_uint.h"
 
@@ -240,14 +241,14 @@ TEST(ChiSquareLaw, SameBitsOnEveryBackend) {
   } cases[] = {
       {0, 0x3FFF, 0x8000000000000000},
       {1, 0x3FFE, 0xFFFFFFFFFFFFFAF5},
-      {100, 0x3FFE, 0xE75300F7CA78B0E8},
-      {248, 0x3FFB, 0xCB5187015A380A4E},
-      {319, 0x3FF8, 0xFDB188D7ED7118E8},
-      {320, 0x3FF8, 0xF68BC09C6E3FF20A},
-      {456, 0x3FF2, 0xCFC06760B51AC376},
-      {1000, 0x3FD3, 0xC85613532F9FE546},
-      {2000, 0x3F92, 0xEDDC760766A9360D},
-      {38000, 0x358D, 0xDE5EE3E2921AAF52},
+      {100, 0x3FFE, 0xE75300F7CA78B0E9},
+      {248, 0x3FFB, 0xCB5187015A380A88},
+      {319, 0x3FF8, 0xFDB188D7ED7117EC},
+      {320, 0x3FF8, 0xF68BC09C6E3FF20E},
+      {456, 0x3FF2, 0xCFC06760B51AC380},
+      {1000, 0x3FD3, 0xC85613532F9FE52E},
+      {2000, 0x3F92, 0xEDDC760766A935D1},
+      {38000, 0x358D, 0xDE5EE3E2921AAE1D},
   };
   for (const auto& c : cases) {
     const Extended p = chiSquareUpperTail17(Extended::ratio(c.tenths, 10));

@@ -46,9 +46,7 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
 // page 866 in Russian: the law and its parameters in the fixed form with 3 decimals.
 std::string lawLegend(const FittedLaw& law);
 
-// The pieces, for their tests: e^x, nearest within a few units of the last place, 0 below
-// e^-11000; and the upper tail P(Z >= z) of the standard normal law for z >= 0.
-Extended exponential(Extended x);
+// For its tests: the upper tail P(Z >= z) of the standard normal law for z >= 0.
 Extended normalUpperTail(Extended z);
 
 }  // namespace samples

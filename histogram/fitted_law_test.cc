@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "histogram/tabulation.h"
+#include "lib/exponential.h"
 #include "lib/language.h"
 #include "lib/number_text.h"
 #include "tests/support/bytes.h"
