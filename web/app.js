@@ -632,8 +632,14 @@ async function runTool(args, files, input = new Uint8Array(0)) {
   const err = [];
   return new Promise((resolve, reject) => {
     let fs = null;
+    let unread = input;
     const host = {
-      read: () => Promise.resolve(new Uint8Array(0)),
+      // The text as a redirected file gives it: in pieces of at most `max`, then the end.
+      read(max) {
+        const piece = unread.subarray(0, max);
+        unread = unread.subarray(piece.length);
+        return Promise.resolve(piece);
+      },
       write(bytes) { out.push(...bytes); return bytes.length; },
       writeError(bytes) { err.push(...bytes); },
       isTerminal: () => false,
@@ -654,10 +660,6 @@ async function runTool(args, files, input = new Uint8Array(0)) {
       mountFiles(FS) {
         fs = FS;
         FS.mkdirTree('/samples');
-        FS.writeFile('/input', input);
-        // The text comes in on standard input, as from a redirected file.
-        FS.close(FS.getStream(0));
-        FS.open('/input', 'r');
         FS.chdir('/samples');
         for (const [file, bytes] of files) FS.writeFile(file, bytes);
       },
