@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +25,8 @@ const char* ofText = nullptr;
 const char* binsText = nullptr;
 const char* pngText = nullptr;
 const char* threadsText = nullptr;
+const char* valuesText = nullptr;
+const char* valuesFromText = nullptr;
 
 constexpr ProgramOption Options[] = {
     {.name = "--size", .valueName = "N", .help = "values in each sample, 1..500 (200)",
@@ -43,6 +47,10 @@ constexpr ProgramOption Options[] = {
      .value = &pngText},
     {.name = "--threads", .valueName = "N", .help = "threads to use, 1..256 (all cores)",
      .value = &threadsText},
+    {.name = "--values", .valueName = "FILE",
+     .help = "with --of: each seed's value into FILE, no chart", .value = &valuesText},
+    {.name = "--values-from", .valueName = "FILE",
+     .help = "with --of: the chart of FILE's values, no seeds", .value = &valuesFromText},
 };
 
 constexpr std::string_view Description =
@@ -54,7 +62,10 @@ constexpr std::string_view Description =
     "LAW: normal MEAN SD | uniform01 | uniform LOW HIGH | exponential MEAN | discrete\n"
     "Without --key, on a terminal, prints a table (at most 100 seeds); otherwise the\n"
     "key goes to standard output. With --of, shows the histogram of that statistic with\n"
-    "the density that theory gives over it.\n";
+    "the density that theory gives over it.\n"
+    "--values writes the statistic of each seed as 8 bytes, a little-endian double, in\n"
+    "seed order; --values-from FILE draws the chart of such files put end to end, as of\n"
+    "one study over all their seeds.\n";
 
 constexpr ProgramUsage Usage = {
     .programName = Program,
@@ -109,21 +120,29 @@ void readSeedRange(std::string_view text, StudyOptions& o) {
   o.count = std::int64_t{*b} - *a + 1;
 }
 
-void readSeedFile(const char* path, StudyOptions& o) {
+// Stops once past `limit` bytes: the caller refuses such a file.
+bool readWholeFile(const char* path, std::string* text,
+                   std::size_t limit = std::string::npos) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
-  std::string text;
+  if (fd < 0) return false;
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0) {
       close(fd);
-      refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
+      return false;
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    text->append(buffer, static_cast<std::size_t>(n));
+    if (text->size() > limit) break;
   }
   close(fd);
+  return true;
+}
+
+void readSeedFile(const char* path, StudyOptions& o) {
+  std::string text;
+  if (!readWholeFile(path, &text)) refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
   std::size_t start = 0;
   for (long line = 1; start < text.size(); ++line) {
     std::size_t end = text.find('\n', start);
@@ -144,6 +163,30 @@ void readSeedFile(const char* path, StudyOptions& o) {
   if (o.seedList.empty()) refuse(std::string("--seeds-from: \"") + path + "\" holds no SEED");
   o.fromFile = true;
   o.count = static_cast<std::int64_t>(o.seedList.size());
+}
+
+void readValueFile(const char* path, StudyOptions& o) {
+  std::string bytes;
+  const std::string quoted = std::string("\"") + path + "\"";
+  if (!readWholeFile(path, &bytes, static_cast<std::size_t>(MaxChartSeeds) * 8)) refuse("--values-from: cannot read " + quoted);
+  if (bytes.empty() || bytes.size() % 8 != 0)
+    refuse("--values-from: " + quoted + " is not a whole number of 8-byte values");
+  if (bytes.size() > static_cast<std::size_t>(MaxChartSeeds) * 8)
+    refuse("--values-from: " + quoted + " holds more than " + std::to_string(MaxChartSeeds) +
+           " values");
+  o.chartValues.resize(bytes.size() / 8);
+  for (std::size_t i = 0; i < o.chartValues.size(); ++i) {
+    std::uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b)
+      bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + static_cast<std::size_t>(b)]);
+    const double v = std::bit_cast<double>(bits);
+    if (!(std::fabs(v) <= MaxChartValue))  // NaN too
+      refuse("--values-from: value " + std::to_string(i + 1) + " of " + quoted +
+             " is not a number of magnitude at most 1E18");
+    o.chartValues[i] = v;
+  }
+  o.fromValues = true;
+  o.count = static_cast<std::int64_t>(o.chartValues.size());
 }
 
 StudyStatistic statisticOf(std::string_view word) {
@@ -188,7 +231,16 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
 
   if (sizeText) o.size = static_cast<std::int16_t>(integerIn(sizeText, "--size", 1, MaxSampleSize));
   if (seedsText && seedsFile) refuse("--seeds and --seeds-from together");
-  if (!seedsText && !seedsFile) refuse("the seeds are missing (--seeds A..B or --seeds-from FILE)");
+  if (valuesFromText) {
+    // The chart alone: no seed is computed, so nothing that comes of a seed is asked for.
+    if (seedsText || seedsFile) refuse("--values-from with the seeds (its values are the seeds')");
+    if (keyText || samplesText || valuesText || threadsText)
+      refuse(std::string("--values-from with ") +
+             (keyText ? "--key" : samplesText ? "--samples" : valuesText ? "--values" : "--threads"));
+    if (!ofText) refuse("--values-from without --of");
+  } else if (!seedsText && !seedsFile) {
+    refuse("the seeds are missing (--seeds A..B or --seeds-from FILE)");
+  }
   if (seedsText) readSeedRange(seedsText, o);
   o.keyPath = keyText;
   o.samplesDir = samplesText;
@@ -198,7 +250,10 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
     o.bins = static_cast<std::int16_t>(integerIn(binsText, "--bins", 1, 39));
   }
   if (pngText && !ofText) refuse("--png without --of");
+  if (valuesText && !ofText) refuse("--values without --of");
+  if (valuesText && pngText) refuse("--values and --png together (--values draws no chart)");
   o.pngPath = pngText;
+  o.valuesPath = valuesText;
   o.threads = threadsText ? integerIn(threadsText, "--threads", 1, MaxStudyThreads)
                           : (defaultThreads < 1 ? 1 : defaultThreads);
   if (o.of == StudyStatistic::StdDev && o.size < 2) refuse("--of sd needs --size 2 or more");
@@ -208,6 +263,7 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
     refuse(std::string("--of ") + ofText + " needs the normal law and --size 200 or more");
   // The seeds file is read last: every other mistake is named first.
   if (seedsFile) readSeedFile(seedsFile, o);
+  if (valuesFromText) readValueFile(valuesFromText, o);
   if (o.of != StudyStatistic::None && o.count > MaxChartSeeds)
     refuse("--of takes at most " + std::to_string(MaxChartSeeds) + " seeds");
   const bool table = !o.keyPath && stdoutIsTerminal;

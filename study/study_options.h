@@ -4,7 +4,9 @@
 //
 //   sample_study LAW [PARAMETER...] [--size N] (--seeds A..B | --seeds-from FILE)
 //                [--key FILE] [--samples DIR] [--of STATISTIC [--bins K] [--png FILE]]
-//                [--threads N]
+//                [--threads N] [--values FILE]
+//   sample_study LAW [PARAMETER...] [--size N] --values-from FILE --of STATISTIC
+//                [--bins K] [--png FILE]
 //
 // The law and its parameters are those of the generators (normal MEAN SD, uniform01,
 // uniform LOW HIGH, exponential MEAN, discrete), each parameter read by the programs'
@@ -28,6 +30,9 @@ inline constexpr std::int32_t MaxLawParameter = 1000000000;  // 10^9
 inline constexpr int MaxStudyThreads = 256;
 // The chart keeps 8 bytes a seed: at most 800 MB.
 inline constexpr std::int64_t MaxChartSeeds = 100000000;
+// A value of --values-from beyond this keeps the bins' arithmetic and the chart's Real6
+// labels in range; every statistic of a study stays far inside it.
+inline constexpr double MaxChartValue = 1e18;
 
 struct StudyOptions {
   StudyLaw law;
@@ -43,6 +48,11 @@ struct StudyOptions {
   std::int16_t bins = 20;
   const char* pngPath = nullptr;
   int threads = 1;
+  // --values: the statistic of each seed into this file in place of the chart.
+  const char* valuesPath = nullptr;
+  // --values-from: the chart of these values, in place of the seeds.
+  bool fromValues = false;
+  std::vector<double> chartValues;
 
   std::int32_t seedAt(std::int64_t index) const {
     return fromFile ? seedList[static_cast<std::size_t>(index)]

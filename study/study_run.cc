@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -152,7 +153,7 @@ class Study {
               static_cast<std::size_t>(o.count) <= MaxTableSeeds),
         chunks_((o.count + ChunkSeeds - 1) / ChunkSeeds),
         window_(ChunksAheadPerThread * o.threads) {
-    if (o.of != StudyStatistic::None) values_.assign(static_cast<std::size_t>(o.count), 0.0);
+    if (o.of != StudyStatistic::None && !o.fromValues) values_.assign(static_cast<std::size_t>(o.count), 0.0);
   }
 
   int run();
@@ -167,7 +168,8 @@ class Study {
   bool emit(const std::string& rows);
   void showProgress(bool last);
   void removeTemporaries();
-  int finishChart();
+  int finishChart(const std::vector<double>& values);
+  int writeValues();
 
   const StudyOptions& o_;
   const StudyTerminal terminal_;
@@ -355,6 +357,7 @@ bool Study::runThreads() {
 }
 
 int Study::run() {
+  if (o_.fromValues) return finishChart(o_.chartValues);
   if (!openOutput()) return 1;
   if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
     say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
@@ -392,7 +395,29 @@ int Study::run() {
     }
     keyTmp_.clear();
   }
-  return o_.of == StudyStatistic::None ? 0 : finishChart();
+  if (o_.valuesPath) return writeValues();
+  return o_.of == StudyStatistic::None ? 0 : finishChart(values_);
+}
+
+// 8 little-endian bytes a seed, whatever the machine: the files of several runs, put end
+// to end, are the values of one study over all their seeds.
+int Study::writeValues() {
+  std::string bytes(values_.size() * 8, '\0');
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(values_[i]);
+    for (int b = 0; b < 8; ++b)
+      bytes[i * 8 + static_cast<std::size_t>(b)] = static_cast<char>(bits >> (8 * b) & 0xFF);
+  }
+  const std::string path = o_.valuesPath;
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string error;
+  if (name.empty() || !writeWhole(dir, name, bytes, ".partial", &error)) {
+    say(name.empty() ? "cannot write \"" + path + "\": not a file name" : error);
+    return 1;
+  }
+  return 0;
 }
 
 // The chart context outlives the run: showChart ends it.
@@ -402,9 +427,10 @@ void drawOverlay(const void* context, Framebuffer& frame) {
   drawStudyOverlay(*static_cast<const StudyChart*>(context), frame);
 }
 
-int Study::finishChart() {
-  chart = buildStudyChart(values_, o_.of, o_.law, o_.size, o_.bins);
-  if (o_.keyPath || terminal_.output) {
+int Study::finishChart(const std::vector<double>& values) {
+  chart = buildStudyChart(values, o_.of, o_.law, o_.size, o_.bins);
+  // With --values-from standard output holds no key: the lines go there too.
+  if (o_.keyPath || terminal_.output || o_.fromValues) {
     std::string text;
     for (const std::string& line : chart.lines) text += line + "\n";
     writeAll(1, text.data(), text.size());

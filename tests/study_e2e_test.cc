@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,10 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       {{"-5", "normal", "0", "1", "--seeds", "0..9"}, "unknown argument \"-5\""},
       {{"normal", "0", "1", "--seeds", "-2147483648..2147483647", "--of", "mean"},
        "--of takes at most 100000000 seeds"},
+      {{"normal", "0", "1", "--seeds", "0..9", "--values", "v.bin"}, "--values without --of"},
+      {{"normal", "0", "1", "--seeds", "0..9", "--of", "p", "--values", "v.bin", "--png", "c.png"},
+       "--values and --png together"},
+      {{"normal", "0", "1", "--values-from", "bad.txt", "--of", "mean"}, "--values-from with --key"},
   };
   for (const Case& c : Cases) {
     TempDir dir;
@@ -276,6 +282,79 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       left.push_back(e.path().filename().string());
     EXPECT_EQ(std::vector<std::string>{"bad.txt"}, left);
   }
+}
+
+// The page's split: each range hands back its seeds' values, and the chart of the values
+// put end to end is the whole study's chart, picture and text.
+TEST(SampleStudy, TheValuesOfRangesPutEndToEndDrawTheWholeStudysChart) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
+  TempDir dir;
+  const std::vector<std::string> law = {"normal", "10", "2", "--size", "200"};
+  auto with = [&law](std::vector<std::string> more) {
+    std::vector<std::string> args = law;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const RunResult whole = study(dir, with({"--seeds", "-300..899", "--of", "hiquard", "--bins", "15",
+                                           "--png", "whole.png", "--key", "key.csv"}));
+  ASSERT_EQ(0, whole.exitCode) << whole.err;
+  std::string values, key;
+  for (const auto& [range, threads] : {std::pair{"-300..-1", "1"}, {"0..899", "3"}}) {
+    const RunResult part = study(dir, with({"--seeds", range, "--of", "hiquard", "--values", "v.bin",
+                                            "--threads", threads}));
+    ASSERT_EQ(0, part.exitCode) << part.err;
+    values += dir.readFile("v.bin");
+    key += key.empty() ? part.out : part.out.substr(part.out.find('\n') + 1);  // the key as ever
+  }
+  EXPECT_EQ(1200u * 8, values.size());
+  EXPECT_TRUE(key == dir.readFile("key.csv"));
+  ASSERT_TRUE(dir.writeFile("all.bin", values));
+  const RunResult chart = study(dir, with({"--values-from", "all.bin", "--of", "hiquard", "--bins", "15",
+                                           "--png", "parts.png"}));
+  ASSERT_EQ(0, chart.exitCode) << chart.err;
+  EXPECT_EQ(whole.out, chart.out);  // the text lines
+  EXPECT_EQ(0u, chart.out.find("1200 seeds: HiQuard mean "));
+  EXPECT_TRUE(dir.readFile("whole.png") == dir.readFile("parts.png"));
+}
+
+TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto bytesOf = [](std::vector<double> v) {
+    std::string bytes(v.size() * 8, '\0');
+    std::memcpy(bytes.data(), v.data(), bytes.size());  // the tests run on little-endian machines
+    return bytes;
+  };
+  struct Case {
+    std::string file;
+    std::vector<std::string> more;
+    std::string named;
+  };
+  const Case Cases[] = {
+      {"", {}, "is not a whole number of 8-byte values"},
+      {std::string(12, '\0'), {}, "is not a whole number of 8-byte values"},
+      {bytesOf({1, 2, nan}), {}, "value 3 of \"v.bin\" is not a number"},
+      {bytesOf({1, -2e18}), {}, "value 2 of \"v.bin\" is not a number of magnitude at most 1E18"},
+      {bytesOf({1, 2}), {"--seeds", "0..1"}, "--values-from with the seeds"},
+      {bytesOf({1, 2}), {"--threads", "2"}, "--values-from with --threads"},
+      {bytesOf({1, 2}), {"--values", "w.bin"}, "--values-from with --values"},
+  };
+  for (const Case& c : Cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("v.bin", c.file));
+    std::vector<std::string> args = {"normal", "0", "1", "--values-from", "v.bin", "--of", "mean",
+                                     "--png", "c.png"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const RunResult r = study(dir, args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(2, r.exitCode);
+    EXPECT_EQ("", r.out);
+    EXPECT_NE(std::string::npos, r.err.find(c.named));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/c.png"));
+  }
+  TempDir dir;
+  const RunResult missing = study(dir, {"normal", "0", "1", "--values-from", "none.bin"});
+  EXPECT_EQ(2, missing.exitCode);
+  EXPECT_NE(std::string::npos, missing.err.find("--values-from without --of"));
 }
 
 TEST(SampleStudy, AKeyThatCannotBeWrittenSaysSoAndLeavesNothing) {
