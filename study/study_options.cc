@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -179,7 +179,8 @@ void readValueFile(const char* path, StudyOptions& o) {
     std::uint64_t bits = 0;
     for (int b = 7; b >= 0; --b)
       bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + static_cast<std::size_t>(b)]);
-    const double v = std::bit_cast<double>(bits);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);  // the emscripten library has no std::bit_cast
     if (!(std::fabs(v) <= MaxChartValue))  // NaN too
       refuse("--values-from: value " + std::to_string(i + 1) + " of " + quoted +
              " is not a number of magnitude at most 1E18");

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -404,7 +403,8 @@ int Study::run() {
 int Study::writeValues() {
   std::string bytes(values_.size() * 8, '\0');
   for (std::size_t i = 0; i < values_.size(); ++i) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(values_[i]);
+    std::uint64_t bits;
+    std::memcpy(&bits, &values_[i], sizeof bits);  // no std::bit_cast in emscripten's library
     for (int b = 0; b < 8; ++b)
       bytes[i * 8 + static_cast<std::size_t>(b)] = static_cast<char>(bits >> (8 * b) & 0xFF);
   }

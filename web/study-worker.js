@@ -1,10 +1,19 @@
 // One Web Worker of the study panel: runs the browser build of sample_study on the
-// range of seeds it is sent, and sends back the key's CSV (standard output) and the exit
-// code. A classic worker, so that the module's script loads as the page loads it; no
+// range of seeds it is sent, and sends back the key's CSV (standard output), the exit
+// code and, asked for a statistic, the file of its values (--values). Sent the values of
+// all the ranges, it runs the chart instead (--values-from) and sends back the frame the
+// program presents and its text lines (standard output). A classic worker, so that the module's script loads as the page loads it; no
 // shared memory, so any static host serves it.
 importScripts('programs/samples.js');  // the programs' one module, run as sample_study
 const hostModule = import('./host.mjs');
 let wasmBinary = null;  // fetched once, compiled by each run
+// The chart's run ends from inside its wait for Enter: that end is no fault.
+self.addEventListener('unhandledrejection', (e) => {
+  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+});
+self.addEventListener('error', (e) => {
+  if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
+});
 
 self.onmessage = async ({ data }) => {
   const { makeModuleOptions } = await hostModule;
@@ -16,6 +25,8 @@ self.onmessage = async ({ data }) => {
   let length = 0;
   const errors = [];
   let done = false;
+  let fs = null;
+  let frame = null;  // the chart run's last presented pixels
   const host = {
     read: () => Promise.resolve(new Uint8Array(0)),
     write(bytes) {
@@ -31,21 +42,32 @@ self.onmessage = async ({ data }) => {
     writeError: (bytes) => errors.push(...bytes),
     isTerminal: () => false,
     breakTyped: () => 0,
-    hasScreen: () => false,
-    openScreen: () => false,
+    hasScreen: () => data.values !== undefined,
+    openScreen: (width, height, rows = 1) => {
+      frame = { width, height, rows, pixels: null };
+      return true;
+    },
     showScreen: () => {},
-    present: () => {},
+    present: (pixels) => {
+      frame.pixels = pixels.slice();
+    },
     exit(code) {
       if (done) return;
       done = true;
       const key = out.slice(0, length);
-      self.postMessage({ id: data.id, code, key, error: new TextDecoder().decode(Uint8Array.from(errors)) },
-                       [key.buffer]);
+      const values = code === 0 && data.valuesFile && data.values === undefined ? fs.readFile(data.valuesFile) : null;
+      const moved = [key.buffer, ...(values ? [values.buffer] : []), ...(frame?.pixels ? [frame.pixels.buffer] : [])];
+      self.postMessage({ id: data.id, code, key, values, frame,
+                         error: new TextDecoder().decode(Uint8Array.from(errors)) }, moved);
     },
   };
   try {
     await self.createSamplesProgram(makeModuleOptions(host, {
       thisProgram: 'sample_study', arguments: data.arguments, wasmBinary,
+      mountFiles(FS) {
+        fs = FS;
+        if (data.values !== undefined) FS.writeFile(data.valuesFile, data.values);
+      },
     }));
   } catch (e) {
     if (!e || e.name !== 'ExitStatus') host.exit(-1);

@@ -2,13 +2,17 @@
 // Worker per reported core runs the browser build of sample_study on one range at a time
 // (study-worker.js), and the ranges' keys are joined in seed order, each without its
 // header but the first, so the key has the native program's bytes. The joined key can be
-// downloaded. window.samplesStudy shows the last study's state to the browser test.
+// downloaded. With a statistic chosen, each range also hands back its seeds' values
+// (--values); joined in seed order they go to one more run (--values-from) that draws
+// the chart of the whole study, the native program's pixels and text lines, shown on
+// the panel's canvas with each pixel as tall as the histogram's chart shows it.
+// window.samplesStudy shows the last study's state to the browser test.
 const Laws = {
   normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
 };
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
 
-const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '' };
+const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null };
 window.samplesStudy = state;
 
 const panel = document.getElementById('study');
@@ -20,18 +24,64 @@ panel.innerHTML = `
     <label>parameters <input name="parameters" value="10 2" size="12"></label>
     <label>size <input name="size" value="200" size="4"></label>
     <label>seeds <input name="first" value="1" size="11"> .. <input name="last" value="30" size="11"></label>
+    <label>chart of <select name="of"><option value="">nothing</option>${['mean', 'sd', 'hiquard', 'p'].map((s) => `<option>${s}</option>`).join('')}</select></label>
+    <label>bins <input name="bins" value="20" size="3"></label>
     <button type="submit">Run</button>
   </form>
   <progress id="study-progress" max="1" value="0"></progress>
   <span id="study-status"></span>
-  <a id="study-key" download="key.csv" hidden>Download the key (key.csv)</a>`;
+  <a id="study-key" download="key.csv" hidden>Download the key (key.csv)</a>
+  <figure id="study-chart-area" hidden>
+    <canvas id="study-chart" role="img" aria-describedby="study-lines"></canvas>
+    <figcaption><pre id="study-lines"></pre></figcaption>
+  </figure>`;
 const form = panel.querySelector('#study-form');
 const progress = panel.querySelector('#study-progress');
 const status = panel.querySelector('#study-status');
 const link = panel.querySelector('#study-key');
+const chartArea = panel.querySelector('#study-chart-area');
+const canvas = panel.querySelector('#study-chart');
+const linesText = panel.querySelector('#study-lines');
 form.law.addEventListener('change', () => {
   form.parameters.value = { normal: '10 2', uniform: '1 3', exponential: '1' }[form.law.value] ?? '';
 });
+
+// The chart of the values of all the ranges, in seed order, by one more worker: its
+// frame on the canvas, its text under it. Resolves with the worker's answer.
+function drawChart(words, values) {
+  const joined = new Uint8Array(values.reduce((n, v) => n + v.length, 0));
+  let at = 0;
+  for (const v of values) {
+    joined.set(v, at);
+    at += v.length;
+  }
+  const worker = new Worker('study-worker.js');
+  return new Promise((resolve) => {
+    worker.onmessage = ({ data }) => {
+      worker.terminate();
+      if (data.code === 0 && data.frame?.pixels) {
+        const { width, height, rows, pixels } = data.frame;
+        canvas.width = width;
+        canvas.height = height;
+        canvas.style.aspectRatio = `${width} / ${height * rows}`;
+        const context = canvas.getContext('2d');
+        const image = context.createImageData(width, height);
+        for (let i = 0; i < width * height; ++i) {
+          const p = pixels[i];
+          image.data.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, 255], 4 * i);
+        }
+        context.putImageData(image, 0, 0);
+        state.lines = new TextDecoder().decode(data.key);
+        linesText.textContent = state.lines;
+        canvas.setAttribute('aria-label', `The law of ${form.of.value} over the seeds: ${state.lines.split('\n')[0]}`);
+        chartArea.hidden = false;
+      }
+      resolve(data);
+    };
+    worker.postMessage({ id: 0, arguments: [...words, '--values-from', 'values.bin'], values: joined,
+                         valuesFile: 'values.bin' }, [joined.buffer]);
+  });
+}
 
 // Signed 32-bit seeds, as BigInt-free integers: the ranges stay exact below 2^53.
 function ranges(first, last) {
@@ -46,12 +96,17 @@ async function runStudy(event) {
   const law = form.law.value;
   const parameters = form.parameters.value.trim().split(/\s+/).filter((w) => w !== '');
   const first = Number(form.first.value), last = Number(form.last.value);
-  const common = [law, ...parameters, '--size', form.size.value.trim(), '--threads', '1'];
-  Object.assign(state, { running: true, done: false, code: null, key: null, error: '' });
+  const lawWords = [law, ...parameters, '--size', form.size.value.trim()];
+  const of = form.of.value;
+  const chartWords = of ? ['--of', of] : [];
+  const common = [...lawWords, '--threads', '1', ...chartWords, ...(of ? ['--values', 'values.bin'] : [])];
+  Object.assign(state, { running: true, done: false, code: null, key: null, error: '', lines: null });
   link.hidden = true;
+  chartArea.hidden = true;
   const started = performance.now();
   const work = Number.isInteger(first) && Number.isInteger(last) && first <= last ? ranges(first, last) : [[form.first.value, form.last.value]];
   const keys = new Array(work.length);
+  const values = new Array(work.length);
   let next = 0, finished = 0, failed = null;
   progress.max = work.length;
   progress.value = 0;
@@ -66,18 +121,22 @@ async function runStudy(event) {
         return;
       }
       const id = next++;
-      worker.postMessage({ id, arguments: [...common, '--seeds', `${work[id][0]}..${work[id][1]}`] });
+      worker.postMessage({ id, arguments: [...common, '--seeds', `${work[id][0]}..${work[id][1]}`],
+                           valuesFile: of ? 'values.bin' : undefined });
     };
     for (const worker of workers) {
       worker.onmessage = ({ data }) => {
         if (data.code !== 0) failed = failed ?? data;
         keys[data.id] = data.key;
+        values[data.id] = data.values;
         progress.value = ++finished;
         give(worker);
       };
       give(worker);
     }
   });
+  const chart = failed === null && of ? await drawChart([...lawWords, ...chartWords, '--bins', form.bins.value.trim()], values) : null;
+  if (chart && chart.code !== 0) failed = chart;
   state.seconds = (performance.now() - started) / 1000;
   if (failed !== null) {
     Object.assign(state, { running: false, done: true, code: failed.code, error: failed.error });

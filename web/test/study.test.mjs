@@ -1,6 +1,8 @@
 // The study panel in a real browser: headless Chromium runs a small study over its Web
 // Workers, and the key it offers for download must be the native sample_study's key
-// byte for byte; a refused range is reported, not turned into a key. With --figure N it
+// byte for byte; a refused range is reported, not turned into a key. The chart of a
+// statistic over the seeds, drawn from the ranges' values, is the native --png picture
+// pixel for pixel, with the native text lines under it. With --figure N it
 // also prints the time of a study of N seeds in the page.
 //
 //   node web/test/study.test.mjs SITE NATIVE_BIN [--figure N]
@@ -12,6 +14,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
+import { decodePng } from './decode-png.mjs';
 
 const [site, nativeBin] = process.argv.slice(2, 4).map((a) => path.resolve(a));
 const figureAt = process.argv.indexOf('--figure');
@@ -21,8 +24,8 @@ if (!site || !nativeBin) {
   process.exit(2);
 }
 
-function nativeKey(args) {
-  const r = spawnSync(path.join(nativeBin, 'sample_study'), args, { env: { PATH: '/usr/bin:/bin' } });
+function nativeKey(args, cwd = undefined) {
+  const r = spawnSync(path.join(nativeBin, 'sample_study'), args, { env: { PATH: '/usr/bin:/bin' }, cwd });
   assert.equal(r.status, 0, r.stderr.toString());
   return r.stdout;
 }
@@ -53,9 +56,11 @@ await page.goto(url);
 await page.waitForSelector('#study-form');
 
 // Fills the form and runs the study; resolves with the panel's state at the end.
-async function study(law, parameters, size, first, last) {
+async function study(law, parameters, size, first, last, of = '', bins = '20') {
   await page.select('#study-form select[name=law]', law);
-  for (const [name, value] of [['parameters', parameters], ['size', size], ['first', first], ['last', last]]) {
+  await page.select('#study-form select[name=of]', of);
+  for (const [name, value] of [['parameters', parameters], ['size', size], ['first', first], ['last', last],
+                               ['bins', bins]]) {
     await page.$eval(`#study-form input[name=${name}]`, (input, v) => { input.value = v; }, value);
   }
   await page.click('#study-form button');  // a person's click
@@ -94,6 +99,63 @@ await step('every law, a short range, the native bytes', async () => {
                                 '--seeds', '2147483600..2147483647']);
     assert.ok(Buffer.from(s.key).equals(expected), `${law}: the key differs from the native one`);
   }
+});
+
+// The canvas's pixels as gray bytes, each row twice as the picture keeps the mode's rows.
+async function studyCanvas() {
+  return page.evaluate(() => {
+    const c = document.getElementById('study-chart');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const gray = [];
+    let colourful = 0;
+    for (let y = 0; y < c.height; ++y) {
+      const row = [];
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x);
+        row.push(data[i]);
+        if (data[i] !== data[i + 1] || data[i] !== data[i + 2] || data[i + 3] !== 255) ++colourful;
+      }
+      gray.push(...row, ...row);
+    }
+    return { width: c.width, height: c.height, gray, colourful, hidden: c.closest('figure').hidden,
+             lines: document.getElementById('study-lines').textContent, shown: c.clientWidth / c.clientHeight };
+  });
+}
+
+await step('the chart of a statistic over 4100 seeds is the native --png picture', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'samples-study-'));
+  // More than two ranges, a negative first seed: the values joined in seed order.
+  for (const [law, parameters, of, bins, first, last] of [['normal', '10 2', 'hiquard', '15', '-2100', '1999'],
+                                                          ['exponential', '2', 'mean', '39', '7', '70']]) {
+    const s = await study(law, parameters, '200', first, last, of, bins);
+    assert.equal(s.code, 0, s.error);
+    const args = [law, ...parameters.split(' '), '--size', '200', '--seeds', `${first}..${last}`];
+    assert.ok(Buffer.from(s.key).equals(nativeKey(args)), `${of}: the key differs from the native one`);
+    const lines = nativeKey([...args, '--of', of, '--bins', bins, '--png', 'chart.png', '--key', 'key.csv'], work);
+    const picture = decodePng(fs.readFileSync(path.join(work, 'chart.png')));
+    const shown = await studyCanvas();
+    assert.equal(shown.hidden, false);
+    assert.equal(shown.colourful, 0);
+    assert.deepEqual([shown.width, shown.height * 2], [picture.width, picture.height]);
+    assert.ok(Math.abs(shown.shown - picture.width / picture.height) < 0.01, 'each row shown twice');
+    let differing = 0;
+    for (let i = 0; i < picture.gray.length; ++i) if (shown.gray[i] !== picture.gray[i]) ++differing;
+    assert.equal(differing, 0, `${of}: pixels that differ from the native --png`);
+    assert.equal(shown.lines, lines.toString());
+    assert.equal(s.lines, lines.toString());
+  }
+});
+
+await step('without a statistic no chart; a refused chart says so', async () => {
+  let s = await study('normal', '10 2', '200', '1', '5');
+  assert.equal(s.code, 0, s.error);
+  assert.equal(s.lines, null);
+  assert.equal(await page.$eval('#study-chart-area', (f) => f.hidden), true);
+  s = await study('normal', '10 2', '200', '1', '5', 'p', '40');
+  assert.equal(s.code, 2);
+  assert.match(s.error, /--bins takes 1\.\.39/);
+  assert.equal(s.key, null);
+  assert.equal(await page.$eval('#study-chart-area', (f) => f.hidden), true);
 });
 
 await step('a refused range says so and offers no key', async () => {
