@@ -307,6 +307,10 @@ TEST(SampleStudy, TheValuesOfRangesPutEndToEndDrawTheWholeStudysChart) {
     key += key.empty() ? part.out : part.out.substr(part.out.find('\n') + 1);  // the key as ever
   }
   EXPECT_EQ(1200u * 8, values.size());
+  // In seed order, as one run over all the seeds writes them.
+  ASSERT_EQ(0, study(dir, with({"--seeds", "-300..899", "--of", "hiquard", "--values", "w.bin",
+                                "--threads", "4"})).exitCode);
+  EXPECT_TRUE(values == dir.readFile("w.bin"));
   EXPECT_TRUE(key == dir.readFile("key.csv"));
   ASSERT_TRUE(dir.writeFile("all.bin", values));
   const RunResult chart = study(dir, with({"--values-from", "all.bin", "--of", "hiquard", "--bins", "15",
