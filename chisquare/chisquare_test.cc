@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +140,140 @@ TEST(CountIntervals, BoundaryBelongsToTheIntervalAbove) {
     if (c.interval != 0) expected[c.interval - 1] = 1;
     EXPECT_EQ(expected, countsOf(t)) << "value " << c.value;
   }
+}
+
+// The counting as it was first written, kept as the reference of the faster one: every
+// value against every interval in Extended, one addition of 1 for each value counted.
+void referenceCountIntervals(const ChiSquareSample& X, NormalIntervals& t) {
+  const auto addOne = [](Real6& count) {
+    count = extendedToReal6(real6ToExtended(count) + Extended(1));
+  };
+  for (std::int16_t j = 1; j <= t.N; ++j)
+    if (real6ToExtended(X[j]) < real6ToExtended(t.G[1])) addOne(t.f[1]);
+  for (std::int16_t i = 2; i <= t.K; ++i)
+    for (std::int16_t j = 1; j <= t.N; ++j) {
+      const Extended x = real6ToExtended(X[j]);
+      if (x >= real6ToExtended(t.G[i - 1]) && x < real6ToExtended(t.G[i])) addOne(t.f[i]);
+    }
+}
+
+// The counts' bytes of countIntervals against the reference's, on a copy of t each.
+void expectCountsAsReference(const ChiSquareSample& X, const NormalIntervals& t, const std::string& what) {
+  NormalIntervals fast = t;
+  NormalIntervals reference = t;
+  countIntervals(X, fast);
+  referenceCountIntervals(X, reference);
+  for (std::int16_t i = 0; i <= IntervalCount; ++i)
+    ASSERT_EQ(reference.f[i], fast.f[i]) << what << ": f[" << i << "]";
+}
+
+// Random Real6 bytes, most of them near one another so that values and boundaries meet:
+// zeros of either sign with stray bytes, the extreme exponents, a neighbour one fraction
+// step away of an existing value.
+class Real6Maker {
+ public:
+  explicit Real6Maker(std::uint64_t seed) : random_(seed) {}
+  std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(random_() % n); }
+  Real6 any() {
+    Real6 r;
+    for (auto& b : r.bytes) b = static_cast<std::uint8_t>(below(256));
+    switch (below(8)) {
+      case 0: r.bytes[0] = 0; break;  // a zero, any sign, any other bytes
+      case 1: r.bytes[0] = below(2) == 0 ? 1 : 255; break;
+      case 2:  // few fraction bits: many equal values
+        r.bytes[0] = static_cast<std::uint8_t>(128 + below(3));
+        r.bytes[1] = r.bytes[2] = r.bytes[3] = 0;
+        r.bytes[4] &= 0xC0;
+        r.bytes[5] &= 0x80;
+        break;
+      default: r.bytes[0] = static_cast<std::uint8_t>(128 + below(3)); break;
+    }
+    return r;
+  }
+  // One fraction step up or down in magnitude (staying a normalised nonzero value).
+  Real6 neighbour(Real6 r) {
+    if (r.bytes[0] == 0) return any();
+    std::uint64_t fraction = 0;
+    for (int k = 5; k >= 1; --k) fraction = (fraction << 8) | r.bytes[k];
+    const std::uint64_t sign = fraction & (std::uint64_t{1} << 39);
+    fraction &= (std::uint64_t{1} << 39) - 1;
+    if (below(2) == 0 && fraction < (std::uint64_t{1} << 39) - 1) ++fraction;
+    else if (fraction > 0) --fraction;
+    fraction |= sign;
+    for (int k = 1; k <= 5; ++k, fraction >>= 8) r.bytes[k] = static_cast<std::uint8_t>(fraction & 0xFF);
+    return r;
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+// Boundaries sorted, unsorted and repeated; values on them, beside them and anywhere;
+// counts starting at 0 and elsewhere; fewer than 200 values and 20 intervals.
+TEST(CountIntervals, SameCountsAsTheReferenceOnRandomBytes) {
+  Real6Maker make(20261231);
+  for (int round = 0; round < 4000; ++round) {
+    NormalIntervals t;
+    t.N = round % 5 == 0 ? static_cast<std::int16_t>(make.below(ChiSquareSampleSize + 1))
+                         : ChiSquareSampleSize;
+    t.K = round % 7 == 0 ? static_cast<std::int16_t>(1 + make.below(IntervalCount)) : IntervalCount;
+    for (std::int16_t i = 1; i <= IntervalCount; ++i)
+      t.G[i] = i > 1 && make.below(4) == 0 ? t.G[i - 1] : make.any();
+    if (round % 3 != 0)  // sorted by value, as the boundaries of a sample always are
+      std::sort(t.G.begin() + 1, t.G.end(), [](const Real6& a, const Real6& b) {
+        return real6ToExtended(a) < real6ToExtended(b);
+      });
+    if (round % 4 == 0)
+      for (std::int16_t i = 0; i <= IntervalCount; ++i)
+        t.f[i] = make.below(2) == 0 ? make.any() : r6(static_cast<std::int64_t>(make.below(50)));
+    ChiSquareSample X;
+    for (std::int16_t j = 0; j <= ChiSquareSampleSize; ++j) {
+      const Real6 boundary = t.G[1 + make.below(IntervalCount)];
+      switch (make.below(3)) {
+        case 0: X[j] = boundary; break;
+        case 1: X[j] = make.neighbour(boundary); break;
+        default: X[j] = make.any(); break;
+      }
+    }
+    expectCountsAsReference(X, t, "round " + std::to_string(round));
+  }
+}
+
+// The boundaries of real samples: spread ones, constant ones (StdDev 0), huge and tiny
+// means, and the same samples with values moved onto the boundaries and beside them.
+TEST(CountIntervals, SameCountsAsTheReferenceOnSamplesBoundaries) {
+  Real6Maker make(17);
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> normal;
+  // 10^17: the summary's sum of squares, about 200 x 10^34, still fits.
+  const Extended Huge = Extended::fromInt64(100000000000000000);
+  const Extended Means[] = {Extended(0),  Extended(1), Extended(-1),         Extended(1) / Huge,
+                            Huge,         Extended(0) - Huge, Extended::ratio(12345675, 100)};
+  const Extended Spreads[] = {Extended(0), Extended(1) / Extended::fromInt64(1000000000000),
+                              Extended(1), Extended(1000000)};
+  int sample = 0;
+  for (const Extended& mean : Means)
+    for (const Extended& spread : Spreads)
+      for (int round = 0; round < 20; ++round, ++sample) {
+        ChiSquareSample X;
+        for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) {
+          const Extended z = Extended::ratio(std::llround(normal(random) * 1e9), 1000000000);
+          X[j] = extendedToReal6(mean + spread * z);
+        }
+        NormalIntervals t = buildNormalIntervals(X);
+        NormalIntervals reference = t;
+        reference.f = {};
+        referenceCountIntervals(X, reference);
+        for (std::int16_t i = 0; i <= IntervalCount; ++i)
+          ASSERT_EQ(reference.f[i], t.f[i]) << "sample " << sample << ": f[" << i << "]";
+        for (std::int16_t j = 1; j <= ChiSquareSampleSize; ++j) {
+          const Real6 boundary = t.G[1 + make.below(IntervalCount)];
+          if (j % 3 == 0) X[j] = boundary;
+          if (j % 3 == 1) X[j] = make.neighbour(boundary);
+        }
+        t.f = {};
+        expectCountsAsReference(X, t, "moved sample " + std::to_string(sample));
+      }
 }
 
 TEST(NormalIntervals, OverflowingSumOfSquaresStops205) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "lib/extended.h"
@@ -15,6 +17,39 @@ namespace {
 
 // One count more, exact: the counts stay far below 2^39.
 void addOne(Real6& count) { count = extendedToReal6(real6ToExtended(count) + Extended(1)); }
+
+// k more, by k additions of 1. From 0, where every count starts, the sums come from a
+// table made once by those very additions (any zero, whatever its other bytes, widens
+// to the same +0).
+void addOnes(Real6& count, int k) {
+  if (k == 0) return;
+  if (count.bytes[0] == 0) {
+    static const std::array<Real6, ChiSquareSampleSize + 1> Sums = [] {
+      std::array<Real6, ChiSquareSampleSize + 1> sums{};
+      for (std::size_t n = 1; n < sums.size(); ++n) {
+        sums[n] = sums[n - 1];
+        addOne(sums[n]);
+      }
+      return sums;
+    }();
+    count = Sums[static_cast<std::size_t>(k)];
+    return;
+  }
+  for (; k > 0; --k) addOne(count);
+}
+
+// An integer in the order of the values: the exponent byte above the 39 fraction bits,
+// negated for a negative value; every zero, either sign and whatever its other bytes, is 0.
+// Real6 values are normalised, so this order is that of the exact values, the order
+// their exact widenings compare in.
+std::int64_t orderKey(const Real6& r) {
+  const auto& b = r.bytes;
+  if (b[0] == 0) return 0;
+  const std::int64_t magnitude = (std::int64_t{b[0]} << 39) | (std::int64_t{b[5] & 0x7F} << 32) |
+                                 (std::int64_t{b[4]} << 24) | (std::int64_t{b[3]} << 16) |
+                                 (std::int64_t{b[2]} << 8) | std::int64_t{b[1]};
+  return (b[5] & 0x80) != 0 ? -magnitude : magnitude;
+}
 
 }  // namespace
 
@@ -85,21 +120,20 @@ NormalIntervals buildNormalIntervals(const ChiSquareSample& X, const SampleSumma
 }
 
 void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
-  // Each value widened once, not once per interval: the widening is exact, so the
-  // comparisons are the same.
-  assert(t.N <= ChiSquareSampleSize);
-  std::array<Extended, ChiSquareSampleSize + 1> x;  // [0] unused
-  for (std::int16_t j = 1; j <= t.N; ++j) x[j] = real6ToExtended(X[j]);
+  // The rule of the intervals, compared on integer keys with the order of the values
+  // instead of 4000 Extended comparisons a sample: the same outcome for any boundaries,
+  // sorted or not.
+  assert(t.N <= ChiSquareSampleSize && t.K <= IntervalCount);
+  std::array<std::int64_t, ChiSquareSampleSize> x{};
+  for (std::int16_t j = 1; j <= t.N; ++j) x[j - 1] = orderKey(X[j]);
 
-  const Extended first = real6ToExtended(t.G[1]);
-  for (std::int16_t j = 1; j <= t.N; ++j)  // interval 1: below G[1] only
-    if (x[j] < first) addOne(t.f[1]);
-
-  for (std::int16_t i = 2; i <= t.K; ++i) {
-    const Extended low = real6ToExtended(t.G[i - 1]);
-    const Extended high = real6ToExtended(t.G[i]);
-    for (std::int16_t j = 1; j <= t.N; ++j)
-      if (x[j] >= low && x[j] < high) addOne(t.f[i]);
+  std::int64_t low = INT64_MIN;  // interval 1: below G[1] only; every key is above this
+  for (std::int16_t i = 1; i <= t.K; ++i) {
+    const std::int64_t high = orderKey(t.G[i]);
+    int inside = 0;
+    for (std::int16_t j = 0; j < t.N; ++j) inside += static_cast<int>((x[j] >= low) & (x[j] < high));
+    addOnes(t.f[i], inside);
+    low = high;
   }
 }
 
