@@ -131,7 +131,9 @@ void countIntervals(const ChiSquareSample& X, NormalIntervals& t) {
   for (std::int16_t i = 1; i <= t.K; ++i) {
     const std::int64_t high = orderKey(t.G[i]);
     int inside = 0;
-    for (std::int16_t j = 0; j < t.N; ++j) inside += static_cast<int>((x[j] >= low) & (x[j] < high));
+    // Both tests taken as integers, so the loop has no branch.
+    for (std::int16_t j = 0; j < t.N; ++j)
+      inside += static_cast<int>(x[j] >= low) & static_cast<int>(x[j] < high);
     addOnes(t.f[i], inside);
     low = high;
   }
