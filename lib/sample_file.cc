@@ -170,24 +170,7 @@ void SampleFile::failToOpen(int err, const char* what, bool reading) {
 }
 
 void SampleFile::openForReading(int recordSize) {
-  assert(1 <= recordSize && recordSize <= MaxRecordSize);
-  if (fd_ >= 0) close();
-  int fd = awayFromConsole(::open(name_, OpenFlags));
-  if (fd < 0) {
-    failToOpen(errno, "cannot open for reading and writing", true);
-    return;
-  }
-  const char* kind = nullptr;
-  fd = regularOnly(fd, &kind);
-  if (fd < 0) {
-    char why[120];
-    std::snprintf(why, sizeof why, "cannot open for reading and writing: %s holds no sample", kind);
-    fail(IoAccessDenied, why);
-    return;
-  }
-  fd_ = fd;
-  recordSize_ = recordSize;
-  locked_ = false;
+  openExisting(recordSize, OpenFlags, "cannot open for reading and writing");
 }
 
 // The regular file of that name open for writing, or -1 after the refusal (`failure`
@@ -336,18 +319,22 @@ void SampleFile::replaceWith(std::string_view records) {
 }
 
 void SampleFile::openReadOnly(int recordSize) {
+  openExisting(recordSize, (OpenFlags & ~O_RDWR) | O_RDONLY, "cannot open for reading");
+}
+
+void SampleFile::openExisting(int recordSize, int flags, const char* what) {
   assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
-  int fd = awayFromConsole(::open(name_, (OpenFlags & ~O_RDWR) | O_RDONLY));
+  int fd = awayFromConsole(::open(name_, flags));
   if (fd < 0) {
-    failToOpen(errno, "cannot open for reading", true);
+    failToOpen(errno, what, true);
     return;
   }
   const char* kind = nullptr;
   fd = regularOnly(fd, &kind);
   if (fd < 0) {
     char why[120];
-    std::snprintf(why, sizeof why, "cannot open for reading: %s holds no sample", kind);
+    std::snprintf(why, sizeof why, "%s: %s holds no sample", what, kind);
     fail(IoAccessDenied, why);
     return;
   }

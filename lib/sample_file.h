@@ -116,6 +116,8 @@ class SampleFile {
 
  private:
   void fail(int code, const char* why);
+  // An existing file opened with flags; what names the attempt in a failure.
+  void openExisting(int recordSize, int flags, const char* what);
   void failToOpen(int err, const char* what, bool reading);
   int openToWrite(const char* failure, bool mayCreate);
   char name_[4096] = {};  // a path: sample_text takes "back/h3"
