@@ -17,20 +17,40 @@ cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-failed=0
-for h in "${harnesses[@]}"; do
-  scratch=$dir/scratch/$h findings=$dir/findings/$h log=$dir/logs/$h.log
+# One harness a core at a time: each keeps its full time, and the stage takes
+# ceil(4 / cores) x FUZZ_SECONDS instead of 4 x.
+run_harness() {
+  local h=$1 scratch=$dir/scratch/$1 findings=$dir/findings/$1 log=$dir/logs/$1.log
   rm -rf "$scratch" "$findings"
   mkdir -p "$scratch" "$findings" "$dir/logs"
-  if "$dir/bin/$h" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$scratch" "$PWD/tests/fuzz/corpus/$h" >"$log" 2>&1; then
+  "$dir/bin/$h" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
+    -artifact_prefix="$findings/" "$scratch" "$PWD/tests/fuzz/corpus/$h" >"$log" 2>&1
+}
+report() {
+  local h=$1 status=$2 scratch=$dir/scratch/$1 findings=$dir/findings/$1 log=$dir/logs/$1.log
+  if ((status == 0)); then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     echo "$h: ${runs:-?} runs in ${took:-?} s, corpus $(ls "$scratch" | wc -l) new inputs, nothing found"
   else
-    failed=1
     echo "$h: FOUND something (log $log, inputs in $findings):"
     grep -E "property failed|ERROR|SUMMARY|runtime error" "$log" | head -20 || tail -40 "$log"
   fi
+}
+at_once=${JOBS:-$(nproc)}
+failed=0
+for ((first = 0; first < ${#harnesses[@]}; first += at_once)); do
+  batch=("${harnesses[@]:first:at_once}")
+  pids=()
+  for h in "${batch[@]}"; do
+    run_harness "$h" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    report "${batch[$i]}" "$status"
+    ((status == 0)) || failed=1
+  done
 done
 exit "$failed"
