@@ -273,9 +273,8 @@ ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
       const std::optional<std::int32_t> v = parseInteger(token);
       if (!v) return refuse("is not an integer");
       if (*v < -32768 || *v > 32767) return refuse("is outside -32768..32767");
-      const auto bits = static_cast<std::uint16_t>(*v);
-      result.records += static_cast<char>(bits & 0xFF);
-      result.records += static_cast<char>(bits >> 8);
+      for (const std::uint8_t byte : integerRecord(static_cast<std::int16_t>(*v)))
+        result.records += static_cast<char>(byte);
     } else {
       // One rule for the size, whatever the reader makes of the digits: a value that is
       // not 0 by its digits but below the six-byte range (which the programs would store
@@ -318,8 +317,7 @@ void printSample(const char* path, SampleKind kind, bool exact) {
     if (ioErrorCode != 0) break;
     std::string line;
     if (kind == SampleKind::Integers) {
-      const auto bits = static_cast<std::uint16_t>(record[0] | (record[1] << 8));
-      line = std::to_string(static_cast<std::int16_t>(bits));
+      line = std::to_string(integerFromRecord(record));
     } else {
       Real6 r;
       std::memcpy(r.bytes.data(), record, 6);
