@@ -24,22 +24,46 @@ function encode866(text) {
   return bytes;
 }
 
-// --- The sample files, one IndexedDB record per file: name -> bytes.
+// --- The sample files, one IndexedDB record per file: name -> bytes. A failure of the
+// browser's store is a StoreError, told apart from the network's; a file the store would
+// not take stays in the page's memory (unkept) until it is taken, so the next run still
+// finds it.
+class StoreError extends Error {
+  constructor(cause) {
+    super(cause?.message || String(cause?.name ?? cause));
+    this.name = 'StoreError';
+    this.full = cause?.name === 'QuotaExceededError';
+  }
+}
+const unkept = new Map();
 const db = new Promise((resolve, reject) => {
   const request = indexedDB.open('random-samples', 1);
   request.onupgradeneeded = () => request.result.createObjectStore('files');
   request.onsuccess = () => resolve(request.result);
   request.onerror = () => reject(request.error);
 });
+db.catch(() => {});  // told at each use
 
 async function withStore(mode, work) {
-  const tx = (await db).transaction('files', mode);
-  const result = work(tx.objectStore('files'));
-  await new Promise((resolve, reject) => {
-    tx.oncomplete = resolve;
-    tx.onerror = tx.onabort = () => reject(tx.error);
-  });
-  return result;
+  try {
+    const tx = (await db).transaction('files', mode);
+    const done = new Promise((resolve, reject) => {
+      tx.oncomplete = resolve;
+      tx.onerror = tx.onabort = () => reject(tx.error);
+    });
+    let result;
+    try {
+      result = work(tx.objectStore('files'));
+    } catch (e) {
+      tx.abort();
+      done.catch(() => {});
+      throw e;
+    }
+    await done;
+    return result;
+  } catch (e) {
+    throw e instanceof StoreError ? e : new StoreError(e);
+  }
 }
 
 async function loadFiles() {
@@ -52,13 +76,43 @@ async function loadFiles() {
       cursor.continue();
     };
   });
+  for (const [name, bytes] of unkept) files.set(name, bytes);
   return files;
 }
 
-const saveFiles = (files) => withStore('readwrite', (store) => {
-  for (const [name, bytes] of files) store.put(bytes, name);
-});
-const deleteFile = (name) => withStore('readwrite', (store) => store.delete(name));
+// Other tabs hear of each change, and show their files panel again.
+const filesChanged = 'BroadcastChannel' in window ? new BroadcastChannel('random-samples-files') : null;
+let persistenceAsked = false;
+async function saveFiles(files) {
+  try {
+    await withStore('readwrite', (store) => {
+      for (const [name, bytes] of files) store.put(bytes, name);
+    });
+  } catch (e) {
+    for (const [name, bytes] of files) unkept.set(name, bytes);
+    e.files = [...files.keys()];
+    throw e;
+  }
+  for (const name of files.keys()) unkept.delete(name);
+  filesChanged?.postMessage('saved');
+  // The samples are the class's work: the browser is asked not to evict them.
+  if (!persistenceAsked) {
+    persistenceAsked = true;
+    navigator.storage?.persist?.().catch(() => {});
+  }
+}
+async function deleteFile(name) {
+  unkept.delete(name);
+  await withStore('readwrite', (store) => store.delete(name));
+  filesChanged?.postMessage('deleted');
+}
+
+// What a store's failure means for the files it was to keep.
+function storeFailure(error) {
+  const files = error.files?.join(', ');
+  const what = error.full ? "the browser's storage is full" : `the browser's storage failed (${error.message})`;
+  return files ? `${what}; ${files} ${error.files.length > 1 ? 'were' : 'was'} not kept` : what;
+}
 
 // --- What a test (or a curious teacher) can look at.
 const page = {
@@ -70,6 +124,7 @@ const page = {
   frames: 0,            // charts presented
   lastDownload: null,   // { name, bytes } of the last file the page made for download
   progress: [],         // the loading lines shown
+  rejections: [],       // promise rejections no one handled (an ended module's aside)
 };
 window.samplesPage = page;
 // Other panels of the page start runs and read the stored files through these.
@@ -86,22 +141,31 @@ page.screenText = () => {
 const BaseFontSize = 15;
 const LeastFontSize = 7;  // below it the terminal scrolls sideways instead
 const settings = JSON.parse(localStorage.getItem('random-samples-settings') ?? '{}');
+// The terminal opens no links: a program's output (or a typed answer) cannot make one.
 const term = new Terminal({ cols: 80, rows: 30, scrollback: 2000, cursorBlink: true,
                             fontFamily: 'DejaVu Sans Mono, monospace', fontSize: BaseFontSize,
-                            screenReaderMode: settings.reader === true });
+                            screenReaderMode: settings.reader === true,
+                            linkHandler: { activate() {}, allowNonHttpProtocols: false } });
 term.open(document.getElementById('terminal'));
 term.write('\x1b[2m[Choose a program on the left.]\x1b[0m\r\n');
 const terminalFrame = document.getElementById('terminal-frame');
 
-// The font as large as the text size asks, but no larger than lets 80 columns fit.
+// The font as large as the text size asks, but no larger than lets 80 columns fit. The
+// terminal's own scrollbar, where the browser draws one beside the text (12 to 17 px),
+// gets room of its own to the right of column 80 instead of covering it. A larger text
+// size gives the console the page's whole width, the other panels going below it.
 function fitTerminal() {
   const scale = Number(settings.scale ?? 1);
   document.body.style.setProperty('--scale', String(scale));
+  document.body.classList.toggle('large-text', scale > 1);
   const wanted = Math.round(BaseFontSize * scale);
   term.options.fontSize = wanted;
+  const viewport = term.element.querySelector('.xterm-viewport');
+  const bar = viewport.offsetWidth - viewport.clientWidth;  // 0 where scrollbars overlay
+  term.element.style.paddingRight = `${bar}px`;
   const screen = term.element.querySelector('.xterm-screen');
   const perPoint = screen.offsetWidth / wanted;  // the terminal's width for each point of font
-  const room = terminalFrame.clientWidth - 8;    // the terminal's padding
+  const room = terminalFrame.clientWidth - 8 - bar;  // the terminal's padding and scrollbar
   if (perPoint > 0 && screen.offsetWidth > room) {
     term.options.fontSize = Math.max(LeastFontSize, Math.floor(room / perPoint));
   }
@@ -126,12 +190,12 @@ reader.addEventListener('change', () => {
 new ResizeObserver(() => fitTerminal()).observe(terminalFrame);
 fitTerminal();
 
-// Esc, then Tab (or Shift-Tab), leaves the terminal: the browser moves the focus on. Esc
-// alone stays with the terminal.
+// With no program running, Tab moves on as anywhere on the page. While one runs, Esc, then
+// Tab (or Shift-Tab), leaves the terminal; Esc alone stays with the terminal.
 let escaped = false;
 term.attachCustomKeyEventHandler((e) => {
   if (e.type !== 'keydown') return true;
-  if (e.key === 'Tab' && escaped) {
+  if (e.key === 'Tab' && (escaped || !run)) {
     escaped = false;
     return false;
   }
@@ -158,7 +222,7 @@ let busy = false;  // from the choice of a program to the end of its run
 // input, Ctrl-Z (shown as ^Z) types the end-of-input mark, byte 26.
 function feed(bytes) {
   hint.hidden = true;
-  run.input.push(...bytes);
+  for (const b of bytes) run.input.push(b);  // no spread: a pasted line can be long
   run.wake?.();
 }
 
@@ -167,7 +231,7 @@ function feed(bytes) {
 const hint = document.getElementById('hint');
 function showHint() {
   if (!run) return;
-  const final = run.chartShown || run.name === 'chisq_normal' || (run.fileWritten && run.name.startsWith('gen_'));
+  const final = run.chartShown || run.name === 'chisq_normal' || (run.fileWritten && writesFile(run.name));
   if (!final) return;
   hint.textContent = run.chartShown
     ? 'The chart is shown: press Enter (or click the chart) to end the program.'
@@ -176,35 +240,61 @@ function showHint() {
 }
 
 const editor = new LineEditor((text) => term.write(text));
+// A line as long as a terminal's own line discipline takes (N_TTY's 4095).
+const LongestLine = 4095;
+// Only a printable character reaches the line (and the terminal that shows it): no C0 or
+// C1 control, no format character, nothing unassigned; Ctrl-Z is the one control typed.
+const printable = (ch) => ch === '\x1a' || !/\p{C}/u.test(ch);
 
+function breakRun() {
+  term.write('^C');
+  run.typed = '';
+  run.breakTyped = true;
+  run.wake?.();
+}
+
+// Keys wait in run.typed until the program reads: then they go through the line editor up
+// to the first Enter, so that an answer typed ahead (or pasted, or a link's) is shown after
+// the prompt that reads it, as a terminal shows type-ahead. Ctrl-C counts at once.
 function typeKeys(data) {
-  for (let i = 0; i < data.length;) {
-    const ch = data[i];
-    if (ch === '\x1b') {
-      const sequence = escapeSequence(data.slice(i));
+  if (data.includes('\x03')) {
+    breakRun();
+    return;
+  }
+  run.typed += data;
+  if (run.wake) editTyped();
+}
+
+function editTyped() {
+  const data = run.typed;
+  let i = 0;
+  while (i < data.length) {
+    if (data[i] === '\x1b') {
+      const sequence = escapeSequence(data.slice(i, i + 16));
       editor.key(sequence);
       i += sequence.length;
       continue;
     }
-    ++i;
+    const ch = String.fromCodePoint(data.codePointAt(i));
+    i += ch.length;
     if (ch === '\r') {
       const line = editor.enter();
       run.lines.push(line);
       feed([...encode866(line), 13, 10]);
+      break;
     } else if (ch === '\x7f' || ch === '\b') {
       editor.backspace();
-    } else if (ch === '\x03') {
-      term.write('^C');
-      run.breakTyped = true;
-      run.wake?.();
     } else if (ch === '\x04') {  // Ctrl-D: the end of the input on an empty line
       if (editor.empty) run.ended = true;
-      feed(encode866(editor.line));
+      const line = editor.line;
       editor.reset();
-    } else if (ch === '\x1a' || ch >= ' ') {
+      feed(encode866(line));
+      break;
+    } else if (printable(ch) && editor.chars.length < LongestLine) {
       editor.insert(ch);
     }
   }
+  run.typed = data.slice(i);
 }
 
 term.onData((data) => {
@@ -253,6 +343,8 @@ document.getElementById('save-png').addEventListener('click', async () => {
   const png = await encodePng(chart.gray, canvas.width, canvas.height, chart.rows);
   const file = Programs.find((p) => p.name === page.lastExit?.program || p.name === run?.name)?.file ?? 'chart';
   download(`hist_${file}.png`, png, 'image/png');
+  // The program still waits: Enter goes to the chart again, as the hint says.
+  if (run?.chartShown) canvas.focus();
 });
 
 // Enter on the chart, or a click on it, ends the program's wait as at the console.
@@ -264,7 +356,7 @@ canvas.addEventListener('keydown', (e) => {
   if (e.key === 'Enter') endChartWait();
   if (e.ctrlKey && (e.key === 'c' || e.key === 'C') && run) {
     e.preventDefault();
-    typeKeys('\x03');
+    breakRun();
   }
 });
 
@@ -283,19 +375,29 @@ function makeHost() {
   const errorText = new TextDecoder('ibm866');
   return {
     read(max) {
-      // A link's answers are typed in, one each time the program waits, as a user types.
-      if (run.input.length === 0 && !run.ended && run.answers.length > 0) typeKeys(`${run.answers.shift()}\r`);
-      const now = takeInput(max);
-      if (now !== null) return Promise.resolve(now);
-      showHint();
-      return new Promise((resolve) => {
-        run.wake = () => {
-          const bytes = takeInput(max);
-          if (bytes === null) return;
-          run.wake = null;
-          resolve(bytes);
-        };
-      });
+      // Whatever fails here ends the run (and frees the files for other tabs); the module,
+      // left waiting, is dropped.
+      try {
+        if (run.input.length === 0) {
+          // A link's answers are typed in, one each time the program waits, as a user types.
+          if (run.typed === '' && !run.ended && run.answers.length > 0) run.typed = `${run.answers.shift()}\r`;
+          editTyped();
+        }
+        const now = takeInput(max);
+        if (now !== null) return Promise.resolve(now);
+        showHint();
+        return new Promise((resolve) => {
+          run.wake = () => {
+            const bytes = takeInput(max);
+            if (bytes === null) return;
+            run.wake = null;
+            resolve(bytes);
+          };
+        });
+      } catch (error) {
+        run.finish({ code: null, error, files: null });
+        return new Promise(() => {});
+      }
     },
     write(bytes) {
       if (page.firstOutputAt === null) page.firstOutputAt = performance.now();
@@ -305,7 +407,9 @@ function makeHost() {
     },
     writeError(bytes) {
       // The diagnostics quote typed answers in the console's own code page.
-      term.write(`\x1b[31m${errorText.decode(bytes, { stream: true }).replace(/\n/g, '\r\n')}\x1b[0m`);
+      const text = errorText.decode(bytes, { stream: true });
+      run.errors += text;
+      term.write(`\x1b[31m${text.replace(/\n/g, '\r\n')}\x1b[0m`);
     },
     isTerminal: () => true,
     breakTyped: () => (run.breakTyped ? 2 : 0),  // SIGINT's number
@@ -355,9 +459,14 @@ function keepOnClose(FS) {
     const written = (stream.flags & 3) !== 0;  // opened for writing
     const file = stream.path?.startsWith('/samples/') ? stream.path.slice('/samples/'.length) : null;
     if (written && file && !file.includes('/') && FS.isFile(FS.stat(stream.path).mode)) {
-      if (run) run.fileWritten = true;
+      const closing = run;
+      closing.fileWritten = true;
       FS.ignorePermissions = true;
-      saveFiles(new Map([[file, FS.readFile(stream.path)]]));
+      // The panel shows the new file at once; a failure is told at the run's end.
+      saveFiles(new Map([[file, FS.readFile(stream.path)]])).then(showFiles, (e) => {
+        closing.storeError = e;
+        showFiles();
+      });
     }
     return result;
   };
@@ -424,6 +533,7 @@ async function loadProgram(progress = () => {}) {
 // An ended module unwinds with its exit status; that is no fault of the page.
 window.addEventListener('unhandledrejection', (e) => {
   if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  else page.rejections.push(String(e.reason?.stack ?? e.reason));
 });
 window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
@@ -475,6 +585,9 @@ function switchedArgs(name) {
   return args;
 }
 
+// The generators write their sample file; the other programs read theirs.
+const writesFile = (name) => name.startsWith('gen_');
+
 // The road of one sample: what comes after each program.
 const NextProgram = {
   gen_uniform01: 'hist_h', gen_uniform: 'hist_h1', gen_exponential: 'hist_h2', gen_normal: 'hist_h3',
@@ -517,8 +630,54 @@ copyLink.addEventListener('click', async () => {
   }
 });
 
+// Why nothing ran, in words: the browser's store, the browser's refusal to compile the
+// programs (a policy without 'wasm-unsafe-eval', say), or else the network.
+function notRun(error) {
+  if (error instanceof StoreError) return `could not be run: ${storeFailure(error)}`;
+  if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError ||
+      error?.name === 'EvalError' || error?.name === 'SecurityError') {
+    return `could not be run: the browser would not compile the programs' code (${error.message})`;
+  }
+  return error instanceof TypeError || /did not load|HTTP/.test(error?.message)
+    ? 'could not be loaded: the network did not answer. Check the connection and try again'
+    : `could not be run: the page failed (${error?.message ?? error}). Try again`;
+}
+
+// A run's end in words. A sample file the run's own lines name as missing ("sample file
+// "h3": ... (error 2)") is the first thing to mend, whatever stopped the run after it.
+function endExplained(name, code, errors) {
+  const missing = /sample file "([^"]+)"[^\n]*\(error 2\)/.exec(errors)?.[1];
+  const maker = Programs.find((p) => p.file === missing && writesFile(p.name));
+  if (missing && maker) return `the sample file ${missing} is not there yet: make it first with ${maker.name}`;
+  return exitExplained(code);
+}
+
+// The terminal's own lines of the page, broken between words at its 80 columns.
+function wrapped(text, width = 80) {
+  const lines = [''];
+  for (const word of text.split(' ')) {
+    const last = lines.length - 1;
+    if (lines[last] === '') lines[last] = word;
+    else if (lines[last].length + 1 + word.length <= width) lines[last] += ` ${word}`;
+    else lines.push(word);
+  }
+  return lines.join('\r\n');
+}
+const say866 = (text) => term.write(`\r\n\x1b[2m${wrapped(text)}\x1b[0m\r\n`);
+
+// Only what a run changed goes to the store: the files it wrote, not those it found.
+function changedFiles(before, after) {
+  const changed = new Map();
+  for (const [name, bytes] of after) {
+    const old = before.get(name);
+    if (!old || old.length !== bytes.length || old.some((b, i) => b !== bytes[i])) changed.set(name, bytes);
+  }
+  return changed;
+}
+
 // Runs a program: options.args are its arguments, options.answers lines typed for it
-// as the user would type them, one each time it waits for input.
+// as the user would type them, one each time it waits for input; options.replacing, the
+// stored file a link's run replaces, is offered back after it.
 async function runProgram(name, options = {}) {
   if (run) return;
   setIdle(false);
@@ -529,9 +688,12 @@ async function runProgram(name, options = {}) {
   document.getElementById('terminal').lang = args.includes('en') ? 'en' : 'ru';
   next.hidden = true;
   hint.hidden = true;
+  // A link runs once: its query leaves the address as its run starts.
+  if (location.search !== '') history.replaceState(null, '', location.pathname);
   // Keys typed from now on wait for the program, even before it has loaded.
-  run = { name, args, input: [], ended: false, breakTyped: false, wake: null, chartShown: false,
-          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false };
+  run = { name, args, input: [], typed: '', ended: false, breakTyped: false, wake: null, chartShown: false,
+          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false,
+          errors: '', storeError: null };
   editor.reset();
   term.focus();
   page.running = name;
@@ -564,33 +726,39 @@ async function runProgram(name, options = {}) {
         keepOnClose(FS);
       },
     }), (error) => run.finish({ code: null, error })).catch((e) => {
-      if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: new Map(), error: e });
+      if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: null, error: e });
     });
     const result = await ended;
-    if (result.files) await saveFiles(result.files);
+    if (result.files) {
+      await saveFiles(changedFiles(files, result.files)).catch((e) => { run.storeError = e; });
+    }
     return result;
   }).catch((error) => ({ code: null, error }));
-  const lines = run.lines;
+  const { lines, storeError } = run;
+  const errors = run.errors;
   run = null;
   page.running = null;
   page.lastExit = { program: name, code: outcome.code };
   ++page.runs;
   if (outcome.code === null) {
-    // Nothing ran: most often the network; the same run can be tried again.
-    console.warn(`${name} did not load:`, outcome.error);
-    term.write(`\r\n\x1b[2m[${name} could not be loaded]\x1b[0m\r\n`);
-    status.textContent = `${name} could not be loaded: the network did not answer. Check the connection and try again.`;
+    // Nothing ran, or the page failed it: the same run can be tried again.
+    console.warn(`${name} did not run:`, outcome.error);
+    const why = notRun(outcome.error);
+    say866(`[${name} ${why.replace(/\. .*/, '')}]`);
+    status.textContent = `${name} ${why}.`;
     retry.run = { name, options };
     retry.textContent = `try ${name} again`;
     retry.hidden = false;
   } else {
-    const words = exitExplained(outcome.code);
+    const words = endExplained(name, outcome.code, errors);
     page.lastRun = { program: name, args, answers: lines };
     if (outcome.code === 0) suggestNext(name);
-    term.write(`\r\n\x1b[2m[${name}: ${words} (exit code ${outcome.code})]\x1b[0m\r\n`);
-    status.textContent = `${name} ended (exit code ${outcome.code}): ${words}. Choose the next program.`;
+    say866(`[${name}: ${words} (exit code ${outcome.code})]`);
+    const kept = storeError ? ` But ${storeFailure(storeError)}: download it before leaving the page.` : '';
+    status.textContent = `${name} ended (exit code ${outcome.code}): ${words}.${kept} Choose the next program.`;
+    if (options.replacing) offerUndo(options.replacing, 'replaced by the link\'s run');
   }
-  await showFiles();
+  await showFiles().catch(() => {});
   setIdle(true);
   // For other panels of the page: each run's end, with what it left.
   window.dispatchEvent(new CustomEvent('samples:run-ended', {
@@ -640,17 +808,18 @@ async function runTool(args, files, input = new Uint8Array(0)) {
         unread = unread.subarray(piece.length);
         return Promise.resolve(piece);
       },
-      write(bytes) { out.push(...bytes); return bytes.length; },
-      writeError(bytes) { err.push(...bytes); },
+      write(bytes) {
+        for (const b of bytes) out.push(b);
+        return bytes.length;
+      },
+      writeError(bytes) {
+        for (const b of bytes) err.push(b);
+      },
       isTerminal: () => false,
       breakTyped: () => 0,
       hasScreen: () => false,
       exit(code) {
-        const left = filesLeft(fs);
-        for (const entry of fs.readdir('.')) {
-          if (fs.isFile(fs.stat(entry).mode)) left.set(entry, fs.readFile(entry));
-        }
-        resolve({ code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: left });
+        resolve({ code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: filesLeft(fs) });
       },
     };
     createProgram(makeModuleOptions(host, {
@@ -669,10 +838,18 @@ async function runTool(args, files, input = new Uint8Array(0)) {
   });
 }
 
+// The most records a program reads from a sample file; a longer one is no sample file.
+const MostRecords = 500;
+// The most bytes of text taken for a sample file: 500 numbers, each on a long line.
+const MostTextBytes = 64 * 1024;
+
 // Why an uploaded sample file cannot be used, or null when it can.
 function refusal(name, bytes) {
   const record = SampleFiles.find((f) => f.name === name).record;
   if (bytes.length === 0) return 'the file is empty';
+  if (bytes.length > MostRecords * record) {
+    return `its ${bytes.length} bytes are more than the ${MostRecords} records of ${MostRecords * record} bytes a sample file holds`;
+  }
   if (bytes.every((b) => b === 9 || b === 10 || b === 13 || (b >= 32 && b < 127))) {
     return 'the file is text; choose "text, one number a line" to read it as numbers';
   }
@@ -722,19 +899,24 @@ const asText = filesWork('The text download', async (name) => {
   download(`${name}.txt`, result.out, 'text/plain');
 });
 
-async function removeFile(name) {
-  const bytes = (await loadFiles()).get(name);
-  await withFilesLock(() => {}, () => deleteFile(name));
-  await showFiles();
-  say(filesStatus, `${name} deleted.`, {
-    label: `undo: keep ${name}`,
-    run: async () => {
+// The old bytes of a file deleted or replaced, offered back once.
+function offerUndo({ name, bytes }, what) {
+  say(filesStatus, `${name} ${what}.`, {
+    label: `undo: keep the old ${name}`,
+    run: filesWork('The undo', async () => {
       await withFilesLock(() => {}, () => saveFiles(new Map([[name, bytes]])));
       say(filesStatus, `${name} kept.`);
       await showFiles();
-    },
+    }),
   });
 }
+
+const removeFile = filesWork('The deletion', async (name) => {
+  const bytes = (await loadFiles()).get(name);
+  await withFilesLock(() => {}, () => deleteFile(name));
+  await showFiles();
+  offerUndo({ name, bytes }, 'deleted');
+});
 
 function control(tag, text, label, act) {
   const element = document.createElement(tag);
@@ -748,9 +930,13 @@ function control(tag, text, label, act) {
   return element;
 }
 
+// The download links' Blob URLs of the rows shown, released as the rows go.
+let fileUrls = [];
 async function showFiles() {
   const files = await loadFiles();
   const body = document.querySelector('#files tbody');
+  for (const href of fileUrls) URL.revokeObjectURL(href);
+  fileUrls = [];
   body.replaceChildren();
   for (const [name, bytes] of [...files].sort(([a], [b]) => a.localeCompare(b))) {
     const record = SampleFiles.find((f) => f.name === name)?.record;
@@ -766,6 +952,7 @@ async function showFiles() {
     const link = control('a', 'download', `download ${name}`);
     link.download = name;
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    fileUrls.push(link.href);
     const text = control('button', 'as text', `download ${name} as text`, () => asText(name));
     text.className = 'as-text';
     const remove = control('button', 'delete', `delete ${name}`, () => removeFile(name));
@@ -783,7 +970,9 @@ function filesWork(what, work) {
       await work(...args);
     } catch (error) {
       console.warn(what, error);
-      say(filesStatus, `${what} did not succeed: ${error.message ?? error}. Try again.`);
+      say(filesStatus, error instanceof StoreError
+        ? `${what} was not kept: ${storeFailure({ ...error, files: null })}.`
+        : `${what} did not succeed: ${error.message || error.name || error}. Try again.`);
     }
   };
 }
@@ -792,15 +981,26 @@ upload.addEventListener('change', filesWork('The upload', async () => {
   const file = upload.files[0];
   if (!file) return;
   const name = uploadName.value;
-  let bytes = new Uint8Array(await file.arrayBuffer());
+  const text = uploadKind.value === 'text';
   upload.value = '';
-  if (uploadKind.value === 'text') {
+  // Too large to be a sample file, or its text: refused before it is read.
+  const most = text ? MostTextBytes : MostRecords * SampleFiles.find((f) => f.name === name).record;
+  if (file.size > most) {
+    say(filesStatus, `${file.name} was not taken as ${name}: its ${file.size} bytes are more than the ${most} ${text ? 'of the text of' : 'of'} the largest sample file.`);
+    return;
+  }
+  let bytes = new Uint8Array(await file.arrayBuffer());
+  if (text) {
     const result = await withFilesLock(() => {}, () => runTool(['--write', name], new Map(), bytes));
     if (result.code !== 0 || !result.files.has(name)) {
       say(filesStatus, `${file.name} was not taken: ${result.err.trim()}`);
       return;
     }
     bytes = result.files.get(name);
+    if (bytes.length > MostRecords * SampleFiles.find((f) => f.name === name).record) {
+      say(filesStatus, `${file.name} was not taken as ${name}: it holds more than the ${MostRecords} numbers of a sample file.`);
+      return;
+    }
   } else {
     const why = refusal(name, bytes);
     if (why) {
@@ -814,18 +1014,41 @@ upload.addEventListener('change', filesWork('The upload', async () => {
 }));
 
 // index.html?program=gen_normal starts that program at once; &answers=0,200,10,2 types
-// those answers as it waits, &args=--lang+en gives it arguments.
-const query = new URLSearchParams(location.search);
-const asked = query.get('program');
-if (Programs.some((p) => p.name === asked)) {
-  const answers = query.get('answers');
-  const args = query.get('args');
-  runProgram(asked, {
-    answers: answers ? answers.split(',') : [],
-    args: args ? args.split(' ').filter((a) => a !== '') : undefined,
-  });
+// those answers as it waits, &args=--lang+en gives it arguments. A link is a stranger's:
+// its answers are bounded, and one that would replace a stored sample waits for a click
+// (the old bytes are offered back after the run, as a deletion's are).
+const MostLinkAnswers = 32;
+const LongestLinkAnswer = 80;
+async function followLink(query) {
+  const asked = query.get('program');
+  if (!Programs.some((p) => p.name === asked)) return;
+  const answers = query.get('answers')?.split(',') ?? [];
+  const args = query.get('args')?.split(' ').filter((a) => a !== '');
+  if (answers.length > MostLinkAnswers || args?.length > MostLinkAnswers ||
+      [...answers, ...(args ?? [])].some((a) => a.length > LongestLinkAnswer)) {
+    history.replaceState(null, '', location.pathname);
+    status.textContent = `The link to ${asked} was not followed: its answers are longer than any the programs ask for.`;
+    return;
+  }
+  const options = { answers, args };
+  const file = writesFile(asked) ? Programs.find((p) => p.name === asked).file : null;
+  const stored = file ? (await loadFiles().catch(() => new Map())).get(file) : undefined;
+  if (!stored || stored.length === 0) {
+    runProgram(asked, options);
+    return;
+  }
+  options.replacing = { name: file, bytes: stored };
+  const record = SampleFiles.find((f) => f.name === file).record;
+  const given = answers.length > 0 ? `the answers ${answers.join(', ')}` : 'no answers';
+  status.textContent = `This link runs ${asked} with ${given}. It would replace the stored ${file} ` +
+    `(${stored.length / record} records); the old ${file} can be kept again after the run.`;
+  retry.run = { name: asked, options };
+  retry.textContent = `run ${asked}, replacing ${file}`;
+  retry.hidden = false;
 }
-showFiles();
+followLink(new URLSearchParams(location.search));
+showFiles().catch((e) => say(filesStatus, `The files could not be shown: ${storeFailure(e)}.`));
+filesChanged?.addEventListener('message', () => { if (!busy) showFiles().catch(() => {}); });
 
 // Offline after the first visit: the service worker keeps the whole site.
 const offline = document.getElementById('offline');

@@ -1,6 +1,6 @@
 // node finish-site.mjs SITE: the last step of the site's build. Writes the service
-// worker's version (a digest of every file the page can load) and list of files, the
-// manifest's icon, and a .gz and a .br beside each file for hosts that serve them.
+// worker's version (a digest of every file the page can load) and its files with the
+// SHA-256 of each, and a .gz and a .br beside each file for hosts that serve them.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -21,13 +21,19 @@ const files = fs.readdirSync(site, { recursive: true })
 // The page loads all but the node runner and the worker itself.
 const cached = files.filter((f) => f !== 'run.mjs' && f !== 'sw.js');
 const digest = crypto.createHash('sha256');
-for (const f of cached) digest.update(f).update('\0').update(fs.readFileSync(path.join(site, f)));
+const digests = {};
+for (const f of cached) {
+  const bytes = fs.readFileSync(path.join(site, f));
+  digest.update(f).update('\0').update(bytes);
+  digests[f] = crypto.createHash('sha256').update(bytes).digest('hex');
+}
 const version = digest.digest('hex').slice(0, 12);
 
+// The page's own address is its index.html.
 const worker = path.join(site, 'sw.js');
 const source = fs.readFileSync(worker, 'utf8')
   .replace(/^const Version = .*;$/m, `const Version = '${version}';`)
-  .replace(/^const Files = .*;$/m, `const Files = ${JSON.stringify(['./', ...cached])};`);
+  .replace(/^const Files = .*;$/m, `const Files = ${JSON.stringify({ './': digests['index.html'], ...digests })};`);
 fs.writeFileSync(worker, source);
 
 for (const f of files) {

@@ -12,30 +12,14 @@ const Laws = {
 };
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
 
-const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null };
+const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null,
+                cancelled: false, seedsDone: 0, workers: 0 };
 window.samplesStudy = state;
 
 const panel = document.getElementById('study');
-panel.style.padding = '0 1.2em 1em';  // below the programs, as wide as the page
-panel.innerHTML = `
-  <h2>Study: many seeds at once</h2>
-  <form id="study-form">
-    <label>law <select name="law">${Object.keys(Laws).map((l) => `<option>${l}</option>`).join('')}</select></label>
-    <label>parameters <input name="parameters" value="10 2" size="12"></label>
-    <label>size <input name="size" value="200" size="4"></label>
-    <label>seeds <input name="first" value="1" size="11"> .. <input name="last" value="30" size="11"></label>
-    <label>chart of <select name="of"><option value="">nothing</option>${['mean', 'sd', 'hiquard', 'p'].map((s) => `<option>${s}</option>`).join('')}</select></label>
-    <label>bins <input name="bins" value="20" size="3"></label>
-    <button type="submit">Run</button>
-  </form>
-  <progress id="study-progress" max="1" value="0"></progress>
-  <span id="study-status"></span>
-  <a id="study-key" download="key.csv" hidden>Download the key (key.csv)</a>
-  <figure id="study-chart-area" hidden>
-    <canvas id="study-chart" role="img" aria-describedby="study-lines"></canvas>
-    <figcaption><pre id="study-lines"></pre></figcaption>
-  </figure>`;
 const form = panel.querySelector('#study-form');
+for (const law of Object.keys(Laws)) form.law.append(new Option(law));
+const cancel = panel.querySelector('#study-cancel');
 const progress = panel.querySelector('#study-progress');
 const status = panel.querySelector('#study-status');
 const link = panel.querySelector('#study-key');
@@ -57,6 +41,11 @@ function drawChart(words, values) {
   }
   const worker = new Worker('study-worker.js');
   return new Promise((resolve) => {
+    stopping = () => {
+      worker.terminate();
+      state.cancelled = true;
+      resolve(null);
+    };
     worker.onmessage = ({ data }) => {
       worker.terminate();
       if (data.code === 0 && data.frame?.pixels) {
@@ -83,6 +72,12 @@ function drawChart(words, values) {
   });
 }
 
+// Ends the study's workers at once (Cancel); null while none runs.
+let stopping = null;
+cancel.addEventListener('click', () => stopping?.());
+
+const seconds = (ms) => (ms < 60000 ? `${Math.ceil(ms / 1000)} s` : `${Math.ceil(ms / 60000)} min`);
+
 // Signed 32-bit seeds, as BigInt-free integers: the ranges stay exact below 2^53.
 function ranges(first, last) {
   const out = [];
@@ -100,23 +95,37 @@ async function runStudy(event) {
   const of = form.of.value;
   const chartWords = of ? ['--of', of] : [];
   const common = [...lawWords, '--threads', '1', ...chartWords, ...(of ? ['--values', 'values.bin'] : [])];
-  Object.assign(state, { running: true, done: false, code: null, key: null, error: '', lines: null });
+  Object.assign(state, { running: true, done: false, code: null, key: null, error: '', lines: null,
+                         cancelled: false, seedsDone: 0 });
   link.hidden = true;
   chartArea.hidden = true;
+  form.querySelector('button[type=submit]').disabled = true;
+  cancel.hidden = false;
   const started = performance.now();
   const work = Number.isInteger(first) && Number.isInteger(last) && first <= last ? ranges(first, last) : [[form.first.value, form.last.value]];
+  const seedsOf = (range) => (typeof range[0] === 'number' ? range[1] - range[0] + 1 : 1);
+  const total = work.reduce((n, r) => n + seedsOf(r), 0);
   const keys = new Array(work.length);
   const values = new Array(work.length);
   let next = 0, finished = 0, failed = null;
-  progress.max = work.length;
+  progress.max = total;
   progress.value = 0;
-  status.textContent = `${work.length} ranges on ${navigator.hardwareConcurrency || 1} workers`;
+  status.textContent = `0 of ${total} seeds done`;
   const count = Math.min(navigator.hardwareConcurrency || 1, work.length);
   const workers = Array.from({ length: count }, () => new Worker('study-worker.js'));
+  state.workers = count;
   await new Promise((resolve) => {
+    stopping = () => {
+      for (const worker of workers) worker.terminate();
+      state.workers = 0;
+      state.cancelled = true;
+      resolve();
+    };
     const give = (worker) => {
+      if (state.cancelled) return;
       if (failed !== null || next >= work.length) {
         worker.terminate();
+        --state.workers;
         if (finished === work.length || failed !== null) resolve();
         return;
       }
@@ -129,15 +138,27 @@ async function runStudy(event) {
         if (data.code !== 0) failed = failed ?? data;
         keys[data.id] = data.key;
         values[data.id] = data.values;
-        progress.value = ++finished;
+        ++finished;
+        state.seedsDone += seedsOf(work[data.id]);
+        progress.value = state.seedsDone;
+        const left = (performance.now() - started) * (total - state.seedsDone) / state.seedsDone;
+        status.textContent = `${state.seedsDone} of ${total} seeds done, about ${seconds(left)} left`;
         give(worker);
       };
       give(worker);
     }
   });
-  const chart = failed === null && of ? await drawChart([...lawWords, ...chartWords, '--bins', form.bins.value.trim()], values) : null;
-  if (chart && chart.code !== 0) failed = chart;
+  const chart = !state.cancelled && failed === null && of ? await drawChart([...lawWords, ...chartWords, '--bins', form.bins.value.trim()], values) : null;
+  stopping = null;
+  form.querySelector('button[type=submit]').disabled = false;
+  cancel.hidden = true;
   state.seconds = (performance.now() - started) / 1000;
+  if (state.cancelled) {
+    Object.assign(state, { running: false, done: true });
+    status.textContent = `Cancelled after ${state.seedsDone} of ${total} seeds; no key.`;
+    return;
+  }
+  if (chart && chart.code !== 0) failed = chart;
   if (failed !== null) {
     Object.assign(state, { running: false, done: true, code: failed.code, error: failed.error });
     status.textContent = `refused (exit code ${failed.code}): ${failed.error}`;
@@ -152,6 +173,7 @@ async function runStudy(event) {
     at += p.length;
   }
   Object.assign(state, { running: false, done: true, code: 0, key });
+  if (link.href) URL.revokeObjectURL(link.href);
   link.href = URL.createObjectURL(new Blob([key], { type: 'text/csv' }));
   link.hidden = false;
   status.textContent = `${last - first + 1} seeds in ${state.seconds.toFixed(1)} s`;

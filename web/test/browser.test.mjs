@@ -107,6 +107,8 @@ for (const kind of kinds) {
     })
     : await puppeteer.launch({
       executablePath: chromiumPath(), headless: true, args: chromiumArgs,
+      // Classic scrollbars, as desktop Linux and Windows draw them (puppeteer hides them).
+      ignoreDefaultArgs: ['--hide-scrollbars'],
       userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'samples-chromium-')),
     });
   current = kind;
@@ -157,6 +159,29 @@ for (const kind of kinds) {
 
   const records = (name) => page.$eval(`#files tr[data-file="${name}"] td:nth-child(2)`, (td) => td.textContent)
     .catch(() => null);
+  // A stored file's bytes as the browser's store holds them (the page's policy lets no
+  // script fetch its blob: links), and that its row offers them for download.
+  async function storedBytes(name) {
+    assert.match(await page.$eval(`#files tr[data-file="${name}"] a`, (a) => `${a.download} ${a.href}`),
+      new RegExp(`^${name} blob:`));
+    return Buffer.from(await page.evaluate((file) => new Promise((resolve, reject) => {
+      const open = indexedDB.open('random-samples');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('files').objectStore('files').get(file);
+        get.onsuccess = () => { open.result.close(); resolve([...new Uint8Array(get.result)]); };
+      };
+    }), name));
+  }
+  // The page's policy admits no script tag of a test: axe-core goes in as an evaluation.
+  const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/axe-core/axe.min.js'), 'utf8');
+  async function axeViolations() {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+    return page.evaluate(async () => (await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  }
+  const statusSaid = () => page.$eval('#status', (e) => e.textContent);
 
   await page.goto(url);
   await page.waitForSelector('button[data-program=gen_normal]');
@@ -223,9 +248,12 @@ for (const kind of kinds) {
     for (let i = 0; i < framePixels.length; ++i) if (canvas.gray[i] !== framePixels[i]) ++differing;
     assert.equal(differing, 0, 'pixels that differ from the native framebuffer');
     if (screenshot && kind === 'chromium') await page.screenshot({ path: screenshot });
-    // The picture saved from the page: the native --png's pixels, 640 x 400.
-    await page.click('#save-png');
+    // The picture saved from the page: the native --png's pixels, 640 x 400. Saved with
+    // Enter, the focus goes back to the chart, so the next Enter ends the wait.
+    await page.focus('#save-png');
+    await page.keyboard.press('Enter');
     await waitFor(() => window.samplesPage.lastDownload?.name === 'hist_h3.png');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'chart');
     const saved = decodePng(Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes)));
     assert.deepEqual([saved.width, saved.height], [640, 400]);
     assert.deepEqual([nativePicture.width, nativePicture.height], [640, 400]);
@@ -237,12 +265,8 @@ for (const kind of kinds) {
     assert.match(await page.$eval('#chart', (c) => c.getAttribute('aria-label')), /Histogram of the sample file "h3"/);
     assert.match(await page.$eval('#hint', (e) => (e.hidden ? '' : e.textContent)), /press Enter/);
     // No violations of levels A and AA with the most of the page shown.
-    await page.addScriptTag({ path: path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/axe-core/axe.min.js') });
-    const violations = await page.evaluate(async () => (await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-    })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-    assert.deepEqual(violations, []);
-    await page.click('#chart');  // the chart's wait ends as with Enter
+    assert.deepEqual(await axeViolations(), []);
+    await page.keyboard.press('Enter');
     await waitFor((n) => window.samplesPage.runs > n, runs);
     assert.equal((await state()).lastExit.code, 0);
     assert.deepEqual(await output(), expected.hist_h3.out);
@@ -265,10 +289,7 @@ for (const kind of kinds) {
   });
 
   await step('download "h3", upload it as "h1"', async () => {
-    const downloaded = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
-      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-    assert.deepEqual(Buffer.from(downloaded), expected.h3);
-    assert.equal(await page.$eval('#files tr[data-file="h3"] a', (a) => a.download), 'h3');
+    assert.deepEqual(await storedBytes('h3'), expected.h3);
     const file = path.join(work, 'sample-from-elsewhere');
     fs.writeFileSync(file, expected.h3);
     await page.select('#upload-name', 'h1');
@@ -289,14 +310,17 @@ for (const kind of kinds) {
     return filesSaid();
   }
 
-  await step('uploads refused with the reason: text, part records, no six-byte reals', async () => {
-    const junk = Buffer.alloc(1 << 20);
+  await step('uploads refused with the reason: text, part records, no six-byte reals, too large', async () => {
+    const junk = Buffer.alloc(1001);
     for (let i = 0; i < junk.length; ++i) junk[i] = (i * 2654435761) >>> 24;
     const zeroWithBits = Buffer.from(expected.h3);
     zeroWithBits[6 * 17] = 0;  // record 18's exponent
     const cases = [
       ['h2', Buffer.from('0.5\n0.25\n'), /the file is text/],
-      ['h3', junk, /1048576 bytes are not a whole number of 6-byte records/],
+      ['h3', junk, /1001 bytes are not a whole number of 6-byte records/],
+      // More than 500 records: refused unread, of either kind.
+      ['h3', Buffer.alloc(6e6, 0x81), /its 6000000 bytes are more than the 3000 of the largest sample file/],
+      ['b', Buffer.alloc(1002), /its 1002 bytes are more than the 1000 of the largest sample file/],
       ['h2', zeroWithBits, /record 18 is not a six-byte real/],
       ['b', Buffer.from([1, 0, 2]), /3 bytes are not a whole number of 2-byte records/],
     ];
@@ -305,6 +329,8 @@ for (const kind of kinds) {
       assert.match(await uploadAs(name, 'binary', bytes), reason);
       assert.equal(await records(name), stored, `${name} unchanged`);
     }
+    assert.match(await uploadAs('h', 'text', Buffer.alloc(70000, '1\n')), /70000 bytes are more than the 65536 of the text/);
+    assert.equal(await records('h'), null);
   });
 
   await step('"h3" as text, and back from text as "h2": the same bytes', async () => {
@@ -313,9 +339,7 @@ for (const kind of kinds) {
     const text = Buffer.from(await page.evaluate(() => window.samplesPage.lastDownload.bytes));
     assert.deepEqual(text, expected.h3text);
     assert.match(await uploadAs('h2', 'text', text), /is now h2/);
-    const h2 = await page.$eval('#files tr[data-file="h2"] a', async (a) =>
-      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-    assert.deepEqual(Buffer.from(h2), expected.h3);
+    assert.deepEqual(await storedBytes('h2'), expected.h3);
     // A bad line: refused with its number, nothing written.
     assert.match(await uploadAs('h', 'text', Buffer.from('1.5\nabc\n')), /line 2/);
     assert.equal(await records('h'), null);
@@ -362,11 +386,104 @@ for (const kind of kinds) {
     assert.match(await page.$eval('#status', (e) => e.textContent), /exit code 99\): the input ended before the last answer/);
   });
 
-    await step('keyboard: Esc then Tab leaves the terminal; the focus order; Ctrl-C on the chart', async () => {
+  await step('a program before its file: the words say to make it first; the page\'s line breaks between words', async () => {
+    assert.equal(await records('h'), null);
+    const runs = (await state()).runs;
+    await page.click('button[data-program=hist_h]');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    const nativeRun = native('hist_h', '', {}, fs.mkdtempSync(path.join(work, 'missing-')));
+    assert.equal((await state()).lastExit.code, nativeRun.code, 'the exit code as natively');
+    assert.match(await statusSaid(),
+      new RegExp(`\\(exit code ${nativeRun.code}\\): the sample file h is not there yet: make it first with gen_uniform01`));
+    // The page's own line at the end: whole words on each of its lines.
+    const shown = (await page.evaluate(() => window.samplesPage.screenText())).split('\n');
+    const from = shown.findLastIndex((l) => l.startsWith('[hist_h:'));
+    const to = shown.findLastIndex((l) => l.endsWith(')]'));
+    const said = shown.slice(from, to + 1);
+    assert.ok(said.length > 1, 'the line is long enough to wrap');
+    assert.ok(said.every((l) => l.length <= 80 && !l.endsWith(' ')));
+    assert.equal(said.join(' '), `[hist_h: ${(await statusSaid()).replace(/^hist_h ended \(exit code \d+\): (.*)\. Choose the next program\.$/, '$1')} (exit code ${nativeRun.code})]`);
+  });
+
+  await step('answers typed ahead and pasted show after their prompts; a paste or a link cannot drive the terminal', async () => {
+    // Typed before the first prompt: each answer shows after the prompt that reads it.
+    let runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await page.keyboard.type('0\r5\r');
+    await waitFor(() => !document.getElementById('hint').hidden);
+    let shown = await page.evaluate(() => window.samplesPage.screenText());
+    assert.match(shown, /SEED=\n0\n[^\n]*V1=\n5\n/);
+    await page.keyboard.press('Enter');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    await page.click('#files tr[data-file="h"] button.delete');
+    await waitFor(() => !document.querySelector('#files tr[data-file="h"]'));
+    // A pasted line of 200 000 characters: the run reads at most a terminal's line and
+    // ends; the next run starts (the files' lock was released).
+    runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', `${'7'.repeat(200000)}\r`);
+      document.querySelector('#terminal textarea').dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await waitFor(() => /V1=/.test(window.samplesPage.screenText()) || window.samplesPage.running === null);
+    if ((await state()).running) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+    }
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.ok(!(await page.evaluate(() => window.samplesPage.screenText())).includes('7'.repeat(4096)));
+    // C1 controls in a link's answer (CSI, OSC, ST) never reach the terminal: the prompt
+    // stays, the answer's printable characters follow it.
+    const c1 = '\u009b2K\u009b1G\u009b31mX\u009d8;;http://elsewhere/\u009cY';
+    await page.goto(`${url}?program=gen_uniform01&answers=${encodeURIComponent(c1)}`);
+    await waitFor(() => window.samplesPage.runs > 0);
+    shown = await page.evaluate(() => window.samplesPage.screenText());
+    assert.match(shown, /SEED=\n2K1G31mX8;;http:\/\/elsewhere\/Y\n/);
+    assert.equal(await page.$$eval('#terminal a', (a) => a.length), 0);
+    // A link with an answer of 200 000 characters is not followed; nothing stays disabled.
+    await page.goto(`${url}?program=gen_uniform01&answers=${'9'.repeat(200000)},5`);
+    await waitFor(() => /was not followed/.test(document.getElementById('status').textContent));
+    assert.equal((await state()).running, null);
+    assert.equal(await page.evaluate(() => location.search), '');
+    assert.deepEqual(await page.$$eval('#programs button', (all) => all.filter((b) => b.disabled).length), 0);
+  });
+
+  await step('a full store: said as such, the new sample kept in the page, no unhandled rejection', async () => {
+    const before = await records('h');
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    const runs = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await page.keyboard.type('0\r5\r\r');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 0);
+    assert.match(await statusSaid(), /exit code 0\): the run ended normally\. But the browser's storage is full; h was not kept/);
+    assert.equal(await records('h'), '5', 'the page still has it');
+    assert.match(await uploadAs('h2', 'binary', expected.h3), /The upload was not kept: the browser's storage is full\./);
+    assert.deepEqual((await state()).rejections, []);
+    await page.reload();  // the store as it was
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    assert.equal(await records('h'), before);
+  });
+
+  await step('keyboard: Tab leaves an idle terminal, Esc then Tab a running one; its focus shows; Ctrl-C on the chart', async () => {
+    const inTerminal = () => page.evaluate(() => document.getElementById('terminal').contains(document.activeElement));
+    await page.focus('#terminal textarea');
+    // The terminal's focus ring: an outline the page draws, as the other controls have.
+    assert.equal(await page.$eval('#terminal', (e) => getComputedStyle(e).outlineStyle), 'solid');
+    await page.keyboard.press('Tab');
+    assert.ok(!(await inTerminal()), 'Tab leaves the terminal while nothing runs');
+    const before = (await state()).runs;
+    await page.click('button[data-program=gen_uniform01]');
+    await outputHas('SEED=');
     await page.focus('#terminal textarea');
     await page.keyboard.press('Tab');
-    assert.ok(await page.evaluate(() => document.getElementById('terminal').contains(document.activeElement)),
-      'Tab alone stays in the terminal');
+    assert.ok(await inTerminal(), 'Tab alone stays in the terminal while a program runs');
     await page.keyboard.press('Escape');
     await page.keyboard.press('Tab');
     assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
@@ -378,6 +495,11 @@ for (const kind of kinds) {
     await page.keyboard.up('Shift');
     assert.ok(await page.evaluate(() => !document.getElementById('terminal').contains(document.activeElement)),
       'Esc, Shift-Tab leaves it');
+    await page.focus('#terminal textarea');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitFor((n) => window.samplesPage.runs > n, before);
     // The order: the programs, the terminal, the chart, the files.
     const order = await page.evaluate(() => ['#programs button', '#terminal textarea', '#chart', '#files a']
       .map((s) => document.querySelector(s))
@@ -411,17 +533,38 @@ for (const kind of kinds) {
         const wide = [...document.querySelectorAll('body *')]
           .filter((e) => !frame.contains(e) && e.getBoundingClientRect().right > window.innerWidth + 0.5)
           .map((e) => e.tagName + (e.id ? `#${e.id}` : ''));
+        // Column 80 is left of the terminal's scrollbar, and within the frame's own view.
+        const viewport = document.querySelector('#terminal .xterm-viewport');
+        const right = screen.getBoundingClientRect().right;
         return { page: document.documentElement.scrollWidth, window: window.innerWidth, wide,
                  screen: screen.getBoundingClientRect().width, frame: frame.clientWidth,
+                 scrollbar: viewport.offsetWidth - viewport.clientWidth,
+                 underScrollbar: right - (viewport.getBoundingClientRect().left + viewport.clientWidth),
+                 outOfFrame: right - (frame.getBoundingClientRect().left + frame.clientWidth),
                  chart: document.getElementById('chart').getBoundingClientRect().width };
       });
+      assert.ok(layout.scrollbar > 0, `${width}: the browser draws a classic scrollbar`);
+      assert.ok(layout.underScrollbar <= 0.5, `${width}: column 80 is ${layout.underScrollbar} px under the scrollbar`);
+      assert.ok(layout.outOfFrame <= 0.5, `${width}: column 80 is ${layout.outOfFrame} px out of view`);
       assert.ok(layout.page <= layout.window, `${width}: the page is ${layout.page} px wide`);
       assert.deepEqual(layout.wide, [], `${width}: wider than the window`);
       assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
       assert.ok(layout.chart <= layout.window, `${width}: the chart`);
     }
-    // The text size for a projector: a larger terminal font where the columns have room.
+    // The text size for a projector: a larger terminal font where the columns have room,
+    // also at 1024 x 768, where the other panels give way.
     const fontAt = () => page.evaluate(() => parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows')).fontSize));
+    await page.setViewport({ width: 1024, height: 768 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const normalAt1024 = await fontAt();
+    await page.select('#font-size', '1.75');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const projectorAt1024 = await fontAt();
+    assert.ok(projectorAt1024 > normalAt1024 * 1.3, `the projector's font at 1024: ${projectorAt1024} px against ${normalAt1024} px`);
+    assert.deepEqual(await axeViolations(), []);
+    await page.select('#font-size', '1');
+    await page.setViewport({ width: 1920, height: 1080 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
     const normal = await fontAt();
     await page.select('#font-size', '1.75');
     await new Promise((resolve) => setTimeout(resolve, 300));
@@ -446,14 +589,57 @@ for (const kind of kinds) {
     await waitFor(() => document.querySelector('#terminal .xterm-accessibility') === null);
   });
 
-  await step('a link that repeats a run, and the link of the run just made', async () => {
+  await step('a link that would replace a stored sample waits for a click, runs once, and offers the old one back', async () => {
+    const old = await storedBytes('h3');
     await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
+    await waitFor(() => !document.getElementById('retry').hidden);
+    assert.match(await statusSaid(), /This link runs gen_normal with the answers 0, 200, 10, 2\. It would replace the stored h3 \(200 records\)/);
+    assert.equal((await state()).running, null);
+    assert.deepEqual(await storedBytes('h3'), old);
+    assert.deepEqual(await axeViolations(), []);
+    await page.click('#retry');
     await waitFor(() => window.samplesPage.running === 'gen_normal');
+    assert.equal(await page.evaluate(() => location.search), '', 'the query leaves the address as the run starts');
     await outputLines(5);
     await page.keyboard.press('Enter');
     await waitFor(() => window.samplesPage.runs > 0);
     assert.equal((await state()).lastExit.code, 0);
     assert.deepEqual(await output(), expected.gen_normal.out);
+    // A reload runs nothing again.
+    await page.reload();
+    await page.waitForSelector('#files tr[data-file="h3"]');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal((await state()).running, null);
+    assert.equal((await state()).runs, 0);
+    assert.match(await statusSaid(), /Choose a program/);
+    // The undo after a link's run brings the old bytes back.
+    await page.goto(`${url}?program=gen_normal&answers=5,20,0,1`);
+    await waitFor(() => !document.getElementById('retry').hidden);
+    await page.click('#retry');
+    await outputLines(5);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal(await records('h3'), '20');
+    assert.match(await filesSaid(), /h3 replaced by the link's run/);
+    await page.click('#files-status button');
+    await waitFor(() => document.querySelector('#files tr[data-file="h3"] td:nth-child(2)')?.textContent === '200');
+    assert.deepEqual(await storedBytes('h3'), old);
+    // A link that can replace nothing stored runs at once.
+    assert.equal(await records('b'), null);
+    await page.goto(`${url}?program=gen_discrete&answers=0,10`);
+    await waitFor(() => window.samplesPage.running === 'gen_discrete');
+    await waitFor(() => !document.getElementById('hint').hidden);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
+    assert.equal((await state()).lastExit.code, 0);
+    await page.click('#files tr[data-file="b"] button.delete');  // as it was
+    await waitFor(() => !document.querySelector('#files tr[data-file="b"]'));
+    await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
+    await waitFor(() => !document.getElementById('retry').hidden);
+    await page.click('#retry');
+    await outputLines(5);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
     await page.click('#copy-link');
     const link = new URL(await page.$eval('#link', (e) => e.value));
     assert.equal(link.searchParams.get('program'), 'gen_normal');
@@ -510,12 +696,12 @@ for (const kind of kinds) {
         get.onsuccess = () => { open.result.close(); resolve(get.result?.length === 600); };
       };
     }));
+    // The panel already shows it, during the wait.
+    await waitFor(() => document.querySelector('#files tr[data-file="h3"] td:nth-child(2)')?.textContent === '100');
     await page.reload();
     await page.waitForSelector('#files tr[data-file="h3"]');
     assert.equal(await records('h3'), '100');
-    const stored = await page.$eval('#files tr[data-file="h3"] a', async (a) =>
-      [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-    assert.deepEqual(Buffer.from(stored), written);
+    assert.deepEqual(await storedBytes('h3'), written);
   });
 
   await step('offline: a reload with no network runs the programs from the service worker', async () => {
@@ -569,6 +755,88 @@ for (const kind of kinds) {
     } finally {
       await tab.close();
       copyServer.close();
+    }
+  });
+
+  // A copy of the site on a server of its own (an origin of its own), for a fresh visit.
+  async function siteCopy(options = {}) {
+    const dir = fs.mkdtempSync(path.join(work, 'site-'));
+    fs.cpSync(site, dir, { recursive: true });
+    const copyServer = await serve(dir, 0, options);
+    return { dir, server: copyServer, url: `http://127.0.0.1:${copyServer.address().port}/` };
+  }
+
+  await step('a half-deployed new build fails the worker\'s install; the old build stays whole', async () => {
+    const copy = await siteCopy();
+    const next = await siteCopy();
+    const tab = await browser.newPage();
+    try {
+      await tab.goto(copy.url);
+      await tab.waitForFunction(() => window.samplesPage.offline === true, { timeout: 20000 });
+      const before = await tab.evaluate(() => window.samplesPage.version);
+      // The next build's worker is on the host, its style.css not yet.
+      fs.appendFileSync(path.join(next.dir, 'style.css'), '\n/* the next build */\n');
+      const finish = spawnSync('node', [path.join(path.dirname(new URL(import.meta.url).pathname), '../finish-site.mjs'), next.dir]);
+      assert.equal(finish.status, 0, finish.stderr.toString());
+      fs.copyFileSync(path.join(next.dir, 'sw.js'), path.join(copy.dir, 'sw.js'));
+      const outcome = await tab.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const found = new Promise((resolve) => {
+          registration.addEventListener('updatefound', () => resolve(registration.installing), { once: true });
+          setTimeout(() => resolve(null), 10000);
+        });
+        await registration.update().catch(() => {});
+        const installing = await found;
+        if (installing && installing.state !== 'redundant' && installing.state !== 'installed') {
+          await new Promise((resolve) => {
+            installing.addEventListener('statechange', () => { if (installing.state === 'redundant' || installing.state === 'installed') resolve(); });
+          });
+        }
+        return { waiting: registration.waiting !== null, installState: installing?.state ?? null, caches: await caches.keys() };
+      });
+      assert.equal(outcome.installState, 'redundant', 'the install failed');
+      assert.equal(outcome.waiting, false);
+      assert.deepEqual(outcome.caches, [`random-samples-${before}`]);
+    } finally {
+      await tab.close();
+      copy.server.close();
+      next.server.close();
+    }
+  });
+
+  await step('a first visit transfers the site once, the service worker included', async () => {
+    let sent = 0;
+    const copy = await siteCopy({ sent: (bytes) => { sent += bytes; } });
+    const tab = await browser.newPage();
+    try {
+      await tab.goto(`${copy.url}?program=gen_normal`);
+      await tab.waitForFunction(() => window.samplesPage.offline === true, { timeout: 30000 });
+      // Once: each file the worker keeps, as the server sends it gzipped.
+      const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+      const files = Object.keys(JSON.parse(/^const Files = (.*);$/m.exec(worker)[1])).filter((f) => f !== './');
+      const once = files.reduce((n, f) => n + fs.statSync(path.join(site, `${f}.gz`)).size, 0) +
+        fs.statSync(path.join(site, 'sw.js.gz')).size;
+      console.log(`figure: ${current}: a first visit with its service worker transfers ${(sent / 1024).toFixed(0)} KiB (the site once, gzip: ${(once / 1024).toFixed(0)} KiB)`);
+      assert.ok(sent < once * 1.25, `${sent} bytes sent for a site of ${once}`);
+    } finally {
+      await tab.close();
+      copy.server.close();
+    }
+  });
+
+  await step('a host whose policy forbids compiling WebAssembly: the words say so', async () => {
+    const copy = await siteCopy({ headers: { 'Content-Security-Policy': "default-src 'self'; style-src 'self' 'unsafe-inline'" } });
+    const tab = await browser.newPage();
+    try {
+      await tab.goto(copy.url);
+      await tab.waitForSelector('button[data-program=gen_uniform01]');
+      await tab.click('button[data-program=gen_uniform01]');
+      await tab.waitForFunction(() => window.samplesPage.runs > 0, { timeout: 20000 });
+      assert.match(await tab.$eval('#status', (e) => e.textContent),
+        /gen_uniform01 could not be run: the browser would not compile the programs' code/);
+    } finally {
+      await tab.close();
+      copy.server.close();
     }
   });
 
@@ -679,6 +947,9 @@ for (const kind of kinds) {
       return total;
     }
 
+    // A link to gen_normal runs at once where no "h3" is stored.
+    await page.click('#files tr[data-file="h3"] button.delete');
+    await waitFor(() => !document.querySelector('#files tr[data-file="h3"]'));
     const firstPrompt = [];
     for (let i = 0; i < 5; ++i) {
       const fresh = await browser.newPage();
