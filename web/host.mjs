@@ -14,8 +14,9 @@
 // how the run ended. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
 // -5 EISDIR, -6 EAGAIN (web_console.cc).
 
-// The programs of the browser build, as the build adds them (generated into the site).
-export { Programs } from './programs.mjs';
+// The programs of the page's list, and every program of the module, as the build adds
+// them (generated into the site).
+export { Programs, ModulePrograms } from './programs.mjs';
 
 // The sample files and the size of one record of each.
 export const SampleFiles = [

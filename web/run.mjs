@@ -19,12 +19,12 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
-import { Programs, makeModuleOptions } from './host.mjs';
+import { ModulePrograms, makeModuleOptions } from './host.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const name = path.basename(process.argv[2] ?? '');
-if (!Programs.some((p) => p.name === name)) {
-  process.stderr.write(`usage: node run.mjs PROGRAM (one of ${Programs.map((p) => p.name).join(', ')})\n`);
+if (!ModulePrograms.includes(name)) {
+  process.stderr.write(`usage: node run.mjs PROGRAM (one of ${ModulePrograms.join(', ')})\n`);
   process.exit(2);
 }
 

@@ -778,7 +778,7 @@ for (const kind of kinds) {
       fs.appendFileSync(path.join(next.dir, 'style.css'), '\n/* the next build */\n');
       const finish = spawnSync('node', [path.join(path.dirname(new URL(import.meta.url).pathname), '../finish-site.mjs'), next.dir]);
       assert.equal(finish.status, 0, finish.stderr.toString());
-      fs.copyFileSync(path.join(next.dir, 'sw.js'), path.join(copy.dir, 'sw.js'));
+      for (const f of ['sw.js', 'sw.js.gz', 'sw.js.br']) fs.copyFileSync(path.join(next.dir, f), path.join(copy.dir, f));
       const outcome = await tab.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         const found = new Promise((resolve) => {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The launcher of the end-to-end and golden tests against the browser build:
 #   SAMPLES_PROGRAM_LAUNCHER="bash web/test/launch.sh SITE/run.mjs"
-# The programs of the runner's list (the site's programs.mjs) run through it; the others
-# (sample_study, which the page runs in a panel of its own) and the tests' own helpers
-# (fault_exec, which puts a wrapper in front of a program and the launcher again, and
-# chart_frame) run natively, in place. Bash, not sh: dash drops the variable "87" (a
-# name no shell can hold) from the environment it passes on.
+# The programs of the module (the site's programs.mjs) run through it, sample_text and
+# sample_study too; the tests' own helpers (fault_exec, which puts a wrapper in front of
+# a program and the launcher again, and chart_frame) run natively, in place. Bash, not
+# sh: dash drops the variable "87" (a name no shell can hold) from the environment it
+# passes on.
 #
 # Asked `--build-lacks` in place of a program, it names what the browser build lacks
 # (tests/support/skip.h), and the tests that need it skip: the module's file system
@@ -28,7 +28,7 @@ name=$(basename -- "$1")
 if [[ $name == hist_h3_frame ]]; then
   # the native build's hist_h3 with a frame file is the browser build's hist_h3 itself
   SAMPLES_CLOSED_AT_START=$closed exec node "$runner" hist_h3 "${@:2}"
-elif grep -qF "name: '$name'" "$(dirname -- "$runner")/programs.mjs"; then
+elif grep -qxF "  '$name'," "$(dirname -- "$runner")/programs.mjs"; then
   SAMPLES_CLOSED_AT_START=$closed exec node "$runner" "$@"
 else
   exec "$@"

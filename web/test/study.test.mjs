@@ -63,7 +63,7 @@ async function study(law, parameters, size, first, last, of = '', bins = '20') {
                                ['bins', bins]]) {
     await page.$eval(`#study-form input[name=${name}]`, (input, v) => { input.value = v; }, value);
   }
-  await page.click('#study-form button');  // a person's click
+  await page.click('#study-form button[type=submit]');  // a person's click
   await page.waitForFunction(() => window.samplesStudy.running, { timeout: 10000 }).catch(() => {});
   await page.waitForFunction(() => window.samplesStudy.done && !window.samplesStudy.running,
                              { timeout: 300000 });
@@ -156,6 +156,38 @@ await step('without a statistic no chart; a refused chart says so', async () => 
   assert.match(s.error, /--bins takes 1\.\.39/);
   assert.equal(s.key, null);
   assert.equal(await page.$eval('#study-chart-area', (f) => f.hidden), true);
+});
+
+await step('a study of 10^8 seeds: progress in seeds and time left, every field named, cancelled at once', async () => {
+  await page.select('#study-form select[name=of]', '');
+  await page.$eval('#study-form input[name=first]', (input) => { input.value = '1'; });
+  await page.$eval('#study-form input[name=last]', (input) => { input.value = '100000000'; });
+  await page.click('#study-form button[type=submit]');
+  await page.waitForFunction(() => window.samplesStudy.seedsDone > 0, { timeout: 30000 });
+  assert.match(await page.$eval('#study-status', (e) => e.textContent), /^\d+ of 100000000 seeds done, about \d+ (s|min) left$/);
+  assert.equal(await page.$eval('#study-status', (e) => e.getAttribute('role')), 'status');
+  assert.equal(await page.$eval('#study-form button[type=submit]', (b) => b.disabled), true);
+  // Every field and the bar have a name, in the running state as in the others.
+  await page.evaluate(fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/axe-core/axe.min.js'), 'utf8'));
+  const violations = await page.evaluate(async () => (await window.axe.run('#study', {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+  })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  assert.deepEqual(violations, []);
+  const asked = Date.now();
+  await page.click('#study-cancel');
+  await page.waitForFunction(() => !window.samplesStudy.running, { timeout: 2000 });
+  assert.ok(Date.now() - asked < 2000);
+  const s = await page.evaluate(() => ({ ...window.samplesStudy, key: null }));
+  assert.equal(s.cancelled, true);
+  assert.equal(s.workers, 0);
+  assert.ok(s.seedsDone < 100000000);
+  assert.match(await page.$eval('#study-status', (e) => e.textContent), /^Cancelled after \d+ of 100000000 seeds; no key\.$/);
+  assert.equal(await page.$eval('#study-key', (a) => a.hidden), true);
+  assert.equal(await page.$eval('#study-cancel', (b) => b.hidden), true);
+  // The next study runs as before.
+  const next = await study('normal', '10 2', '200', '1', '5');
+  assert.equal(next.code, 0, next.error);
+  assert.equal(next.cancelled, false);
 });
 
 await step('a refused range says so and offers no key', async () => {
