@@ -8,6 +8,7 @@
 // the next console operation, as in the native build.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,11 +67,22 @@ EM_JS(int, samplesHostWrite, (int fd, const std::uint8_t* buf, int n), {
 EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ? 1 : 0; });
 
 EM_JS(void, samplesHostExit, (int code), { Module.samplesHost.exit(code); });
+
+// The file-creation mask of the host's process (022 where it has none).
+EM_JS(int, samplesHostUmask, (), {
+  const host = Module.samplesHost;
+  return host && host.umask ? host.umask() : 0o022;
+});
 // clang-format on
 
 namespace samples {
 
 namespace {
+
+// Emscripten's C library starts with a mask of 0777, so that a file made "0666 & ~mask"
+// (a sample file that sample_text writes beside its name and renames) would have no
+// permissions at all: the module takes its host's mask before main.
+[[maybe_unused]] const bool umaskTaken = (::umask(static_cast<mode_t>(samplesHostUmask())), true);
 
 // Every end of a run (halt, a stop, a break) tells the host its exit code before the
 // module stops: a return from main that Asyncify unwound for a read is no end.

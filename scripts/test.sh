@@ -48,8 +48,10 @@ echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1
+build-native/bin/study_e2e_test --gtest_brief=1
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
+node web/test/serve.test.mjs
 node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
 node web/test/study.test.mjs build-web/site build-native/bin
 

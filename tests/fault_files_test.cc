@@ -555,6 +555,7 @@ TEST(FaultFiles, SampleTextRespectsAReadOnlySampleFile) {
 // it to read or to replace the file; Ctrl-C ends the wait with the file untouched, and
 // once the lock is given up the file is replaced whole.
 TEST(FaultFiles, SampleTextWaitsForTheLock) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Locks));
   for (const bool writing : {false, true}) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", counting(2)));

@@ -406,6 +406,7 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::BusySignals));
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     TempDir dir;

@@ -8,6 +8,7 @@
 // writing, and every file it leaves when it ends.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
 import { LineEditor, escapeSequence } from './line_editor.mjs';
+import { drawFrame } from './frame.mjs';
 import { encodePng } from './png.mjs';
 
 const cp866 = new TextDecoder('ibm866');
@@ -127,9 +128,6 @@ const page = {
   rejections: [],       // promise rejections no one handled (an ended module's aside)
 };
 window.samplesPage = page;
-// Other panels of the page start runs and read the stored files through these.
-page.runProgram = (name, options) => runProgram(name, options);
-page.loadFiles = () => loadFiles();
 // The terminal's lines as shown, for a test.
 page.screenText = () => {
   const buffer = term.buffer.active;
@@ -431,17 +429,7 @@ function makeHost() {
       showHint();
     },
     present(pixels, width, height) {
-      const image = context.createImageData(width, height);
-      chart.gray = new Uint8Array(width * height);
-      for (let i = 0; i < width * height; ++i) {
-        const p = pixels[i];
-        image.data[4 * i] = (p >>> 16) & 255;
-        image.data[4 * i + 1] = (p >>> 8) & 255;
-        image.data[4 * i + 2] = p & 255;
-        image.data[4 * i + 3] = 255;
-        chart.gray[i] = (p >>> 8) & 255;
-      }
-      context.putImageData(image, 0, 0);
+      chart.gray = drawFrame(context, pixels, width, height);
       ++page.frames;
     },
     exit(code) {
@@ -539,25 +527,6 @@ window.addEventListener('error', (e) => {
   if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
 });
 
-// What an exit code means, in plain words.
-function exitExplained(code) {
-  switch (code) {
-    case 0: return 'the run ended normally';
-    case 1: return 'the chart could not be shown, so the histogram ended after its table';
-    case 2: return 'a sample file was not found; make it first with its generator';
-    case 5: return 'a sample file could not be opened: it may not be written';
-    case 99: return 'the input ended before the last answer, so the run stopped';
-    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
-    case 101: return 'a file could not be written in full';
-    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
-    case 200: return 'a division by zero stopped the run';
-    case 205: return 'a value too large for a sample file stopped the run';
-    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
-    case 255: return 'the run was ended by Ctrl-C';
-    default: return `${exitMeaning(code)}`;
-  }
-}
-
 // One run at a time over the stored files, in this tab and any other: a run in another
 // tab is waited for, so each run starts from the files as the last one left them.
 async function withFilesLock(waiting, body) {
@@ -649,7 +618,7 @@ function endExplained(name, code, errors) {
   const missing = /sample file "([^"]+)"[^\n]*\(error 2\)/.exec(errors)?.[1];
   const maker = Programs.find((p) => p.file === missing && writesFile(p.name));
   if (missing && maker) return `the sample file ${missing} is not there yet: make it first with ${maker.name}`;
-  return exitExplained(code);
+  return exitMeaning(code);
 }
 
 // The terminal's own lines of the page, broken between words at its 80 columns.
@@ -760,10 +729,8 @@ async function runProgram(name, options = {}) {
   }
   await showFiles().catch(() => {});
   setIdle(true);
-  // For other panels of the page: each run's end, with what it left.
-  window.dispatchEvent(new CustomEvent('samples:run-ended', {
-    detail: { program: name, args, code: outcome.code, answers: lines },
-  }));
+  // The status of the run's end in view (a chart may have scrolled the page down).
+  if (status.getBoundingClientRect().top < 0) status.scrollIntoView({ block: 'nearest' });
 }
 
 // --- The program list and the files panel.
@@ -784,6 +751,7 @@ const upload = document.getElementById('upload');
 const uploadName = document.getElementById('upload-name');
 const uploadKind = document.getElementById('upload-kind');
 const filesStatus = document.getElementById('files-status');
+for (const { name } of SampleFiles) uploadName.append(new Option(name, name, false, name === 'h3'));
 function setIdle(idle) {
   busy = !idle;
   for (const b of document.querySelectorAll('#programs button, #files button, #files-status button, .after button')) {

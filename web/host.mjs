@@ -11,7 +11,7 @@
 // the run (2 for Ctrl-C, 0 while none came), hasScreen(), openScreen(w, h, rows) (each
 // pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
 // (false when the display is lost) and showScreen() show the chart, exit(code) is told
-// how the run ended. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
+// how the run ended, umask(), if there, gives the mask for the files the module makes. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
 // -5 EISDIR, -6 EAGAIN (web_console.cc).
 
 // The programs of the page's list, and every program of the module, as the build adds
@@ -27,16 +27,22 @@ export const SampleFiles = [
   { name: 'b', record: 2 },
 ];
 
+// What an exit code means, in plain words (web_console.cc and the programs' stops).
 export function exitMeaning(code) {
   switch (code) {
-    case 0: return 'normal end';
-    case 1: return 'the chart could not be shown';
-    case 99: return 'the input ended before the last answer';
-    case 200: return 'runtime error: division by zero';
-    case 205: return 'runtime error: a value too large (overflow)';
-    case 207: return 'runtime error: invalid operation';
-    case 255: return 'ended by Ctrl-C (or no floating-point hardware)';
-    default: return code >= 2 && code < 200 ? 'muted by an input/output failure (its number)' : 'unknown';
+    case 0: return 'the run ended normally';
+    case 1: return 'the chart could not be shown, so the histogram ended after its table';
+    case 2: return 'a sample file was not found; make it first with its generator';
+    case 5: return 'a sample file could not be opened: it may not be written';
+    case 99: return 'the input ended before the last answer, so the run stopped';
+    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
+    case 101: return 'a file could not be written in full';
+    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
+    case 200: return 'a division by zero stopped the run';
+    case 205: return 'a value too large for a sample file stopped the run';
+    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
+    case 255: return 'the run was ended by Ctrl-C (or found no floating-point hardware)';
+    default: return code >= 2 && code < 200 ? 'an input/output failure muted the run (its number)' : 'an unknown end';
   }
 }
 
@@ -64,7 +70,8 @@ function argumentsAsBytes(args) {
 // options: thisProgram, arguments (after the program's name: strings or byte arrays),
 // wasmBinary or locateFile,
 // env (copied into the module's environment), closedAtStart (standard descriptors the
-// program finds closed), mountFiles(FS) (prepares the current directory before main).
+// program finds closed), inputIsTerminal (standard input is a terminal, for isatty(0)),
+// mountFiles(FS) (prepares the current directory before main).
 export function makeModuleOptions(rawHost, options) {
   // A read the module waits for; exit told once.
   let readsPending = 0;
@@ -104,6 +111,9 @@ export function makeModuleOptions(rawHost, options) {
         // The standard descriptors now, so that one can be closed before main.
         module.FS.init();
         for (const fd of options.closedAtStart ?? []) module.FS.close(module.FS.getStream(fd));
+        // The C library's isatty asks the stream for a terminal of its own; the bytes still
+        // come through the host.
+        if (options.inputIsTerminal && !options.closedAtStart?.includes(0)) module.FS.getStream(0).tty = {};
         options.mountFiles?.(module.FS);
         args.beforeMain(module);
       },

@@ -16,6 +16,7 @@
 // without it none counts as closed.
 import fs from 'node:fs';
 import path from 'node:path';
+import tty from 'node:tty';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
@@ -191,6 +192,7 @@ const host = {
     writeAllNow(2, bytes);
   },
   isTerminal: () => terminal,
+  umask: () => process.umask(),
   breakTyped: () => breakTyped,
   hasScreen: () => Boolean(frameFile),
   openScreen: () => writeFrame(Buffer.alloc(0)),
@@ -366,5 +368,6 @@ createProgram(makeModuleOptions(host, {
   wasmBinary: fs.readFileSync(path.join(here, 'programs', 'samples.wasm')),
   env: environment(),
   closedAtStart: [0, 1, 2].filter(closedAtStart),
+  inputIsTerminal: tty.isatty(0),
   mountFiles: mountSystemFiles,
 }));

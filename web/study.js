@@ -7,6 +7,8 @@
 // the chart of the whole study, the native program's pixels and text lines, shown on
 // the panel's canvas with each pixel as tall as the histogram's chart shows it.
 // window.samplesStudy shows the last study's state to the browser test.
+import { drawFrame } from './frame.mjs';
+
 const Laws = {
   normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
 };
@@ -53,13 +55,7 @@ function drawChart(words, values) {
         canvas.width = width;
         canvas.height = height;
         canvas.style.aspectRatio = `${width} / ${height * rows}`;
-        const context = canvas.getContext('2d');
-        const image = context.createImageData(width, height);
-        for (let i = 0; i < width * height; ++i) {
-          const p = pixels[i];
-          image.data.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, 255], 4 * i);
-        }
-        context.putImageData(image, 0, 0);
+        drawFrame(canvas.getContext('2d'), pixels, width, height);
         state.lines = new TextDecoder().decode(data.key);
         linesText.textContent = state.lines;
         canvas.setAttribute('aria-label', `The law of ${form.of.value} over the seeds: ${state.lines.split('\n')[0]}`);

@@ -31,6 +31,8 @@ const char* word(BuildFeature f) {
       return "line-editor";
     case BuildFeature::Ibm866:
       return "ibm866";
+    case BuildFeature::BusySignals:
+      return "busy-signals";
   }
   return "?";
 }

@@ -18,6 +18,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
 import { decodePng } from './decode-png.mjs';
+import { makeSteps } from './steps.mjs';
 
 const [site, nativeBin, screenshot] = process.argv.slice(2).map((a) => path.resolve(a));
 if (!site || !nativeBin) {
@@ -54,18 +55,8 @@ for (const step of ['gen_normal', 'hist_h3', 'chisq_normal']) assert.equal(expec
 spawnSync(path.join(nativeBin, 'hist_h3'), ['--png', path.join(work, 'native.png')], { cwd: work, input: Road.hist_h3 });
 const nativePicture = decodePng(fs.readFileSync(path.join(work, 'native.png')));
 
-const failures = [];
 let current = '';  // the browser that runs the steps
-async function step(name, body) {
-  const named = current ? `${current}: ${name}` : name;
-  try {
-    await body();
-    console.log(`ok   ${named}`);
-  } catch (e) {
-    failures.push(named);
-    console.log(`FAIL ${named}\n${e.stack ?? e}`);
-  }
-}
+const { failures, step } = makeSteps(() => current);
 
 await step('run.mjs: hist_h3 gives the native bytes and framebuffer', async () => {
   const frameFile = path.join(work, 'runner.pgm');
@@ -552,24 +543,20 @@ for (const kind of kinds) {
       assert.ok(layout.chart <= layout.window, `${width}: the chart`);
     }
     // The text size for a projector: a larger terminal font where the columns have room,
-    // also at 1024 x 768, where the other panels give way.
+    // at 1024 x 768 too, where the other panels give way.
     const fontAt = () => page.evaluate(() => parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows')).fontSize));
-    await page.setViewport({ width: 1024, height: 768 });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const normalAt1024 = await fontAt();
-    await page.select('#font-size', '1.75');
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const projectorAt1024 = await fontAt();
-    assert.ok(projectorAt1024 > normalAt1024 * 1.3, `the projector's font at 1024: ${projectorAt1024} px against ${normalAt1024} px`);
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 300));  // the terminal's refit
+    for (const [width, height, larger] of [[1024, 768, 1.3], [1920, 1080, 1.5]]) {
+      await page.setViewport({ width, height });
+      await page.select('#font-size', '1');
+      await settle();
+      const normal = await fontAt();
+      await page.select('#font-size', '1.75');
+      await settle();
+      const large = await fontAt();
+      assert.ok(large > normal * larger, `the projector's font at ${width}: ${large} px against ${normal} px`);
+    }
     assert.deepEqual(await axeViolations(), []);
-    await page.select('#font-size', '1');
-    await page.setViewport({ width: 1920, height: 1080 });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const normal = await fontAt();
-    await page.select('#font-size', '1.75');
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const large = await fontAt();
-    assert.ok(large > normal * 1.5, `the projector's font: ${large} px against ${normal} px`);
     assert.ok(await page.evaluate(() => document.querySelector('#terminal .xterm-screen').getBoundingClientRect().width
       <= document.getElementById('terminal-frame').clientWidth), 'all 80 columns at the large size');
     await page.select('#font-size', '1');
@@ -619,7 +606,7 @@ for (const kind of kinds) {
     await outputLines(5);
     await page.keyboard.press('Enter');
     await waitFor(() => window.samplesPage.runs > 0);
-    assert.equal(await records('h3'), '20');
+    await waitFor(() => document.querySelector('#files tr[data-file="h3"] td:nth-child(2)')?.textContent === '20');
     assert.match(await filesSaid(), /h3 replaced by the link's run/);
     await page.click('#files-status button');
     await waitFor(() => document.querySelector('#files tr[data-file="h3"] td:nth-child(2)')?.textContent === '200');
@@ -672,6 +659,11 @@ for (const kind of kinds) {
     await page.keyboard.press('c');
     await page.keyboard.up('Control');
     await waitFor(() => window.samplesPage.running === null);
+    // A deletion here, and its undo, show in the other tab's files panel.
+    await page.click('#files tr[data-file="h2"] button.delete');
+    await other.waitForFunction(() => !document.querySelector('#files tr[data-file="h2"]'), { timeout: 5000 });
+    await page.click('#files-status button');
+    await other.waitForSelector('#files tr[data-file="h2"]', { timeout: 5000 });
     await other.close();
   });
 
@@ -811,12 +803,12 @@ for (const kind of kinds) {
     try {
       await tab.goto(`${copy.url}?program=gen_normal`);
       await tab.waitForFunction(() => window.samplesPage.offline === true, { timeout: 30000 });
-      // Once: each file the worker keeps, as the server sends it gzipped.
+      // Once: each file the worker keeps, and the worker, as the server sends them to a
+      // browser that takes brotli (both do, from 127.0.0.1).
       const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
       const files = Object.keys(JSON.parse(/^const Files = (.*);$/m.exec(worker)[1])).filter((f) => f !== './');
-      const once = files.reduce((n, f) => n + fs.statSync(path.join(site, `${f}.gz`)).size, 0) +
-        fs.statSync(path.join(site, 'sw.js.gz')).size;
-      console.log(`figure: ${current}: a first visit with its service worker transfers ${(sent / 1024).toFixed(0)} KiB (the site once, gzip: ${(once / 1024).toFixed(0)} KiB)`);
+      const once = [...files, 'sw.js'].reduce((n, f) => n + fs.statSync(path.join(site, `${f}.br`)).size, 0);
+      console.log(`figure: ${current}: a first visit with its service worker transfers ${(sent / 1024).toFixed(0)} KiB (the site once, brotli: ${(once / 1024).toFixed(0)} KiB)`);
       assert.ok(sent < once * 1.25, `${sent} bytes sent for a site of ${once}`);
     } finally {
       await tab.close();

@@ -11,12 +11,14 @@
 # (tests/support/skip.h), and the tests that need it skip: the module's file system
 # takes no locks (no lock between runs); the chart goes to the page's canvas, not an X
 # window (the browser test checks the canvas); there is no libpng for wasm (--png, with
-# --fit too, takes its failure path); and the runner reads the terminal's own lines, the
-# page has its own editor (no line editor of a native terminal).
+# --fit too, takes its failure path); the runner reads the terminal's own lines, the
+# page has its own editor (no line editor of a native terminal); and node hears a signal
+# only between the module's waits, so a run that computes without waiting (sample_study
+# over many seeds) ends at its end, not at the signal (no busy-signals).
 runner=$1
 shift
 if [[ $1 == --build-lacks ]]; then
-  echo "locks x11 png line-editor"
+  echo "locks x11 png line-editor busy-signals"
   exit 0
 fi
 # Node puts /dev/null on a standard descriptor closed at its start: say which were.

@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { Headers, serve } from '../serve.mjs';
+import { makeSteps } from './steps.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'samples-serve-'));
 const site = path.join(work, 'site');
@@ -41,16 +42,7 @@ function get(pathname, headers = {}) {
   });
 }
 
-const failures = [];
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${e.stack ?? e}`);
-  }
-}
+const { failures, step } = makeSteps();
 
 await step('nothing outside the site, however the path is written', async () => {
   for (const p of ['/..%2fsite-private%2fsecret.txt', '/../site-private/secret.txt', '/%2e%2e/outside.txt',

@@ -15,6 +15,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
 import { decodePng } from './decode-png.mjs';
+import { makeSteps } from './steps.mjs';
 
 const [site, nativeBin] = process.argv.slice(2, 4).map((a) => path.resolve(a));
 const figureAt = process.argv.indexOf('--figure');
@@ -71,16 +72,7 @@ async function study(law, parameters, size, first, last, of = '', bins = '20') {
                                 key: window.samplesStudy.key && Array.from(window.samplesStudy.key) }));
 }
 
-const failures = [];
-async function step(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${e.stack ?? e}`);
-  }
-}
+const { failures, step } = makeSteps();
 
 await step('the key of 4500 seeds over the workers is the native key', async () => {
   const s = await study('normal', '10 2', '200', '-2500', '1999');
