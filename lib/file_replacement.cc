@@ -91,14 +91,6 @@ void forgetTemporary(int slot) {
   (*temporaries)[static_cast<std::size_t>(slot)].used = false;
 }
 
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
 // The folder a path's last name is in: "." for a bare name, "/" for "/x".
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -135,6 +127,14 @@ std::string folderRefusal(const std::string& folder, int* error) {
 }
 
 }  // namespace
+
+const char* fileKindWords(unsigned mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
 
 int descriptorAboveConsole(int fd) {
   if (fd < 0 || fd > 2) return fd;
@@ -193,7 +193,7 @@ std::string outputRefusal(const char* path, OutputKind kind, std::string_view wh
   }
   if (followed && !S_ISREG(st.st_mode)) {
     *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return named + "is not a regular file (" + kindOf(st.st_mode) + ")";
+    return named + "is not a regular file (" + fileKindWords(st.st_mode) + ")";
   }
   if (kind != OutputKind::SampleFile) {
     for (const SampleFileType* sample : SampleFileTypes) {
@@ -273,7 +273,7 @@ bool FileReplacement::begin(const char* path, OutputKind kind) {
   }
   if (existed && !S_ISREG(st.st_mode) && !(kind == OutputKind::SampleCopy && S_ISLNK(st.st_mode))) {
     if (S_ISDIR(st.st_mode)) return fail(EISDIR, std::strerror(EISDIR));
-    return fail(EINVAL, std::string(kindOf(st.st_mode)) + ", not a regular file");
+    return fail(EINVAL, std::string(fileKindWords(st.st_mode)) + ", not a regular file");
   }
   if (existed && S_ISREG(st.st_mode) && !writable(target_))
     return fail(EACCES, std::strerror(EACCES));
@@ -318,7 +318,7 @@ bool FileReplacement::commit() {
   struct stat st;
   if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
       !(!sync_ && S_ISLNK(st.st_mode)))
-    return fail(EINVAL, std::string(kindOf(st.st_mode)) + ", not a regular file");
+    return fail(EINVAL, std::string(fileKindWords(st.st_mode)) + ", not a regular file");
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno, std::strerror(errno));
   forgetTemporary(slot_);
   slot_ = -1;

@@ -81,6 +81,10 @@ class FileReplacement {
 bool replaceFile(const char* path, OutputKind kind, std::string_view bytes, int* error,
                  std::string* reason);
 
+// What a file that is not a regular one is, in words: "a pipe", "a device", ...
+// mode: st_mode as stat gives it.
+const char* fileKindWords(unsigned mode);
+
 // A descriptor of 0, 1 or 2 would be taken for the console: fd moved above them (the
 // one it had closed). Keeps errno of a failure.
 int descriptorAboveConsole(int fd);

@@ -27,14 +27,6 @@ constexpr long LockRetryNanoseconds = 20'000'000;
 // terminal; the descriptor waits again once it is known to be a regular file.
 constexpr int OpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-const char* kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
 // The lock is a wait like any other of a run: Ctrl-C ends it.
 void waitForLock(int fd, int operation) {
   while (::flock(fd, operation | LOCK_NB) != 0) {
@@ -49,7 +41,7 @@ int regularOnly(int fd, const char** kind) {
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
-    *kind = known ? kindOf(st.st_mode) : "not a regular file";
+    *kind = known ? fileKindWords(st.st_mode) : "not a regular file";
     ::close(fd);
     return -1;
   }
