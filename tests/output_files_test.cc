@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ std::string replaced(std::string why, const std::string& what) {
 // directory stay as they were.
 TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
   struct Target {
-    std::string path, how;  // how: "link", "hard" or "fifo" made at path; "" as it is
+    std::string path, how;  // how: "link", "hard", "fifo" or "device" made at path; "" as it is
     std::string why;
   };
   const std::string sampleByName = "has the name of a sample file, which WHAT would replace";
@@ -88,7 +89,7 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
       {"out", "link", sampleItself},
       {"out", "hard", sampleItself},
       {"out", "fifo", "is not a regular file (a pipe)"},
-      {"/dev/null", "", "is not a regular file (a device)"},
+      {"nul", "device", "is not a regular file (a device)"},
       {".", "", "is not a regular file (a directory)"},
       {"afile/out", "", "cannot be made: \"afile\" is not a directory"},
       {"gone/out", "", "cannot be made: \"gone\" does not exist"},
@@ -105,25 +106,32 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
       if (t.how == "hard") {
         ASSERT_EQ(0, ::link(dir.file("h3").c_str(), dir.file(t.path).c_str()));
       }
+      // A device of the test's own (the machine's null device, as root), so that no
+      // fault of a program can touch /dev/null itself; without root, /dev/null.
+      const std::string path = t.how != "device" || ::geteuid() == 0 ? t.path : "/dev/null";
+      if (t.how == "device" && path != "/dev/null") {
+        ASSERT_EQ(0, ::mknod(dir.file(t.path).c_str(), S_IFCHR | 0666, makedev(1, 3)));
+      }
       if (t.how == "fifo") {
         ASSERT_EQ(0, ::mkfifo(dir.file(t.path).c_str(), 0600));
       }
       const std::set<std::string> before = entries(dir.path());
-      const RunResult r = runWriter(w, dir, t.path);
+      const RunResult r = runWriter(w, dir, path);
       EXPECT_FALSE(r.timedOut);
       EXPECT_EQ(2, r.exitCode);
       EXPECT_EQ("", r.out);
-      EXPECT_EQ(w.program + ": " + w.what + " file \"" + t.path + "\" " + replaced(t.why, w.what) +
+      EXPECT_EQ(w.program + ": " + w.what + " file \"" + path + "\" " + replaced(t.why, w.what) +
                     " (see --help)\n",
                 r.err);
       EXPECT_EQ(hexBytes(counting(4)), hexBytes(dir.readFile("h3")));
       EXPECT_EQ(before, entries(dir.path()));
+      struct stat st;
+      if (t.how == "device") {
+        ASSERT_EQ(0, ::lstat(path[0] == '/' ? path.c_str() : dir.file(path).c_str(), &st));
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+      }
     }
   }
-  // The machine's own device is as it was: a character device, not a regular file.
-  struct stat st;
-  ASSERT_EQ(0, ::stat("/dev/null", &st));
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // One's own symbolic link stays, and the file it names is replaced, keeping its
