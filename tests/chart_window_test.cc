@@ -801,5 +801,42 @@ TEST(ChartViewer, AClosedStandardDescriptorAtStart) {
   }
 }
 
+// Where /proc is not mounted (a container, a mount namespace of its own), a histogram
+// program cannot learn its own path, and finds the viewer where the build installs it.
+// The run is in a mount namespace: /proc unmounted, the installed libexec folder holding
+// the build's chart_viewer (put there through an overlay on a tmpfs of the test's own, so
+// that nothing is written outside it).
+TEST(ChartViewer, FoundAtItsInstalledPathWithoutProc) {
+  TempDir overlay;
+  ASSERT_EQ(0, mkdir(overlay.file("ov").c_str(), 0700));
+  const std::string setUp =
+      "set -e; ov=$1 libexec=$2 viewer=$3; shift 3;"
+      "mount -t tmpfs tmpfs \"$ov\"; mkdir \"$ov/upper\" \"$ov/work\";"
+      "a=$libexec; while [ ! -d \"$a\" ]; do a=${a%/*}; a=${a:-/}; done;"
+      "mount -t overlay overlay -o \"lowerdir=$a,upperdir=$ov/upper,workdir=$ov/work\" \"$a\";"
+      "mkdir -p \"$libexec\"; cp \"$viewer\" \"$libexec/\"; umount -l /proc;"
+      "test ! -e /proc/self/exe; exec \"$@\"";
+  std::vector<std::string> behind = {"unshare", "-m", "--propagation=private", "sh", "-c", setUp};
+  // The shell's words after its name: the tmpfs's mount point, the folder, the viewer.
+  for (const std::string& word :
+       {std::string("sh"), overlay.file("ov"), std::string(SAMPLES_INSTALLED_VIEWER_DIR),
+        programPath("chart_viewer")})
+    behind.push_back(word);
+  std::string probe;
+  for (const std::string& word : behind) probe += "'" + word + "' ";
+  SAMPLES_SKIP_UNLESS(windowNeeds()
+                          .build(!AddressSanitizer, "a run without /proc (the sanitizers read it)")
+                          .machine(std::system((probe + "true >/dev/null 2>&1").c_str()) == 0,
+                                   "a mount namespace of its own without /proc (unshare -m, mount "
+                                   "and umount need root)"));
+  ChartRun chart("1024x768x24", TypedBeforeChart, behind);
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error << "\n" << chart.out() << chart.err();
+  expectTheChart(*shown);
+  chart.expectEndOnEnter();
+}
+
 }  // namespace
 }  // namespace samples_test
