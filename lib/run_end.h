@@ -16,6 +16,11 @@ RunEndHook setRunEndHook(RunEndHook hook);
 // Called by every end of a run (stop.h) before its own message; never stops.
 void runEndHook();
 
+// The removal of the run's temporary files (file_replacement.h), set when the first one
+// is made: the last step of every end of a run, after its messages.
+void setTemporaryRemoval(RunEndHook removal);
+void removeTemporaryFiles();
+
 }  // namespace samples
 
 #endif  // LIB_RUN_END_H_

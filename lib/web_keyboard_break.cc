@@ -48,6 +48,10 @@ long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   return static_cast<long>(w);
 }
 
+// The host notes the break; no signal reaches a thread of the module.
+EndingSignalsBlocked::EndingSignalsBlocked() { sigemptyset(&saved_); }
+EndingSignalsBlocked::~EndingSignalsBlocked() = default;
+
 bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   return writeAll(fd, bytes, n, err);
 }
