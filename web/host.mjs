@@ -11,8 +11,9 @@
 // the run (2 for Ctrl-C, 0 while none came), hasScreen(), openScreen(w, h, rows) (each
 // pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
 // (false when the display is lost) and showScreen() show the chart, exit(code) is told
-// how the run ended, umask(), if there, gives the mask for the files the module makes. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
-// -5 EISDIR, -6 EAGAIN (web_console.cc).
+// how the run ended, umask(), if there, gives the mask for the files the module makes.
+// The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF, -5 EISDIR, -6 EAGAIN
+// (system_console_web.cc).
 
 // The programs of the page's list, and every program of the module, as the build adds
 // them (generated into the site).
@@ -27,7 +28,7 @@ export const SampleFiles = [
   { name: 'b', record: 2 },
 ];
 
-// What an exit code means, in plain words (web_console.cc and the programs' stops).
+// What an exit code means, in plain words (system_console_web.cc and the programs' stops).
 export function exitMeaning(code) {
   switch (code) {
     case 0: return 'the run ended normally';
