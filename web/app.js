@@ -108,9 +108,9 @@ async function deleteFile(name) {
   filesChanged?.postMessage('deleted');
 }
 
-// What a store's failure means for the files it was to keep.
-function storeFailure(error) {
-  const files = error.files?.join(', ');
+// What a store's failure means, and for the files it was to keep when told them.
+function storeFailure(error, withFiles = true) {
+  const files = withFiles ? error.files?.join(', ') : null;
   const what = error.full ? "the browser's storage is full" : `the browser's storage failed (${error.message})`;
   return files ? `${what}; ${files} ${error.files.length > 1 ? 'were' : 'was'} not kept` : what;
 }
@@ -939,7 +939,7 @@ function filesWork(what, work) {
     } catch (error) {
       console.warn(what, error);
       say(filesStatus, error instanceof StoreError
-        ? `${what} was not kept: ${storeFailure({ ...error, files: null })}.`
+        ? `${what} was not kept: ${storeFailure(error, false)}.`
         : `${what} did not succeed: ${error.message || error.name || error}. Try again.`);
     }
   };

@@ -576,6 +576,17 @@ for (const kind of kinds) {
     await waitFor(() => document.querySelector('#terminal .xterm-accessibility') === null);
   });
 
+  // A link to gen_normal over a stored "h3": offered, then run with a click, its four
+  // answers typed and the final Enter pressed.
+  async function replacingLink(answers) {
+    await page.goto(`${url}?program=gen_normal&answers=${answers}`);
+    await waitFor(() => !document.getElementById('retry').hidden);
+    await page.click('#retry');
+    await outputLines(5);
+    await page.keyboard.press('Enter');
+    await waitFor(() => window.samplesPage.runs > 0);
+  }
+
   await step('a link that would replace a stored sample waits for a click, runs once, and offers the old one back', async () => {
     const old = await storedBytes('h3');
     await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
@@ -600,12 +611,7 @@ for (const kind of kinds) {
     assert.equal((await state()).runs, 0);
     assert.match(await statusSaid(), /Choose a program/);
     // The undo after a link's run brings the old bytes back.
-    await page.goto(`${url}?program=gen_normal&answers=5,20,0,1`);
-    await waitFor(() => !document.getElementById('retry').hidden);
-    await page.click('#retry');
-    await outputLines(5);
-    await page.keyboard.press('Enter');
-    await waitFor(() => window.samplesPage.runs > 0);
+    await replacingLink('5,20,0,1');
     await waitFor(() => document.querySelector('#files tr[data-file="h3"] td:nth-child(2)')?.textContent === '20');
     assert.match(await filesSaid(), /h3 replaced by the link's run/);
     await page.click('#files-status button');
@@ -621,12 +627,7 @@ for (const kind of kinds) {
     assert.equal((await state()).lastExit.code, 0);
     await page.click('#files tr[data-file="b"] button.delete');  // as it was
     await waitFor(() => !document.querySelector('#files tr[data-file="b"]'));
-    await page.goto(`${url}?program=gen_normal&answers=0,200,10,2`);
-    await waitFor(() => !document.getElementById('retry').hidden);
-    await page.click('#retry');
-    await outputLines(5);
-    await page.keyboard.press('Enter');
-    await waitFor(() => window.samplesPage.runs > 0);
+    await replacingLink('0,200,10,2');
     await page.click('#copy-link');
     const link = new URL(await page.$eval('#link', (e) => e.value));
     assert.equal(link.searchParams.get('program'), 'gen_normal');
@@ -638,33 +639,38 @@ for (const kind of kinds) {
 
   await step('two tabs: a run waits for the other tab to end, then reads its new file', async () => {
     const other = await browser.newPage();
-    await other.goto(url);
-    await other.waitForSelector('button[data-program=gen_normal]');
-    await other.click('button[data-program=gen_normal]');
-    await other.waitForFunction(() => window.samplesPage.output.length > 0);
-    await page.bringToFront();
-    await page.click('button[data-program=hist_h3]');
-    await waitFor(() => /waits for the run in another tab/.test(document.getElementById('status').textContent));
-    await other.bringToFront();
-    await other.keyboard.type('3\r50\r1\r1\r\r');
-    await other.waitForFunction(() => window.samplesPage.runs > 0);
-    await page.bringToFront();
-    await outputLines(1);  // hist_h3's first prompt names the record count of the new file
-    const elsewhere = fs.mkdtempSync(path.join(work, 'tabs-'));
-    native('gen_normal', '3\n50\n1\n1\n\n', {}, elsewhere);
-    const first = native('hist_h3', '\x1a\n', {}, elsewhere).out;
-    const shown = await output();
-    assert.deepEqual(shown.subarray(0, shown.indexOf(10) + 1), first.subarray(0, first.indexOf(10) + 1));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('c');
-    await page.keyboard.up('Control');
-    await waitFor(() => window.samplesPage.running === null);
-    // A deletion here, and its undo, show in the other tab's files panel.
-    await page.click('#files tr[data-file="h2"] button.delete');
-    await other.waitForFunction(() => !document.querySelector('#files tr[data-file="h2"]'), { timeout: 5000 });
-    await page.click('#files-status button');
-    await other.waitForSelector('#files tr[data-file="h2"]', { timeout: 5000 });
-    await other.close();
+    try {
+      await other.goto(url);
+      await other.waitForSelector('button[data-program=gen_normal]');
+      await other.click('button[data-program=gen_normal]');
+      await other.waitForFunction(() => window.samplesPage.output.length > 0);
+      await page.bringToFront();
+      await page.click('button[data-program=hist_h3]');
+      await waitFor(() => /waits for the run in another tab/.test(document.getElementById('status').textContent));
+      await other.bringToFront();
+      await other.keyboard.type('3\r50\r1\r1\r\r');
+      await other.waitForFunction(() => window.samplesPage.runs > 0);
+      await page.bringToFront();
+      await outputLines(1);  // hist_h3's first prompt names the record count of the new file
+      const elsewhere = fs.mkdtempSync(path.join(work, 'tabs-'));
+      native('gen_normal', '3\n50\n1\n1\n\n', {}, elsewhere);
+      const first = native('hist_h3', '\x1a\n', {}, elsewhere).out;
+      const shown = await output();
+      assert.deepEqual(shown.subarray(0, shown.indexOf(10) + 1), first.subarray(0, first.indexOf(10) + 1));
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+      await waitFor(() => window.samplesPage.running === null);
+      // A deletion here, and its undo, show in the other tab's files panel.
+      await page.waitForSelector('#files tr[data-file="h2"] button.delete:not([disabled])');
+      await page.click('#files tr[data-file="h2"] button.delete');
+      // (a tab behind another draws no frames: polled by time, not by frame)
+      await other.waitForFunction(() => !document.querySelector('#files tr[data-file="h2"]'), { timeout: 5000, polling: 100 });
+      await page.click('#files-status button');
+      await other.waitForFunction(() => document.querySelector('#files tr[data-file="h2"]') !== null, { timeout: 5000, polling: 100 });
+    } finally {
+      await other.close();
+    }
   });
 
   await step('a reload during the final wait keeps the sample just written', async () => {
