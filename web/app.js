@@ -3,12 +3,14 @@
 // Ctrl-C ends the run with 255), the sample files kept in IndexedDB between runs and page
 // loads, and the chart on a canvas.
 //
-// Each run gets a fresh instance of the programs' module whose current directory holds
-// the stored sample files; a file is stored again when the program closes it after
-// writing, and every file it leaves when it ends.
+// Each run gets a fresh instance of the programs' module (loader.mjs) whose current
+// directory holds the stored sample files (store.mjs); a file is stored again when the
+// program closes it after writing, and every file the run changed when it ends.
 import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
 import { LineEditor, escapeSequence } from './line_editor.mjs';
 import { drawFrame } from './frame.mjs';
+import { loadProgram, whenCompiled } from './loader.mjs';
+import { StoreError, deleteFile, filesChanged, loadFiles, saveFiles, storeFailure } from './store.mjs';
 import { encodePng } from './png.mjs';
 
 const cp866 = new TextDecoder('ibm866');
@@ -23,96 +25,6 @@ function encode866(text) {
     bytes.push(c < 128 ? c : fromUnicode.get(ch) ?? 63);
   }
   return bytes;
-}
-
-// --- The sample files, one IndexedDB record per file: name -> bytes. A failure of the
-// browser's store is a StoreError, told apart from the network's; a file the store would
-// not take stays in the page's memory (unkept) until it is taken, so the next run still
-// finds it.
-class StoreError extends Error {
-  constructor(cause) {
-    super(cause?.message || String(cause?.name ?? cause));
-    this.name = 'StoreError';
-    this.full = cause?.name === 'QuotaExceededError';
-  }
-}
-const unkept = new Map();
-const db = new Promise((resolve, reject) => {
-  const request = indexedDB.open('random-samples', 1);
-  request.onupgradeneeded = () => request.result.createObjectStore('files');
-  request.onsuccess = () => resolve(request.result);
-  request.onerror = () => reject(request.error);
-});
-db.catch(() => {});  // told at each use
-
-async function withStore(mode, work) {
-  try {
-    const tx = (await db).transaction('files', mode);
-    const done = new Promise((resolve, reject) => {
-      tx.oncomplete = resolve;
-      tx.onerror = tx.onabort = () => reject(tx.error);
-    });
-    let result;
-    try {
-      result = work(tx.objectStore('files'));
-    } catch (e) {
-      tx.abort();
-      done.catch(() => {});
-      throw e;
-    }
-    await done;
-    return result;
-  } catch (e) {
-    throw e instanceof StoreError ? e : new StoreError(e);
-  }
-}
-
-async function loadFiles() {
-  const files = new Map();
-  await withStore('readonly', (store) => {
-    store.openCursor().onsuccess = (e) => {
-      const cursor = e.target.result;
-      if (!cursor) return;
-      files.set(cursor.key, new Uint8Array(cursor.value));
-      cursor.continue();
-    };
-  });
-  for (const [name, bytes] of unkept) files.set(name, bytes);
-  return files;
-}
-
-// Other tabs hear of each change, and show their files panel again.
-const filesChanged = 'BroadcastChannel' in window ? new BroadcastChannel('random-samples-files') : null;
-let persistenceAsked = false;
-async function saveFiles(files) {
-  try {
-    await withStore('readwrite', (store) => {
-      for (const [name, bytes] of files) store.put(bytes, name);
-    });
-  } catch (e) {
-    for (const [name, bytes] of files) unkept.set(name, bytes);
-    e.files = [...files.keys()];
-    throw e;
-  }
-  for (const name of files.keys()) unkept.delete(name);
-  filesChanged?.postMessage('saved');
-  // The samples are the class's work: the browser is asked not to evict them.
-  if (!persistenceAsked) {
-    persistenceAsked = true;
-    navigator.storage?.persist?.().catch(() => {});
-  }
-}
-async function deleteFile(name) {
-  unkept.delete(name);
-  await withStore('readwrite', (store) => store.delete(name));
-  filesChanged?.postMessage('deleted');
-}
-
-// What a store's failure means, and for the files it was to keep when told them.
-function storeFailure(error, withFiles = true) {
-  const files = withFiles ? error.files?.join(', ') : null;
-  const what = error.full ? "the browser's storage is full" : `the browser's storage failed (${error.message})`;
-  return files ? `${what}; ${files} ${error.files.length > 1 ? 'were' : 'was'} not kept` : what;
 }
 
 // --- What a test (or a curious teacher) can look at.
@@ -458,64 +370,6 @@ function keepOnClose(FS) {
     }
     return result;
   };
-}
-
-// The one module of all the programs: its glue loaded once, its code fetched and compiled
-// once (the bytes counted on the status line as they come), an instance for each run.
-let glue = null;
-function loadGlue() {
-  glue ??= new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = 'programs/samples.js';
-    script.onload = () => resolve(window.createSamplesProgram);
-    script.onerror = () => {
-      glue = null;  // the next try fetches it again
-      script.remove();
-      reject(new Error('programs/samples.js did not load'));
-    };
-    document.head.append(script);
-  });
-  return glue;
-}
-let compiled = null;
-const loading = new Set();  // who wants to hear of the bytes that came
-function loadCode() {
-  compiled ??= (async () => {
-    const response = await fetch('programs/samples.wasm');
-    if (!response.ok) throw new Error(`programs/samples.wasm: HTTP ${response.status}`);
-    const reader = response.body.getReader();
-    const chunks = [];
-    let received = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      received += value.length;
-      for (const tell of loading) tell(received);
-    }
-    return WebAssembly.compile(await new Blob(chunks).arrayBuffer());
-  })().catch((e) => {
-    compiled = null;
-    throw e;
-  });
-  return compiled;
-}
-// Resolves with a function that starts a module with the given options, telling
-// failed(error) when it cannot.
-async function loadProgram(progress = () => {}) {
-  loading.add(progress);
-  try {
-    const [createProgram, code] = await Promise.all([loadGlue(), loadCode()]);
-    return (options, failed) => createProgram({
-      ...options,
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(code, imports).then((instance) => receive(instance), failed);
-        return {};
-      },
-    });
-  } finally {
-    loading.delete(progress);
-  }
 }
 
 // An ended module unwinds with its exit status; that is no fault of the page.
@@ -1032,7 +886,7 @@ function offlineState(message) {
 // coming on a slow network.
 async function keepOffline() {
   await new Promise((resolve) => setTimeout(resolve, 500));
-  await compiled?.catch(() => {});
+  await whenCompiled();
   navigator.serviceWorker.addEventListener('message', (e) => offlineState(e.data));
   navigator.serviceWorker.register('sw.js').then(async (registration) => {
     const ask = () => navigator.serviceWorker.controller?.postMessage('version');

@@ -173,6 +173,12 @@ for (const kind of kinds) {
     })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
   }
   const statusSaid = () => page.$eval('#status', (e) => e.textContent);
+  // The terminal's lines once they match (xterm.js parses what it is given a moment later),
+  // or as they are after the wait.
+  async function screenShowing(pattern) {
+    await waitFor((source) => new RegExp(source).test(window.samplesPage.screenText()), pattern.source).catch(() => {});
+    return page.evaluate(() => window.samplesPage.screenText());
+  }
 
   await page.goto(url);
   await page.waitForSelector('button[data-program=gen_normal]');
@@ -402,7 +408,7 @@ for (const kind of kinds) {
     await page.click('button[data-program=gen_uniform01]');
     await page.keyboard.type('0\r5\r');
     await waitFor(() => !document.getElementById('hint').hidden);
-    let shown = await page.evaluate(() => window.samplesPage.screenText());
+    let shown = await screenShowing(/SEED=\n0\n[^\n]*V1=\n5\n/);
     assert.match(shown, /SEED=\n0\n[^\n]*V1=\n5\n/);
     await page.keyboard.press('Enter');
     await waitFor((n) => window.samplesPage.runs > n, runs);
@@ -432,7 +438,7 @@ for (const kind of kinds) {
     const c1 = '\u009b2K\u009b1G\u009b31mX\u009d8;;http://elsewhere/\u009cY';
     await page.goto(`${url}?program=gen_uniform01&answers=${encodeURIComponent(c1)}`);
     await waitFor(() => window.samplesPage.runs > 0);
-    shown = await page.evaluate(() => window.samplesPage.screenText());
+    shown = await screenShowing(/SEED=\n2K1G31mX8;;http:\/\/elsewhere\/Y\n/);
     assert.match(shown, /SEED=\n2K1G31mX8;;http:\/\/elsewhere\/Y\n/);
     assert.equal(await page.$$eval('#terminal a', (a) => a.length), 0);
     // A link with an answer of 200 000 characters is not followed; nothing stays disabled.
@@ -585,6 +591,7 @@ for (const kind of kinds) {
     await outputLines(5);
     await page.keyboard.press('Enter');
     await waitFor(() => window.samplesPage.runs > 0);
+    await waitFor(() => document.querySelector('#programs button:disabled') === null);  // the page idle again
   }
 
   await step('a link that would replace a stored sample waits for a click, runs once, and offers the old one back', async () => {
