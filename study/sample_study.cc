@@ -11,13 +11,13 @@
 
 int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
-  // The host says whether its output is a terminal; the page's workers take the key.
+  // The host says whether its output is a terminal; the page's workers take the key. The
+  // command-line runner marks a terminal on standard error, the page's workers never do.
   const bool outputTerminal = samples::isCharacterDevice(STDOUT_FILENO);
-  const bool progressTerminal = false;
 #else
   const bool outputTerminal = isatty(STDOUT_FILENO) == 1;
-  const bool progressTerminal = isatty(STDERR_FILENO) == 1;
 #endif
+  const bool progressTerminal = isatty(STDERR_FILENO) == 1;
   const samples::StudyOptions options = samples::readStudyOptions(
       {argc, argv}, static_cast<int>(std::thread::hardware_concurrency()), outputTerminal);
   samples::startProgram("sample_study", samples::StandardOutput::MaybeUnused);

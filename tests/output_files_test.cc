@@ -219,6 +219,7 @@ TEST(OutputFiles, PlantedLinksLeadNowhere) {
 // the closing line given its moment and no temporary left, for sample_study behind its
 // progress bar and for a designed program behind its prompt.
 TEST(OutputFiles, AHeldTerminalDelaysNoEnd) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::BusySignals));
   struct Case {
     std::string program;
     std::vector<std::string> args;

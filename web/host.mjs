@@ -47,6 +47,9 @@ export function exitMeaning(code) {
   }
 }
 
+// The host's failure codes by their number (the negative numbers above), as errno names.
+const HostErrors = [undefined, 'EIO', 'EPIPE', 'ENOSPC', 'EBADF', 'EISDIR', 'EAGAIN'];
+
 // The module's start hands main each argument as UTF-8; an argument is a string (given
 // as its UTF-8) or the bytes themselves, so it goes as a string of one character a byte,
 // whose UTF-8 is never shorter, and main finds the bytes written back in its place.
@@ -71,7 +74,8 @@ function argumentsAsBytes(args) {
 // options: thisProgram, arguments (after the program's name: strings or byte arrays),
 // wasmBinary or locateFile,
 // env (copied into the module's environment), closedAtStart (standard descriptors the
-// program finds closed), inputIsTerminal (standard input is a terminal, for isatty(0)),
+// program finds closed), terminals (the standard descriptors that are a terminal, for the
+// C library's isatty: sample_text's hint at a terminal, sample_study's progress bar),
 // mountFiles(FS) (prepares the current directory before main).
 export function makeModuleOptions(rawHost, options) {
   // A read the module waits for; exit told once.
@@ -112,9 +116,28 @@ export function makeModuleOptions(rawHost, options) {
         // The standard descriptors now, so that one can be closed before main.
         module.FS.init();
         for (const fd of options.closedAtStart ?? []) module.FS.close(module.FS.getStream(fd));
+        // Descriptors 1 and 2 take the program's own writes (the stop line, --help,
+        // sample_study's key and bar) whole through the host, and a failure comes back
+        // with its own errno (a reader gone is EPIPE, as natively), not as EIO a byte.
+        for (const [fd, sink] of [[1, straight], [2, (bytes) => host.writeError(bytes)]]) {
+          const stream = module.FS.getStream(fd);
+          if (!stream) continue;  // closed at start
+          stream.stream_ops = {
+            ...stream.stream_ops,
+            write(s, buffer, offset, length) {
+              const written = sink(buffer.slice(offset, offset + length));
+              if (typeof written === 'number' && written < 0) {
+                throw new module.FS.ErrnoError(module.FS.filesystems.NODEFS.convertNodeCode({ code: HostErrors[-written] }));
+              }
+              return length;
+            },
+          };
+        }
         // The C library's isatty asks the stream for a terminal of its own; the bytes still
-        // come through the host.
-        if (options.inputIsTerminal && !options.closedAtStart?.includes(0)) module.FS.getStream(0).tty = {};
+        // go through the host.
+        for (const fd of options.terminals ?? []) {
+          if (!options.closedAtStart?.includes(fd)) module.FS.getStream(fd).tty = {};
+        }
         options.mountFiles?.(module.FS);
         args.beforeMain(module);
       },

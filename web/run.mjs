@@ -368,6 +368,6 @@ createProgram(makeModuleOptions(host, {
   wasmBinary: fs.readFileSync(path.join(here, 'programs', 'samples.wasm')),
   env: environment(),
   closedAtStart: [0, 1, 2].filter(closedAtStart),
-  inputIsTerminal: tty.isatty(0),
+  terminals: [0, 2].filter((fd) => tty.isatty(fd)),
   mountFiles: mountSystemFiles,
 }));

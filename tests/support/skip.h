@@ -30,7 +30,7 @@ enum class BuildFeature {
   Locks,       // "locks": the lock between runs in one directory
   LineEditor,  // "line-editor": typed answers edited on a native terminal (libedit)
   Ibm866,      // "ibm866": iconv's IBM866 converter in the C library
-  BusySignals,  // "busy-signals": a signal that ends a run while it computes, not waiting
+  BusySignals,  // "busy-signals": a signal that ends a run while it computes or is held
 };
 
 // What one test needs; empty lacks mean it can run.

@@ -14,7 +14,8 @@
 # --fit too, takes its failure path); the runner reads the terminal's own lines, the
 # page has its own editor (no line editor of a native terminal); and node hears a signal
 # only between the module's waits, so a run that computes without waiting (sample_study
-# over many seeds) ends at its end, not at the signal (no busy-signals).
+# over many seeds) or writes to a terminal held with Ctrl-S ends when it can, not at the
+# signal (no busy-signals).
 runner=$1
 shift
 if [[ $1 == --build-lacks ]]; then
