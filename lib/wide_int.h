@@ -85,8 +85,12 @@ class UInt128 {
   friend constexpr std::strong_ordering operator<=>(const UInt128&, const UInt128&) = default;
 
   friend constexpr UInt128 operator~(UInt128 a) { return {~a.hi_, ~a.lo_}; }
-  friend constexpr UInt128 operator|(UInt128 a, UInt128 b) { return {a.hi_ | b.hi_, a.lo_ | b.lo_}; }
-  friend constexpr UInt128 operator&(UInt128 a, UInt128 b) { return {a.hi_ & b.hi_, a.lo_ & b.lo_}; }
+  friend constexpr UInt128 operator|(UInt128 a, UInt128 b) {
+    return {a.hi_ | b.hi_, a.lo_ | b.lo_};
+  }
+  friend constexpr UInt128 operator&(UInt128 a, UInt128 b) {
+    return {a.hi_ & b.hi_, a.lo_ & b.lo_};
+  }
   friend constexpr UInt128 operator+(UInt128 a, UInt128 b) {
     const std::uint64_t lo = a.lo_ + b.lo_;
     return {a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo};
