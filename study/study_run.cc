@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "histogram/chart.h"
+#include "lib/extended.h"
 #include "lib/keyboard_break.h"
 #include "lib/write_all.h"
 #include "screen/png_picture.h"
@@ -218,6 +219,9 @@ void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std
 }
 
 void Study::work(int thread) {
+  // The processor's Extended runs in this thread's x87 mode, which a new thread need not
+  // inherit from the one that started it.
+  prepareExtendedArithmetic();
   static thread_local SeedSample sample;  // 4 kB: off the thread's stack
   for (;;) {
     std::int64_t chunk;
