@@ -136,8 +136,9 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
 
 // One's own symbolic link stays, and the file it names is replaced, keeping its
 // permissions (a teacher's key of mode 600 stays unreadable to the class).
-TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
+void expectOwnLinkWrittenThrough(bool pictures) {
   for (const Writer& w : writers()) {
+    if ((w.what == "the picture") != pictures) continue;
     SCOPED_TRACE(describe(w));
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", counting(4)));
@@ -155,6 +156,13 @@ TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
     EXPECT_GT(dir.readFile("real").size(), 16u);
     EXPECT_EQ((std::set<std::string>{"h3", "out", "real"}), entries(dir.path()));
   }
+}
+
+TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) { expectOwnLinkWrittenThrough(false); }
+
+TEST(OutputFiles, OwnLinkIsWrittenThroughForAPicture) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
+  expectOwnLinkWrittenThrough(true);
 }
 
 // An ordinary user does not replace a file that is read-only to them, as sample_text
