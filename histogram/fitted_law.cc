@@ -110,6 +110,49 @@ Extended lawProbability(const FittedLaw& law, Extended low, Extended high) {
   return Extended();
 }
 
+namespace {
+
+// e^-t for t >= 0, 1 below: the exponential law above t means.
+Extended exponentialAbove(Extended t) {
+  if (t <= Extended()) return ext(1);
+  return exponential(-t);
+}
+
+// P(X < x) and P(X >= x) under a law that spreads, each from the side where it is small.
+Extended lawBelow(const FittedLaw& law, Extended x) {
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal: {
+      const Extended z = (x - first) / second;
+      return z <= Extended() ? normalUpperTail(-z) : ext(1) - normalUpperTail(z);
+    }
+    case LawFamily::UnitUniform:
+    case LawFamily::RangeUniform:
+      return (clamp(x, first, second) - first) / (second - first);
+    case LawFamily::Exponential:
+      return first.signBit() ? exponentialAbove(x / first) : exponentialBelow(x / first);
+  }
+  return Extended();
+}
+
+Extended lawAbove(const FittedLaw& law, Extended x) {
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal: {
+      const Extended z = (x - first) / second;
+      return z >= Extended() ? normalUpperTail(z) : ext(1) - normalUpperTail(-z);
+    }
+    case LawFamily::UnitUniform:
+    case LawFamily::RangeUniform:
+      return (second - clamp(x, first, second)) / (second - first);
+    case LawFamily::Exponential:
+      return first.signBit() ? exponentialBelow(x / first) : exponentialAbove(x / first);
+  }
+  return Extended();
+}
+
+}  // namespace
+
 std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
                                                       const Real6* BinBounds, std::int16_t K) {
   std::array<Real6, BinArrayLength> ExpFreq{};
@@ -122,7 +165,12 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
       const bool counted = point >= low && (i == K || point < high);
       ExpFreq[i] = counted ? real6Constant(1, 1) : Real6{};
     } else {
-      const Extended p = lawProbability(law, low, high);
+      // As countBins counts: the end bins take the law beyond them too, so that the
+      // column sums to 1.
+      const Extended p = K == 1   ? ext(1)
+                         : i == 1 ? lawBelow(law, high)
+                         : i == K ? lawAbove(law, low)
+                                  : lawProbability(law, low, high);
       // Two tails of nearly one value may differ by a last bit the wrong way.
       ExpFreq[i] = p < Extended() ? Real6{} : extendedToReal6(p);
     }

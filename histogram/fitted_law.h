@@ -36,8 +36,10 @@ FittedLaw fitLaw(LawFamily family, const SampleSummary& summary);
 // 1 when low <= c < high, else 0.
 Extended lawProbability(const FittedLaw& law, Extended low, Extended high);
 
-// ExpFreq[i] = Real6(probability of [BinBounds[i], BinBounds[i+1]]) for i = 1..K. A law on
-// one point gives 1 to the bin that would count that point (binning.h) and 0 elsewhere.
+// ExpFreq[i] = Real6(probability of [BinBounds[i], BinBounds[i+1]]) for i = 1..K, but as
+// the bins count the sample (binning.h): bin 1 takes the law below BinBounds[2] and bin K
+// the law at or above BinBounds[K] (one bin, all of it), so that the column sums to 1.
+// A law on one point gives 1 to the bin that would count that point and 0 elsewhere.
 // REQUIRES: 1 <= K && K <= MaxBinCount
 std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
                                                       const Real6* BinBounds, std::int16_t K);
