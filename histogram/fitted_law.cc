@@ -1,7 +1,7 @@
 #include "histogram/fitted_law.h"
 
+#include "histogram/histogram_texts.h"
 #include "lib/exponential.h"
-#include "lib/language.h"
 #include "lib/number_text.h"
 
 namespace samples {
@@ -181,29 +181,17 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
 std::string lawLegend(const FittedLaw& law) {
   const std::string first = formatFixed(real6ToExtended(law.first), 0, 3);
   const std::string second = formatFixed(real6ToExtended(law.second), 0, 3);
+  const HistogramTexts& texts = histogramTexts();
   switch (law.family) {
     case LawFamily::Normal:
-      // "НОРМАЛЬНЫЙ ЗАКОН: M = ", "  S = "
-      return inLanguage("\x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = ",
-                        "Normal law: mean = ") +
-             first + inLanguage("  S = ", ", std. dev. = ") + second;
+      return std::string(texts.normalLegend) + first + std::string(texts.normalLegendStdDev) +
+             second;
     case LawFamily::UnitUniform:
-      // "РАВНОМЕРНЫЙ ЗАКОН НА (0, 1)"
-      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
-                        "\x8D\x80 (0, 1)",
-                        "Uniform law on (0, 1)");
+      return std::string(texts.unitUniformLegend);
     case LawFamily::RangeUniform:
-      // "РАВНОМЕРНЫЙ ЗАКОН НА [", "; ", "]"
-      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
-                        "\x8D\x80 [",
-                        "Uniform law on [") +
-             first + "; " + second + "]";
+      return std::string(texts.rangeUniformLegend) + first + "; " + second + "]";
     case LawFamily::Exponential:
-      // "ПОКАЗАТЕЛЬНЫЙ ЗАКОН: M = "
-      return inLanguage("\x8F\x8E\x8A\x80\x87\x80\x92\x85\x8B\x9C\x8D\x9B\x89 "
-                        "\x87\x80\x8A\x8E\x8D: M = ",
-                        "Exponential law: mean = ") +
-             first;
+      return std::string(texts.exponentialLegend) + first;
   }
   return {};
 }

@@ -44,8 +44,9 @@ Extended lawProbability(const FittedLaw& law, Extended low, Extended high);
 std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
                                                       const Real6* BinBounds, std::int16_t K);
 
-// The chart's legend line in the run's language (language.h), ASCII in English and code
-// page 866 in Russian: the law and its parameters in the fixed form with 3 decimals.
+// The chart's legend line in the run's language (histogram_texts.h): the law, the generator's
+// for "h" and fitted for the others, and the figures it was fitted with in the fixed form
+// with 3 decimals.
 std::string lawLegend(const FittedLaw& law);
 
 // For its tests: the upper tail P(Z >= z) of the standard normal law for z >= 0.

@@ -183,23 +183,20 @@ TEST(LawLegend, NamesTheLawAndItsParametersInEitherLanguage) {
     const char* russian;
     const char* english;
   };
+  // "h" is drawn from its law, the others' laws fitted to the sample.
   const Case Cases[] = {
-      {LawFamily::Normal,
-       "\x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = -1.234  S = 2.500",
-       "Normal law: mean = -1.234, std. dev. = 2.500"},
-      {LawFamily::UnitUniform,
-       "\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D \x8D\x80 (0, 1)",
-       "Uniform law on (0, 1)"},
-      {LawFamily::RangeUniform,
-       "\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D \x8D\x80 [-3.000; 4.000]",
-       "Uniform law on [-3.000; 4.000]"},
-      {LawFamily::Exponential,
-       "\x8F\x8E\x8A\x80\x87\x80\x92\x85\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = -1.234",
-       "Exponential law: mean = -1.234"},
+      {LawFamily::Normal, "НОРМАЛЬНЫЙ ЗАКОН ПО ВЫБОРКЕ: M = -1.234  S = 2.500",
+       "Fitted normal distribution: mean = -1.234, std. dev. = 2.500"},
+      {LawFamily::UnitUniform, "ЗАКОН ГЕНЕРАТОРА: РАВНОМЕРНЫЙ НА (0, 1)",
+       "Generator's distribution: uniform on (0, 1)"},
+      {LawFamily::RangeUniform, "РАВНОМЕРНЫЙ ЗАКОН ПО ВЫБОРКЕ НА [-3.000; 4.000]",
+       "Fitted uniform distribution on [min, max] = [-3.000; 4.000]"},
+      {LawFamily::Exponential, "ПОКАЗАТЕЛЬНЫЙ ЗАКОН ПО ВЫБОРКЕ: M = -1.234",
+       "Fitted exponential distribution: mean = -1.234"},
   };
   for (const Case& c : Cases) {
     setLanguage(Language::Russian);
-    EXPECT_EQ(c.russian, lawLegend(fitLaw(c.law, s)));
+    EXPECT_EQ(samples_test::cp866(c.russian), lawLegend(fitLaw(c.law, s)));
     setLanguage(Language::English);
     EXPECT_EQ(c.english, lawLegend(fitLaw(c.law, s)));
   }
