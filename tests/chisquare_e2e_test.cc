@@ -197,5 +197,23 @@ TEST(ChiSquare, ExplainAfterTheClosingLine) {
   EXPECT_EQ(" p-\xA7\xAD\xA0\xE7\xA5\xAD\xA8\xA5: 0.0001981", lines[3]);
 }
 
+// A sample rounded to whole numbers (0 to 39, five times each) is warned of, between the
+// verdict and the expected counts; the distinct values of 1..200 are not.
+TEST(ChiSquare, ExplainWarnsOfRoundedData) {
+  const std::string warning =
+      " Warning: only 40 of the 200 values are distinct: the data look rounded to a step of "
+      "1.000." +
+      CRLF;
+  const RunResult rounded =
+      runWithSample(recordsOf(200, [](int j) { return j % 40; }), {"--explain", "--lang", "en"});
+  EXPECT_EQ(0, rounded.exitCode);
+  const std::size_t at = rounded.out.find(warning);
+  ASSERT_NE(std::string::npos, at) << rounded.out;
+  EXPECT_LT(rounded.out.find(" That is, a sample like this one"), at);
+  EXPECT_GT(rounded.out.find(" Expected counts at the two-decimal Za"), at);
+  const RunResult distinct = runWithSample(oneToTwoHundred(), {"--explain", "--lang", "en"});
+  EXPECT_EQ(std::string::npos, distinct.out.find(" Warning:"));
+}
+
 }  // namespace
 }  // namespace samples_test
