@@ -61,9 +61,9 @@ std::array<Extended, IntervalCount + 1> expectedCountsAtTheTable(const NormalInt
 
 // What repeated values do to the intervals. step is the smallest positive gap between
 // two of the N values, narrowest the least width G[i] - G[i-1] of intervals 2..19.
-// The counts then hang on where the rounding falls: warned when some values repeat and
-// the step is at least a quarter of the narrowest width: such an interval holds four points
-// of the grid or five, by where they fall alone, a tenth fewer or more than its share.
+// Warned when some values repeat and the step is at least a quarter of the narrowest
+// width: the counts then hang on where the grid of the rounding falls (such an interval
+// holds four points of it or five, a tenth fewer or more than its share).
 struct RoundingCheck {
   std::int16_t distinct = 0;  // distinct values among X[1..N]
   Extended step;              // 0 with fewer than two distinct values
