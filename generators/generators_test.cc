@@ -219,7 +219,7 @@ TEST(GeneratorTexts, EveryTextHasItsEnglishForm) {
   for (const GeneratorProfile* p : {&Uniform01Profile, &UniformProfile, &ExponentialProfile,
                                     &NormalProfile, &DiscreteProfile}) {
     ASSERT_NE(nullptr, p->english) << p->programName;
-    auto textsOf = [p](const GeneratorTexts& t) {
+    auto textsOf = [](const GeneratorTexts& t) {
       std::vector<std::string_view> v = {t.seedPrompt, t.sizePromptHead, t.sizePromptTail,
                                          t.tooLargeText};
       for (int k = 0; k < MaxLawParameters; ++k) v.push_back(t.parameterPrompts[k]);
