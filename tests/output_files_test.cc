@@ -30,7 +30,12 @@ struct Writer {
   std::vector<std::string> args;  // the output's path comes last
   std::string input;
   std::string what;
+  bool picture = false;  // a PNG picture, which a build without libpng cannot write
 };
+
+bool writes(const Writer& w) {
+  return !w.picture || Needs().build(BuildFeature::Png).buildLacks().empty();
+}
 
 const std::vector<std::string> Study = {"normal", "0", "1", "--seeds", "0..3"};
 
@@ -40,8 +45,8 @@ std::vector<Writer> writers() {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  return {{"hist_h3", {"--png"}, "4\n2\n\n\n", "the picture"},
-          {"sample_study", study({"--of", "mean", "--png"}), "", "the picture"},
+  return {{"hist_h3", {"--png"}, "4\n2\n\n\n", "the picture", true},
+          {"sample_study", study({"--of", "mean", "--png"}), "", "the picture", true},
           {"sample_study", study({"--key"}), "", "the key"},
           {"sample_study", study({"--of", "mean", "--values"}), "", "the values"}};
 }
@@ -136,9 +141,9 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
 
 // One's own symbolic link stays, and the file it names is replaced, keeping its
 // permissions (a teacher's key of mode 600 stays unreadable to the class).
-void expectOwnLinkWrittenThrough(bool pictures) {
+TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
   for (const Writer& w : writers()) {
-    if ((w.what == "the picture") != pictures) continue;
+    if (!writes(w)) continue;
     SCOPED_TRACE(describe(w));
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", counting(4)));
@@ -156,13 +161,6 @@ void expectOwnLinkWrittenThrough(bool pictures) {
     EXPECT_GT(dir.readFile("real").size(), 16u);
     EXPECT_EQ((std::set<std::string>{"h3", "out", "real"}), entries(dir.path()));
   }
-}
-
-TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) { expectOwnLinkWrittenThrough(false); }
-
-TEST(OutputFiles, OwnLinkIsWrittenThroughForAPicture) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
-  expectOwnLinkWrittenThrough(true);
 }
 
 // An ordinary user does not replace a file that is read-only to them, as sample_text
