@@ -17,14 +17,6 @@
 namespace samples_test::fault {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 struct MemoryCase {
   std::string program;
   std::vector<std::string> args;
