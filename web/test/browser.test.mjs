@@ -56,7 +56,7 @@ spawnSync(path.join(nativeBin, 'hist_h3'), ['--png', path.join(work, 'native.png
 const nativePicture = decodePng(fs.readFileSync(path.join(work, 'native.png')));
 
 let current = '';  // the browser that runs the steps
-const { failures, step } = makeSteps(() => current);
+const { step, end } = makeSteps(() => current);
 
 await step('run.mjs: hist_h3 gives the native bytes and framebuffer', async () => {
   const frameFile = path.join(work, 'runner.pgm');
@@ -1015,8 +1015,4 @@ for (const kind of kinds) {
 }
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-if (failures.length > 0) {
-  console.log(`browser test: ${failures.length} failed: ${failures.join('; ')}`);
-  process.exit(1);
-}
-console.log('browser test passed');
+end('browser test');

@@ -42,7 +42,7 @@ function get(pathname, headers = {}) {
   });
 }
 
-const { failures, step } = makeSteps();
+const { step, end } = makeSteps();
 
 await step('nothing outside the site, however the path is written', async () => {
   for (const p of ['/..%2fsite-private%2fsecret.txt', '/../site-private/secret.txt', '/%2e%2e/outside.txt',
@@ -80,8 +80,4 @@ await step('the headers of a static host; a validator, and 304 for an unchanged 
 
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
-if (failures.length > 0) {
-  console.log(`serve test: ${failures.length} failed: ${failures.join('; ')}`);
-  process.exit(1);
-}
-console.log('serve test passed');
+end('serve test');

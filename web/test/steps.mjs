@@ -1,5 +1,5 @@
 // The browser tests' steps: each runs on, whatever the one before it did, says "ok" or
-// "FAIL" with its error, and the failures are kept for the end. prefix() names the
+// "FAIL" with its error, and the failures are told at the end. prefix() names the
 // browser a step runs in, where there are several.
 export function makeSteps(prefix = () => '') {
   const failures = [];
@@ -13,5 +13,13 @@ export function makeSteps(prefix = () => '') {
       console.log(`FAIL ${named}\n${e.stack ?? e}`);
     }
   }
-  return { failures, step };
+  // The last line: what failed, ending the process with 1, or that all passed.
+  function end(what) {
+    if (failures.length > 0) {
+      console.log(`${what}: ${failures.length} failed: ${failures.join('; ')}`);
+      process.exit(1);
+    }
+    console.log(`${what} passed`);
+  }
+  return { step, end };
 }

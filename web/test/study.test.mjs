@@ -72,7 +72,7 @@ async function study(law, parameters, size, first, last, of = '', bins = '20') {
                                 key: window.samplesStudy.key && Array.from(window.samplesStudy.key) }));
 }
 
-const { failures, step } = makeSteps();
+const { step, end } = makeSteps();
 
 await step('the key of 4500 seeds over the workers is the native key', async () => {
   const s = await study('normal', '10 2', '200', '-2500', '1999');
@@ -197,8 +197,4 @@ if (figureSeeds > 0) {
 
 await browser.close();
 server.close();
-if (failures.length > 0) {
-  console.log(`${failures.length} failed: ${failures.join(', ')}`);
-  process.exit(1);
-}
-console.log('study panel: all passed');
+end('study panel');
