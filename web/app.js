@@ -49,7 +49,8 @@ page.screenText = () => {
 };
 
 const BaseFontSize = 15;
-const LeastFontSize = 7;  // below it the terminal scrolls sideways instead
+// Below it the terminal scrolls sideways instead: on a phone, 80 columns at a readable size.
+const LeastFontSize = 10;
 const settings = JSON.parse(localStorage.getItem('random-samples-settings') ?? '{}');
 // The terminal opens no links: a program's output (or a typed answer) cannot make one.
 const term = new Terminal({ cols: 80, rows: 30, scrollback: 2000, cursorBlink: true,

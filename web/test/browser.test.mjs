@@ -519,7 +519,7 @@ for (const kind of kinds) {
     assert.equal((await state()).lastExit.code, 255);
   });
 
-  await step('a phone and a projector: nothing wider than the window, all 80 columns shown', async () => {
+  await step('a phone and a projector: nothing wider than the window, all 80 columns shown, on a phone by scrolling the terminal', async () => {
     for (const [width, height] of [[390, 844], [1024, 768], [1920, 1080]]) {
       await page.setViewport({ width, height });
       await page.click('#chart').catch(() => {});
@@ -530,10 +530,15 @@ for (const kind of kinds) {
         const wide = [...document.querySelectorAll('body *')]
           .filter((e) => !frame.contains(e) && e.getBoundingClientRect().right > window.innerWidth + 0.5)
           .map((e) => e.tagName + (e.id ? `#${e.id}` : ''));
-        // Column 80 is left of the terminal's scrollbar, and within the frame's own view.
+        // Column 80 is left of the terminal's scrollbar, and within the frame's own view
+        // (the frame scrolled as far right as it goes).
+        frame.scrollLeft = frame.scrollWidth;
         const viewport = document.querySelector('#terminal .xterm-viewport');
         const right = screen.getBoundingClientRect().right;
-        return { page: document.documentElement.scrollWidth, window: window.innerWidth, wide,
+        const font = parseFloat(getComputedStyle(document.querySelector('#terminal .xterm-rows')).fontSize);
+        const scrolled = frame.scrollLeft;
+        frame.scrollLeft = 0;
+        return { page: document.documentElement.scrollWidth, window: window.innerWidth, wide, font, scrolled,
                  screen: screen.getBoundingClientRect().width, frame: frame.clientWidth,
                  scrollbar: viewport.offsetWidth - viewport.clientWidth,
                  underScrollbar: right - (viewport.getBoundingClientRect().left + viewport.clientWidth),
@@ -545,7 +550,13 @@ for (const kind of kinds) {
       assert.ok(layout.outOfFrame <= 0.5, `${width}: column 80 is ${layout.outOfFrame} px out of view`);
       assert.ok(layout.page <= layout.window, `${width}: the page is ${layout.page} px wide`);
       assert.deepEqual(layout.wide, [], `${width}: wider than the window`);
-      assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
+      if (width < 800) {
+        // A readable font, the terminal scrolling sideways in its frame.
+        assert.ok(layout.font >= 10, `${width}: a font of ${layout.font} px`);
+        assert.ok(layout.scrolled > 0, `${width}: the terminal scrolls sideways`);
+      } else {
+        assert.ok(layout.screen <= layout.frame, `${width}: the terminal is cut (${layout.screen} > ${layout.frame})`);
+      }
       assert.ok(layout.chart <= layout.window, `${width}: the chart`);
     }
     // The text size for a projector: a larger terminal font where the columns have room,
