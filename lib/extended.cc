@@ -1,5 +1,7 @@
 #include "lib/extended.h"
 
+#include <cassert>
+
 #include "lib/logarithm.h"
 #include "lib/stop.h"
 
@@ -27,37 +29,28 @@ CheckedExtended judged(Float80 r) {
 }
 
 // The one place that turns a raised condition into a stop number.
-Extended valueOrStop(CheckedExtended c) {
-  switch (c.fault) {
-    case ArithmeticFault::None:
-      return c.value;
+[[noreturn]] void stopFor(ArithmeticFault fault) {
+  assert(fault != ArithmeticFault::None);
+  switch (fault) {
     case ArithmeticFault::InvalidOperation:
       stopWithError(StopCode::InvalidOperation);
     case ArithmeticFault::DivisionByZero:
       stopWithError(StopCode::DivisionByZero);
+    case ArithmeticFault::None:
     case ArithmeticFault::Overflow:
-      stopWithError(StopCode::Overflow);
+      break;
   }
+  stopWithError(StopCode::Overflow);
+}
+
+Extended valueOrStop(CheckedExtended c) {
+  if (c.fault != ArithmeticFault::None) stopFor(c.fault);
   return c.value;
 }
 
 bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
 
-// Magnitude order of two canonical encodings: exponent field first, then significand.
-bool magnitudeLess(Extended a, Extended b) {
-  if (a.exponentField() != b.exponentField()) return a.exponentField() < b.exponentField();
-  return a.significand() < b.significand();
-}
-
 }  // namespace
-
-Extended::Extended(std::int32_t v) : rep_(Float80::fromInt64(v)) {}
-
-Extended Extended::fromInt64(std::int64_t v) { return fromRep(Float80::fromInt64(v)); }
-
-Extended Extended::fromBits(std::uint16_t signExp, std::uint64_t significand) {
-  return fromRep(Float80::fromBits(signExp, significand));
-}
 
 Extended Extended::ratio(std::int64_t num, std::int64_t den) {
   return Extended::fromInt64(num) / Extended::fromInt64(den);
@@ -134,33 +127,18 @@ CheckedExtended checkedLn(Extended a) {
   return {Extended::fromBits(r.signExp, r.significand), ArithmeticFault::None};
 }
 
-Extended operator+(Extended a, Extended b) { return valueOrStop(checkedAdd(a, b)); }
-Extended operator-(Extended a, Extended b) { return valueOrStop(checkedSub(a, b)); }
-Extended operator*(Extended a, Extended b) { return valueOrStop(checkedMul(a, b)); }
-Extended operator/(Extended a, Extended b) { return valueOrStop(checkedDiv(a, b)); }
-Extended sqrt(Extended a) { return valueOrStop(checkedSqrt(a)); }
 Extended ln(Extended a) { return valueOrStop(checkedLn(a)); }
 
+namespace extended_stop {
+
+// Each judges its case again in full, as the checked operation does: the inline
+// operation only saw that something was wrong.
+void stopForResult(Float80 r) { stopFor(judged(r).fault); }
+void stopForDivision(Extended a, Extended b) { stopFor(checkedDiv(a, b).fault); }
+void stopForSqrt(Extended a) { stopFor(checkedSqrt(a).fault); }
+
+}  // namespace extended_stop
+
 void prepareExtendedArithmetic() { Float80::prepareArithmetic(); }
-
-Extended operator-(Extended a) {
-  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() ^ 0x8000), a.significand());
-}
-
-Extended abs(Extended a) {
-  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() & ExponentMask),
-                            a.significand());
-}
-
-bool operator==(Extended a, Extended b) {
-  if (a.isZero() && b.isZero()) return true;
-  return a.signExp() == b.signExp() && a.significand() == b.significand();
-}
-
-bool operator<(Extended a, Extended b) {
-  if (a.isZero() && b.isZero()) return false;
-  if (a.signBit() != b.signBit()) return a.signBit();
-  return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
-}
 
 }  // namespace samples

@@ -40,9 +40,13 @@ enum class ArithmeticFault : std::uint8_t { None, InvalidOperation, DivisionByZe
 class Extended {
  public:
   constexpr Extended() = default;  // +0
-  explicit Extended(std::int32_t v);  // exact
-  static Extended fromInt64(std::int64_t v);  // nearest (exact below 2^64)
-  static Extended fromBits(std::uint16_t signExp, std::uint64_t significand);
+  explicit Extended(std::int32_t v) : rep_(Float80::fromInt64(v)) {}  // exact
+  static Extended fromInt64(std::int64_t v) {  // nearest (exact below 2^64)
+    return fromRep(Float80::fromInt64(v));
+  }
+  static Extended fromBits(std::uint16_t signExp, std::uint64_t significand) {
+    return fromRep(Float80::fromBits(signExp, significand));
+  }
   // The nearest Extended to num / den: one rounding, as a decimal constant is stored.
   static Extended ratio(std::int64_t num, std::int64_t den);
 
@@ -103,6 +107,63 @@ CheckedExtended checkedMul(Extended a, Extended b);
 CheckedExtended checkedDiv(Extended a, Extended b);
 CheckedExtended checkedSqrt(Extended a);
 CheckedExtended checkedLn(Extended a);
+
+// The operations are inline (float80_native.h says why); only their stops are not.
+namespace extended_stop {
+// REQUIRES: r is an infinity or a NaN. 207 for a NaN, 205 for an infinity.
+[[noreturn]] void stopForResult(Float80 r);
+// REQUIRES: b is zero or a / b is not finite; stops as checkedDiv judges.
+[[noreturn]] void stopForDivision(Extended a, Extended b);
+// REQUIRES: the root of a is not finite; stops as checkedSqrt judges.
+[[noreturn]] void stopForSqrt(Extended a);
+}  // namespace extended_stop
+
+inline Extended operator+(Extended a, Extended b) {
+  const Float80 r = Float80::add(a.rep(), b.rep());
+  if (!r.isFinite()) [[unlikely]] extended_stop::stopForResult(r);
+  return Extended::fromRep(r);
+}
+inline Extended operator-(Extended a, Extended b) {
+  const Float80 r = Float80::sub(a.rep(), b.rep());
+  if (!r.isFinite()) [[unlikely]] extended_stop::stopForResult(r);
+  return Extended::fromRep(r);
+}
+inline Extended operator*(Extended a, Extended b) {
+  const Float80 r = Float80::mul(a.rep(), b.rep());
+  if (!r.isFinite()) [[unlikely]] extended_stop::stopForResult(r);
+  return Extended::fromRep(r);
+}
+// The stop is decided on the operands and the result, never on the processor's flags, so
+// an optimiser that moves the division cannot change it.
+inline Extended operator/(Extended a, Extended b) {
+  if (b.rep().isZeroValue()) [[unlikely]] extended_stop::stopForDivision(a, b);
+  const Float80 r = Float80::div(a.rep(), b.rep());
+  if (!r.isFinite()) [[unlikely]] extended_stop::stopForDivision(a, b);
+  return Extended::fromRep(r);
+}
+inline Extended sqrt(Extended a) {
+  const Float80 r = Float80::sqrt(a.rep());
+  if (!r.isFinite()) [[unlikely]] extended_stop::stopForSqrt(a);
+  return Extended::fromRep(r);
+}
+inline Extended operator-(Extended a) { return Extended::fromRep(Float80::negate(a.rep())); }
+inline Extended abs(Extended a) { return Extended::fromRep(Float80::abs(a.rep())); }
+
+inline bool operator==(Extended a, Extended b) {
+  if (a.isZero() && b.isZero()) return true;
+  return a.signExp() == b.signExp() && a.significand() == b.significand();
+}
+
+inline bool operator<(Extended a, Extended b) {
+  if (a.isZero() && b.isZero()) return false;
+  if (a.signBit() != b.signBit()) return a.signBit();
+  // Magnitude order of two canonical encodings: exponent field first, then significand.
+  const auto magnitudeLess = [](Extended x, Extended y) {
+    if (x.exponentField() != y.exponentField()) return x.exponentField() < y.exponentField();
+    return x.significand() < y.significand();
+  };
+  return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
+}
 
 }  // namespace samples
 
