@@ -56,6 +56,27 @@ bool holdsCyrillic(iconv_t converter) {
   return ok && inLeft == 0;
 }
 
+// Whether a read or a write on fd can wait for the other side: on a pipe, a socket or a
+// terminal it can; a regular file or a disk takes and gives its bytes at once.
+bool canWait(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
+// One read or write that cannot wait: an interruption is repeated after the flag's test.
+template <class Transfer>
+long withoutWait(Transfer transfer, int* err) {
+  for (;;) {
+    const ssize_t n = transfer();
+    if (n < 0 && errno == EINTR) {
+      checkKeyboardBreak();
+      continue;
+    }
+    if (n < 0) *err = errno;
+    return static_cast<long>(n);
+  }
+}
+
 iconv_t terminalConverter() {
   const char* codeset = ::nl_langinfo(CODESET);
   if (codeset != nullptr && isCodePage866(codeset)) return NoConverter;
@@ -270,6 +291,9 @@ void endOfRunGivesTheTerminalBack() {
 
 }  // namespace
 
+DescriptorSource::DescriptorSource(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), waits_(closedAtStart || canWait(fd)) {}
+
 void DescriptorSource::editOnTerminal() {
 #if SAMPLES_LINE_EDITOR
   if (closed_ || edited_ || ::isatty(fd_) == 0) return;
@@ -310,6 +334,8 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
 }
 
 long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
+  if (!waits_ && (idleHook == nullptr || max < 2))
+    return withoutWait([&] { return ::read(fd_, buf, max); }, err);
   for (;;) {
     const InputIdleHook hook = max >= 2 ? idleHook : nullptr;
     const bool watching = hook != nullptr && idleDescriptor >= 0;
@@ -350,8 +376,9 @@ long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
   }
 }
 
-DescriptorSink::DescriptorSink(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {
-  if (closed_ || !::isatty(fd_)) return;
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), waits_(closedAtStart || canWait(fd)) {
+  if (closed_ || !waits_ || !::isatty(fd_)) return;
   const iconv_t c = terminalConverter();
   if (c != NoConverter) converter_ = c;
 }
@@ -365,6 +392,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     *err = EBADF;
     return -1;
   }
+  if (!waits_) return withoutWait([&] { return ::write(fd_, buf, n); }, err);
   if (!converts()) return writeOnceOrBreak(fd_, buf, n, err);
 #if SAMPLES_LINE_EDITOR
   if (n > 0) {
