@@ -12,24 +12,31 @@ namespace {
 constexpr std::uint16_t ExponentMask = 0x7FFF;
 constexpr std::uint16_t ExponentBias = 16383;
 
-bool isNaN(Float80 r) {
-  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) != 0;
-}
-bool isInfinite(Float80 r) {
-  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) == 0;
+bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
+
+}  // namespace
+
+namespace extended_detail {
+
+ArithmeticFault faultOf(Float80 r) {
+  const bool nan = (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) != 0;
+  return nan ? ArithmeticFault::InvalidOperation : ArithmeticFault::Overflow;
 }
 
-CheckedExtended judged(Float80 r) {
-  ArithmeticFault fault = ArithmeticFault::None;
-  if (isNaN(r))
-    fault = ArithmeticFault::InvalidOperation;
-  else if (isInfinite(r))
-    fault = ArithmeticFault::Overflow;
-  return {Extended::fromRep(r), fault};
+CheckedExtended judgedDivision(Extended a, Extended b) {
+  if (b.isZero()) {
+    return {Extended(), a.isZero() ? ArithmeticFault::InvalidOperation  // 0/0 has no value
+                                   : ArithmeticFault::DivisionByZero};
+  }
+  return judged(Float80::div(a.rep(), b.rep()));
 }
 
-// The one place that turns a raised condition into a stop number.
-[[noreturn]] void stopFor(ArithmeticFault fault) {
+CheckedExtended judgedRoot(Extended a) {
+  if (isNegativeNonZero(a)) return {Extended(), ArithmeticFault::InvalidOperation};
+  return judged(Float80::sqrt(a.rep()));
+}
+
+void stopFor(ArithmeticFault fault) {
   assert(fault != ArithmeticFault::None);
   switch (fault) {
     case ArithmeticFault::InvalidOperation:
@@ -43,14 +50,10 @@ CheckedExtended judged(Float80 r) {
   stopWithError(StopCode::Overflow);
 }
 
-Extended valueOrStop(CheckedExtended c) {
-  if (c.fault != ArithmeticFault::None) stopFor(c.fault);
-  return c.value;
-}
+}  // namespace extended_detail
 
-bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
-
-}  // namespace
+using extended_detail::judged;
+using extended_detail::valueOrStop;
 
 Extended Extended::ratio(std::int64_t num, std::int64_t den) {
   return Extended::fromInt64(num) / Extended::fromInt64(den);
@@ -96,27 +99,6 @@ std::int32_t Extended::truncToInt32() const {
   return static_cast<std::int32_t>(magnitude);
 }
 
-CheckedExtended checkedAdd(Extended a, Extended b) {
-  return judged(Float80::add(a.rep(), b.rep()));
-}
-CheckedExtended checkedSub(Extended a, Extended b) {
-  return judged(Float80::sub(a.rep(), b.rep()));
-}
-CheckedExtended checkedMul(Extended a, Extended b) {
-  return judged(Float80::mul(a.rep(), b.rep()));
-}
-CheckedExtended checkedDiv(Extended a, Extended b) {
-  // Operands are tested before the division, so no compiler can move it past a test.
-  if (b.isZero()) {
-    return {Extended(), a.isZero() ? ArithmeticFault::InvalidOperation  // 0/0 has no value
-                                   : ArithmeticFault::DivisionByZero};
-  }
-  return judged(Float80::div(a.rep(), b.rep()));
-}
-CheckedExtended checkedSqrt(Extended a) {
-  if (isNegativeNonZero(a)) return {Extended(), ArithmeticFault::InvalidOperation};
-  return judged(Float80::sqrt(a.rep()));
-}
 CheckedExtended checkedLn(Extended a) {
   if (a.isZero() || a.signBit()) return {Extended(), ArithmeticFault::InvalidOperation};
   if (a.exponentField() == ExponentMask) return judged(a.rep());  // ln +inf = +inf; NaN
@@ -128,16 +110,6 @@ CheckedExtended checkedLn(Extended a) {
 }
 
 Extended ln(Extended a) { return valueOrStop(checkedLn(a)); }
-
-namespace extended_stop {
-
-// Each judges its case again in full, as the checked operation does: the inline
-// operation only saw that something was wrong.
-void stopForResult(Float80 r) { stopFor(judged(r).fault); }
-void stopForDivision(Extended a, Extended b) { stopFor(checkedDiv(a, b).fault); }
-void stopForSqrt(Extended a) { stopFor(checkedSqrt(a).fault); }
-
-}  // namespace extended_stop
 
 void prepareExtendedArithmetic() { Float80::prepareArithmetic(); }
 
