@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The histograms load libpng only to write a picture (screen/png_library.cc), and every
-# program libedit only to edit on a terminal (lib/system_console.cc), where the scan of
+# program libedit only to edit on a terminal (lib/system_console_posix.cc), where the scan of
 # linked libraries cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2-1), libedit2 (>= 3.1)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
