@@ -108,8 +108,9 @@ inline CheckedExtended checkedDiv(Extended a, Extended b);
 inline CheckedExtended checkedSqrt(Extended a);
 CheckedExtended checkedLn(Extended a);
 
-// The operations are inline (float80_native.h says why): the result is judged in the
-// backend's register, and only what follows a failure is out of line.
+// The operations are inline (float80_native.h says why): the backend judges the result
+// where it holds it (the native one in the x87 register), and only what follows a
+// failure is out of line.
 namespace extended_detail {
 // REQUIRES: r is not finite. InvalidOperation for a NaN, Overflow for an infinity.
 ArithmeticFault faultOf(Float80 r);
