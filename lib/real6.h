@@ -44,7 +44,7 @@ Real6 real6Constant(std::int32_t num, std::int32_t den);
 
 // The conversions are inline: they stand in every sum a program keeps, and a call would
 // pass the Extended through memory (float80_native.h). The six bytes are read and
-// written as one little-endian word of 48 bits, which the compiler does in two moves.
+// written as one little-endian word of 48 bits, which the compiler moves in two pieces.
 namespace real6_detail {
 
 constexpr int ToExtendedBias = 16254;  // 16383 - 129
