@@ -84,6 +84,27 @@ TEST(UniformSource, StateZeroNeitherLoopsNorStops) {
             (source.next(), source.next()));  // 1, then 69070
 }
 
+// The jump against the recurrence itself, step by step, at the sample lengths the study
+// spaces its seeds by (200 values of 1 and of 12 draws), and over the whole period.
+TEST(UniformSource, StateAfterIsThatManyStepsOfTheRecurrence) {
+  for (const std::int32_t seed : {0, 1, -1, 0x5A1D58FB, 123456789}) {
+    std::uint32_t state = static_cast<std::uint32_t>(seed);
+    std::uint64_t taken = 0;
+    for (const std::uint64_t steps : {0u, 1u, 2u, 3u, 12u, 200u, 2400u, 65537u}) {
+      for (; taken < steps; ++taken) state = state * 69069u + 1u;
+      ASSERT_EQ(state, UniformSource::stateAfter(static_cast<std::uint32_t>(seed), steps))
+          << seed << " " << steps;
+    }
+  }
+  // The full period 2^32 returns to the start, half of it does not; 2^32 + 5 is 5.
+  EXPECT_EQ(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 32));
+  EXPECT_NE(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 31));
+  EXPECT_EQ(UniformSource::stateAfter(7u, 5), UniformSource::stateAfter(7u, (std::uint64_t{1} << 32) + 5));
+  UniformSource source(9);
+  for (int k = 0; k < 5; ++k) source.next();
+  EXPECT_EQ(source.state(), UniformSource::stateAfter(9u, 5));
+}
+
 TEST(Draws, FirstValuesForSeedZero) {
   struct Case {
     const char* law;

@@ -1,7 +1,9 @@
 // The law of a statistic over the seeds of a study: the histogram of its values in the
 // suite's chart, with the density that theory gives drawn over the bars, and a few lines
-// of text under it (the seeds, the statistic's mean and standard deviation against the
-// theory's, and for HiQuard the share of seeds beyond each critical value).
+// of text under it: the seeds, the statistic's mean and standard deviation against the
+// curve's, the law of the curve (and "approximately" where it is one), and for HiQuard
+// and p the share of seeds beyond each critical value against its level. The box names
+// the statistic whose mean and standard deviation it shows.
 //
 // The values are kept as doubles (8 bytes a seed, converted exactly from the Real6 the
 // programs keep); the bins, the curve and the text are computed in seed order, so the
@@ -26,22 +28,50 @@ namespace samples {
 
 Extended doubleToExtended(double x);  // exact
 
-// The theory's law of the statistic for samples of `size` values of `law`: its density
-// and its mean and standard deviation; nullopt where the course gives none (sd of a law
-// other than the normal one).
-struct TheoryLaw {
-  StudyStatistic statistic;
-  double location = 0;  // mean: the law's mean; sd: the law's SD
-  double scale = 0;     // mean: SD / sqrt(N)
-  int degrees = 0;      // sd: N - 1; hiquard: 17
+// One law drawn over the bars, by its density; its mean and standard deviation are the
+// law's own, in closed form.
+enum class CurveFamily : std::uint8_t {
+  Normal,     // a mean, b standard deviation
+  Gamma,      // a shape, b scale (negative: the law of -X)
+  IrwinHall,  // the mean of a = N uniform values on [b, c] (b > c: on [c, b])
+  ScaledChi,  // b sqrt(X / a), X chi-square with a degrees of freedom (a need not be whole)
+  ChiSquare,  // a degrees of freedom
+  Uniform01,
+};
+struct Curve {
+  CurveFamily family;
+  double a = 0, b = 0, c = 0;
   double density(double x) const;
   double mean() const;
   double stdDev() const;
 };
+
+// What theory says of the statistic for samples of `size` values of `law`: one curve, or
+// for HiQuard two that its law lies between; and whether a curve is only approximately
+// the statistic's law (for the generators' laws it mostly is). None where the law cannot
+// spread (every sample mean is the law's mean).
+struct TheoryLaw {
+  StudyStatistic statistic;
+  std::array<Curve, 2> curves;
+  int curveCount = 1;
+  bool approximate = false;
+  std::string line;  // under the chart: the curve's law, "approximately" where it is one
+};
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size);
 
-// The chi-square law's density with k degrees of freedom.
-double chiSquareDensity(double x, int k);
+// The law's mean, standard deviation and excess kurtosis (E(X - mean)^4 / sd^4 - 3).
+struct LawMoments {
+  double mean, sd, kurtosis;
+};
+LawMoments lawMoments(const StudyLaw& law);
+
+// The uniform law's sample mean is drawn by its exact law up to this size, and by the
+// normal law, said to be approximate, above it: the exact density's alternating sum
+// loses digits as N grows.
+inline constexpr std::int16_t MaxExactUniformMeanSize = 20;
+
+// The chi-square law's density with k degrees of freedom (k > 0, not only whole).
+double chiSquareDensity(double x, double k);
 
 // The statistic's name as the chart's text writes it.
 const char* statisticName(StudyStatistic s);
@@ -55,6 +85,7 @@ struct StudyChart {
   double low = 0, width = 0;  // bin i covers low + (i - 1) width .. low + i width
   std::optional<TheoryLaw> theory;
   std::vector<std::string> lines;  // the text under the chart
+  std::string meanCaption, stdDevCaption;  // the box's: "mean of HiQuard = "
 
   ChartInput input() const;
 };

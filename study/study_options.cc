@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -27,6 +28,8 @@ const char* pngText = nullptr;
 const char* threadsText = nullptr;
 const char* valuesText = nullptr;
 const char* valuesFromText = nullptr;
+bool spacedFlag = false;
+const char* spacedFromText = nullptr;
 
 constexpr ProgramOption Options[] = {
     {.name = "--size", .valueName = "N", .help = "values in each sample, 1..500 (200)",
@@ -35,6 +38,12 @@ constexpr ProgramOption Options[] = {
      .value = &seedsText},
     {.name = "--seeds-from", .valueName = "FILE", .help = "the seeds of FILE, one a line",
      .value = &seedsFile},
+    {.name = "--spaced", .valueName = "",
+     .help = "with --seeds A..B: samples of disjoint stretches of one stream",
+     .flag = &spacedFlag},
+    {.name = "--spaced-from", .valueName = "SEED",
+     .help = "as --spaced, counted from SEED <= A (a range cut in parts)",
+     .value = &spacedFromText},
     {.name = "--key", .valueName = "FILE", .help = "the answer key as CSV, one row a seed",
      .value = &keyText},
     {.name = "--samples", .valueName = "DIR", .help = "each sample file as DIR/SEED/NAME",
@@ -65,7 +74,11 @@ constexpr std::string_view Description =
     "the density that theory gives over it.\n"
     "--values writes the statistic of each seed as 8 bytes, a little-endian double, in\n"
     "seed order; --values-from FILE draws the chart of such files put end to end, as of\n"
-    "one study over all their seeds.\n";
+    "one study over all their seeds.\n"
+    "--spaced: SEED A, then the states the source reaches D, 2D, ... draws on, D the draws\n"
+    "of one sample (12 a value for the normal law, 1 for the others): each sample a\n"
+    "stretch of one stream, none shared, each listed as the SEED that draws it.\n"
+    "Consecutive SEEDs without it draw related samples: a warning says so.\n";
 
 constexpr ProgramUsage Usage = {
     .programName = Program,
@@ -79,7 +92,7 @@ constexpr ProgramUsage Usage = {
 // Ours, and the one every program's command line has (--lang LANG).
 bool isValuedOption(std::string_view arg) {
   for (const ProgramOption& o : Options)
-    if (o.name == arg) return true;
+    if (o.name == arg) return o.value != nullptr;
   return arg == "--lang";
 }
 
@@ -202,6 +215,22 @@ StudyStatistic statisticOf(std::string_view word) {
 
 std::string studyHelp() { return helpText(Usage); }
 
+std::string consecutiveSeedsWarning(const StudyOptions& o) {
+  bool consecutive = false;
+  if (o.fromFile) {
+    std::vector<std::int64_t> seeds(o.seedList.begin(), o.seedList.end());
+    std::sort(seeds.begin(), seeds.end());
+    for (std::size_t i = 1; i < seeds.size() && !consecutive; ++i)
+      consecutive = seeds[i] == seeds[i - 1] + 1;
+  } else {
+    consecutive = !o.fromValues && !o.spaced && o.count > 1;
+  }
+  if (!consecutive) return "";
+  return "consecutive SEEDs draw shifted copies of one lattice, not independent samples "
+         "(each uniform value of SEED + 1 is that of SEED plus a fixed amount modulo 1, the "
+         "first plus 0.000016): --spaced draws them from disjoint stretches of one stream";
+}
+
 StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutIsTerminal) {
   // The law and its parameters come out first, so that a negative parameter is not
   // taken for an option; the rest goes through the programs' one mechanism.
@@ -239,10 +268,25 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
       refuse(std::string("--values-from with ") +
              (keyText ? "--key" : samplesText ? "--samples" : valuesText ? "--values" : "--threads"));
     if (!ofText) refuse("--values-from without --of");
+    // The curve is that of samples of N values of the law: both are the values' own.
+    if (!sizeText) refuse("--values-from without --size (the size of the samples its values are of)");
   } else if (!seedsText && !seedsFile) {
     refuse("the seeds are missing (--seeds A..B or --seeds-from FILE)");
   }
   if (seedsText) readSeedRange(seedsText, o);
+  if (spacedFlag || spacedFromText) {
+    if (!seedsText) refuse(std::string(spacedFlag ? "--spaced" : "--spaced-from") + " without --seeds A..B");
+    if (spacedFlag && spacedFromText) refuse("--spaced and --spaced-from together");
+    o.spaced = true;
+    o.spacedFrom = o.first;
+    if (spacedFromText) {
+      const std::optional<std::int32_t> from = parseInteger(spacedFromText);
+      if (!from || *from > o.first)
+        refuse(std::string("--spaced-from takes a SEED at most A, not \"") + spacedFromText + "\"");
+      o.spacedFrom = *from;
+    }
+    o.drawsPerSample = static_cast<std::uint64_t>(o.size) * static_cast<std::uint64_t>(info.drawsPerValue);
+  }
   o.keyPath = keyText;
   o.samplesDir = samplesText;
   if (ofText) o.of = statisticOf(ofText);

@@ -42,6 +42,13 @@ struct StudyOptions {
   std::int64_t count = 0;
   std::vector<std::int32_t> seedList;
   bool fromFile = false;
+  // --spaced: the range counts samples of one stream from the state spacedFrom (first
+  // itself with --spaced), each sample drawsPerSample draws on from the one before; the
+  // SEED of sample first + index is the state after (first - spacedFrom + index) x
+  // drawsPerSample draws, the SEED a student types to draw the same sample.
+  bool spaced = false;
+  std::int64_t spacedFrom = 0;
+  std::uint64_t drawsPerSample = 0;
   const char* keyPath = nullptr;
   const char* samplesDir = nullptr;
   StudyStatistic of = StudyStatistic::None;
@@ -55,14 +62,23 @@ struct StudyOptions {
   std::vector<double> chartValues;
 
   std::int32_t seedAt(std::int64_t index) const {
-    return fromFile ? seedList[static_cast<std::size_t>(index)]
-                    : static_cast<std::int32_t>(first + index);  // first + index fits
+    if (fromFile) return seedList[static_cast<std::size_t>(index)];
+    if (!spaced) return static_cast<std::int32_t>(first + index);  // first + index fits
+    const auto samples = static_cast<std::uint64_t>(first - spacedFrom + index);  // >= 0
+    return static_cast<std::int32_t>(UniformSource::stateAfter(
+        static_cast<std::uint32_t>(spacedFrom), samples * drawsPerSample));  // the bit pattern
   }
 };
 
 // Reads the command line; --help and --version end the run with 0, a refusal with 2.
 // defaultThreads: the cores there are. stdoutIsTerminal: where the table would go.
 StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutIsTerminal);
+
+// The warning before a study of consecutive SEEDs (a range not spaced, or a seeds file
+// holding some SEED and SEED + 1), one line on standard error after the program's name;
+// "" for none. Their samples are not independent: SEED + 1 draws the uniform values of SEED,
+// each shifted by a fixed amount modulo 1, the first by only 69069 / 2^32.
+std::string consecutiveSeedsWarning(const StudyOptions& options);
 
 // The text of --help.
 std::string studyHelp();

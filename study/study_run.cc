@@ -357,6 +357,8 @@ bool Study::runThreads() {
 
 int Study::run() {
   if (o_.fromValues) return finishChart(o_.chartValues);
+  const std::string warning = consecutiveSeedsWarning(o_);
+  if (!warning.empty()) say(warning);
   if (!openOutput()) return 1;
   if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
     say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));

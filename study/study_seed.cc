@@ -14,9 +14,9 @@ namespace samples {
 namespace {
 
 constexpr StudyLawInfo LawInfo[] = {
-    {"uniform01", "gen_uniform01", "h", 0},   {"uniform", "gen_uniform", "h1", 2},
-    {"exponential", "gen_exponential", "h2", 1}, {"normal", "gen_normal", "h3", 2},
-    {"discrete", "gen_discrete", "b", 0},
+    {"uniform01", "gen_uniform01", "h", 0, 1},      {"uniform", "gen_uniform", "h1", 2, 1},
+    {"exponential", "gen_exponential", "h2", 1, 1}, {"normal", "gen_normal", "h3", 2, 12},
+    {"discrete", "gen_discrete", "b", 0, 1},
 };
 
 std::string trimmed(std::string s) {

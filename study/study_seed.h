@@ -38,6 +38,7 @@ struct StudyLawInfo {
   std::string_view generator;
   std::string_view fileName;
   int parameterCount;
+  int drawsPerValue;  // from the source: 12 for the normal law, else 1
 };
 const StudyLawInfo& studyLawInfo(StudyLawKind kind);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "study/study_chart.h"
@@ -21,68 +22,192 @@ TEST(Real6ToDouble, IsExactForEveryFractionBit) {
   EXPECT_TRUE(r == extendedToReal6(doubleToExtended(real6ToDouble(r))));
 }
 
-// The theory's curves at points where their values are known in closed form.
-TEST(TheoryLaw, DensitiesAndMomentsAtKnownPoints) {
+// Each curve at points where its density is known in closed form.
+TEST(Curve, DensitiesAtKnownPoints) {
   const double pi = std::acos(-1.0);
-  StudyLaw normal{StudyLawKind::Normal, {real6Constant(10, 1), real6Constant(2, 1)}};
-
-  // The mean of 16 values: normal with mean 10 and sd 2 / 4.
-  const auto mean = theoryLaw(StudyStatistic::Mean, normal, 16);
-  ASSERT_TRUE(mean);
-  EXPECT_DOUBLE_EQ(1 / (0.5 * std::sqrt(2 * pi)), mean->density(10));
-  EXPECT_DOUBLE_EQ(std::exp(-0.5) / (0.5 * std::sqrt(2 * pi)), mean->density(10.5));
-  EXPECT_DOUBLE_EQ(0.5, mean->stdDev());
-
-  // The sd of 3 values: s = 2 sqrt(X / 2), X chi-square of 2 degrees (density e^(-x/2) / 2),
-  // so s has the density (s / 2) e^(-s^2 / 4) and the mean sqrt(pi).
-  const auto sd = theoryLaw(StudyStatistic::StdDev, normal, 3);
-  ASSERT_TRUE(sd);
-  EXPECT_DOUBLE_EQ(std::exp(-1.0), sd->density(2));
-  EXPECT_DOUBLE_EQ(0.25 * std::exp(-0.0625), sd->density(0.5));
-  EXPECT_DOUBLE_EQ(0, sd->density(-1));
-  EXPECT_DOUBLE_EQ(std::sqrt(pi), sd->mean());
-  EXPECT_DOUBLE_EQ(std::sqrt(4 - pi), sd->stdDev());
-
-  // HiQuard: chi-square of 17 degrees; Gamma(17/2) = 2027025 sqrt(pi) / 256.
-  const auto hi = theoryLaw(StudyStatistic::HiQuard, normal, 200);
-  ASSERT_TRUE(hi);
-  const double gamma = 2027025 * std::sqrt(pi) / 256;
-  EXPECT_NEAR(std::pow(17.0, 7.5) * std::exp(-8.5) / (std::pow(2.0, 8.5) * gamma),
-              hi->density(17), 1e-15);
-  EXPECT_NEAR(std::pow(2.0, 7.5) * std::exp(-1.0) / (std::pow(2.0, 8.5) * gamma), hi->density(2),
-              1e-18);
-  EXPECT_DOUBLE_EQ(17, hi->mean());
-  EXPECT_DOUBLE_EQ(std::sqrt(34.0), hi->stdDev());
-
-  // p: uniform on (0, 1).
-  const auto p = theoryLaw(StudyStatistic::PValue, normal, 200);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(1, p->density(0.3));
-  EXPECT_EQ(0, p->density(1.2));
-}
-
-TEST(TheoryLaw, TheLawsOwnMeansAndSpreads) {
+  // Gamma(17/2) = 2027025 sqrt(pi) / 256, for chi-square with 17 degrees.
+  const double gamma17 = 2027025 * std::sqrt(pi) / 256;
   struct Case {
-    StudyLaw law;
-    double mean, sd;
+    Curve curve;
+    double x, density;
   };
   const Case Cases[] = {
-      {{StudyLawKind::Uniform01}, 0.5, std::sqrt(1.0 / 12)},
-      {{StudyLawKind::Uniform, {real6Constant(3, 1), real6Constant(1, 1)}}, 2, 2 / std::sqrt(12.0)},
-      {{StudyLawKind::Exponential, {real6Constant(-2, 1)}}, -2, 2},
-      {{StudyLawKind::Normal, {real6Constant(1, 1), real6Constant(-3, 1)}}, 1, 3},
-      {{StudyLawKind::Discrete}, 1.06, std::sqrt(2.08 - 1.06 * 1.06)},
+      {{CurveFamily::Normal, 10, 0.5}, 10, 1 / (0.5 * std::sqrt(2 * pi))},
+      {{CurveFamily::Normal, 10, 0.5}, 10.5, std::exp(-0.5) / (0.5 * std::sqrt(2 * pi))},
+      // shape 2, scale 1/2: 4 x e^(-2x); a negative scale mirrors it.
+      {{CurveFamily::Gamma, 2, 0.5}, 1, 4 * std::exp(-2.0)},
+      {{CurveFamily::Gamma, 2, -0.5}, -1, 4 * std::exp(-2.0)},
+      {{CurveFamily::Gamma, 2, -0.5}, 1, 0},
+      // The mean of 2 uniform values on (0, 1) is triangular, 4x below 1/2; of 3 on
+      // [1, 3] the sum of 3 on (0, 1) at 3/2 (density 3/4), scaled: 3 x 3/4 / 2.
+      {{CurveFamily::IrwinHall, 2, 0, 1}, 0.25, 1},
+      {{CurveFamily::IrwinHall, 2, 0, 1}, 0.5, 2},
+      {{CurveFamily::IrwinHall, 2, 1, 0}, 0.75, 1},
+      {{CurveFamily::IrwinHall, 3, 1, 3}, 2, 1.125},
+      {{CurveFamily::IrwinHall, 1, 1, 3}, 2.5, 0.5},
+      {{CurveFamily::IrwinHall, 3, 1, 3}, 3.5, 0},
+      // 2 sqrt(X / 2), X chi-square of 2 degrees (density e^(-x/2) / 2): (s / 2) e^(-s^2 / 4).
+      {{CurveFamily::ScaledChi, 2, 2}, 2, std::exp(-1.0)},
+      {{CurveFamily::ScaledChi, 2, 2}, 0.5, 0.25 * std::exp(-0.0625)},
+      {{CurveFamily::ScaledChi, 2, 2}, -1, 0},
+      {{CurveFamily::ChiSquare, 17}, 17, std::pow(17.0, 7.5) * std::exp(-8.5) / (std::pow(2.0, 8.5) * gamma17)},
+      {{CurveFamily::ChiSquare, 17}, 2, std::pow(2.0, 7.5) * std::exp(-1.0) / (std::pow(2.0, 8.5) * gamma17)},
+      {{CurveFamily::Uniform01}, 0.3, 1},
+      {{CurveFamily::Uniform01}, 1.2, 0},
   };
   for (const Case& c : Cases) {
-    const auto t = theoryLaw(StudyStatistic::Mean, c.law, 25);
-    ASSERT_TRUE(t);
-    EXPECT_DOUBLE_EQ(c.mean, t->mean());
-    EXPECT_DOUBLE_EQ(c.sd / 5, t->stdDev());
+    SCOPED_TRACE(static_cast<int>(c.curve.family));
+    EXPECT_NEAR(c.density, c.curve.density(c.x), 1e-14 * std::max(1.0, c.density)) << c.x;
   }
-  // Theory gives the sd's law for the normal law only, and a constant law has no curve.
-  EXPECT_FALSE(theoryLaw(StudyStatistic::StdDev, {StudyLawKind::Uniform01}, 25));
-  EXPECT_FALSE(theoryLaw(StudyStatistic::Mean,
-                         {StudyLawKind::Uniform, {real6Constant(5, 1), real6Constant(5, 1)}}, 25));
+}
+
+// The closed-form mean and standard deviation of each curve, against its density
+// integrated (Simpson's rule over the whole support): a wrong normalisation, scale or
+// moment shows.
+TEST(Curve, MomentsAreThoseOfTheDensity) {
+  struct Case {
+    Curve curve;
+    double low, high;  // the support, or far into the tails
+  };
+  const Case Cases[] = {
+      {{CurveFamily::Normal, -3, 0.25}, -13, 7},     {{CurveFamily::Gamma, 10, 0.1}, 0, 10},
+      {{CurveFamily::Gamma, 10, -0.2}, -20, 0},      {{CurveFamily::IrwinHall, 20, -1, 4}, -1, 4},
+      {{CurveFamily::IrwinHall, 5, 0, 1}, 0, 1},     {{CurveFamily::ScaledChi, 209.4, 1}, 0, 3},
+      {{CurveFamily::ScaledChi, 2.5, 3}, 0, 60},     {{CurveFamily::ChiSquare, 17}, 0, 400},
+      {{CurveFamily::ChiSquare, 19}, 0, 400},        {{CurveFamily::Uniform01}, 0, 1},
+  };
+  for (const auto& [curve, low, high] : Cases) {
+    SCOPED_TRACE(static_cast<int>(curve.family));
+    const double mean = curve.mean(), sd = curve.stdDev();
+    const int steps = 400000;
+    const double h = (high - low) / steps;
+    double m0 = 0, m1 = 0, m2 = 0;
+    for (int k = 0; k <= steps; ++k) {
+      const double x = low + k * h;
+      const double w = (k == 0 || k == steps ? 1 : k % 2 == 1 ? 4 : 2) * h / 3;
+      const double f = curve.density(x) * w;
+      m0 += f;
+      m1 += f * x;
+      m2 += f * (x - mean) * (x - mean);
+    }
+    EXPECT_NEAR(1, m0, 1e-6);
+    EXPECT_NEAR(mean, m1, 1e-6 * std::max(1.0, std::fabs(mean)));
+    EXPECT_NEAR(sd, std::sqrt(m2), 1e-5 * sd);
+  }
+}
+
+TEST(TheoryLaw, TheLawsOwnMomentsAndKurtosis) {
+  // gen_discrete's law in hundredths: S2 = sum p (100k - 106)^2, S4 the same to the 4th,
+  // so var = S2 / 10^6, m4 = S4 / 10^10 and the kurtosis is 100 S4 / S2^2 - 3.
+  const std::int64_t p[] = {32, 40, 21, 4, 3};
+  std::int64_t S2 = 0, S4 = 0;
+  for (int k = 0; k < 5; ++k) {
+    const std::int64_t d = 100 * k - 106;
+    S2 += p[k] * d * d;
+    S4 += p[k] * d * d * d * d;
+  }
+  struct Case {
+    StudyLaw law;
+    double mean, sd, kurtosis;
+  };
+  // The uniform law: E(U - 1/2)^4 = 1/80 over (1/12)^2, less 3; gen_normal's sum of
+  // twelve: the fourth cumulant adds, the variance too, so k / 12.
+  const Case Cases[] = {
+      {{StudyLawKind::Uniform01}, 0.5, std::sqrt(1.0 / 12), 144.0 / 80 - 3},
+      {{StudyLawKind::Uniform, {real6Constant(3, 1), real6Constant(1, 1)}}, 2, 2 / std::sqrt(12.0), -1.2},
+      {{StudyLawKind::Exponential, {real6Constant(-2, 1)}}, -2, 2, 6},
+      {{StudyLawKind::Normal, {real6Constant(1, 1), real6Constant(-3, 1)}}, 1, 3, -0.1},
+      {{StudyLawKind::Discrete}, 1.06, std::sqrt(S2 / 1e6), 100.0 * S4 / (double(S2) * S2) - 3},
+  };
+  for (const Case& c : Cases) {
+    const LawMoments m = lawMoments(c.law);
+    EXPECT_DOUBLE_EQ(c.mean, m.mean);
+    EXPECT_DOUBLE_EQ(c.sd, m.sd);
+    EXPECT_NEAR(c.kurtosis, m.kurtosis, 1e-12);
+  }
+}
+
+// Which curve each statistic of each law gets, with what mean and spread, and whether it
+// is said to be approximate.
+TEST(TheoryLaw, EachStatisticsCurve) {
+  const StudyLaw normal{StudyLawKind::Normal, {real6Constant(10, 1), real6Constant(2, 1)}};
+  const StudyLaw exponential{StudyLawKind::Exponential, {real6Constant(-2, 1)}};
+  const StudyLaw uniform{StudyLawKind::Uniform, {real6Constant(3, 1), real6Constant(1, 1)}};
+  struct Case {
+    StudyStatistic statistic;
+    StudyLaw law;
+    std::int16_t size;
+    CurveFamily family;
+    double mean, sd;
+    bool approximate;
+  };
+  const Case Cases[] = {
+      {StudyStatistic::Mean, normal, 16, CurveFamily::Normal, 10, 0.5, true},
+      // N exponential values add to a gamma law of shape N: exact.
+      {StudyStatistic::Mean, exponential, 10, CurveFamily::Gamma, -2, 2 / std::sqrt(10.0), false},
+      {StudyStatistic::Mean, uniform, MaxExactUniformMeanSize, CurveFamily::IrwinHall, 2,
+       2 / std::sqrt(12.0 * MaxExactUniformMeanSize), false},
+      {StudyStatistic::Mean, {StudyLawKind::Uniform01}, MaxExactUniformMeanSize + 1,
+       CurveFamily::Normal, 0.5, std::sqrt(1.0 / 12 / (MaxExactUniformMeanSize + 1)), true},
+      {StudyStatistic::Mean, {StudyLawKind::Discrete}, 25, CurveFamily::Normal, 1.06,
+       std::sqrt(2.08 - 1.06 * 1.06) / 5, true},
+      {StudyStatistic::HiQuard, normal, 200, CurveFamily::ChiSquare, 17, std::sqrt(34.0), true},
+      {StudyStatistic::PValue, normal, 200, CurveFamily::Uniform01, 0.5, std::sqrt(1.0 / 12), true},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(static_cast<int>(c.statistic) * 100 + static_cast<int>(c.law.kind));
+    const auto t = theoryLaw(c.statistic, c.law, c.size);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(c.family, t->curves[0].family);
+    EXPECT_NEAR(c.mean, t->curves[0].mean(), 1e-14);
+    EXPECT_NEAR(c.sd, t->curves[0].stdDev(), 1e-14);
+    EXPECT_EQ(c.approximate, t->approximate);
+    EXPECT_EQ(c.approximate, t->line.find("approximately") != std::string::npos) << t->line;
+  }
+  // HiQuard's second curve: chi-square with 19 degrees.
+  const auto hi = theoryLaw(StudyStatistic::HiQuard, normal, 200);
+  ASSERT_EQ(2, hi->curveCount);
+  EXPECT_EQ(19, hi->curves[1].mean());
+
+  // sd: the scaled chi law with the variance of s^2 that the law's kurtosis k gives,
+  // SD^4 (2 / (N-1) + k / N); for gen_normal (k = -0.1) and N = 200 its sd is
+  // (SD / 2) sqrt(2/199 - 0.1/200) = 0.0488626 SD to first order (measured over 10^6
+  // spaced seeds: 0.04884), not the normal law's 0.05009.
+  const auto sd = theoryLaw(StudyStatistic::StdDev, {StudyLawKind::Normal, {Real6{}, real6Constant(1, 1)}}, 200);
+  ASSERT_TRUE(sd);
+  EXPECT_EQ(CurveFamily::ScaledChi, sd->curves[0].family);
+  EXPECT_DOUBLE_EQ(2 / (2.0 / 199 - 0.1 / 200), sd->curves[0].a);
+  EXPECT_NEAR(0.5 * std::sqrt(2.0 / 199 - 0.1 / 200), sd->curves[0].stdDev(), 1e-3 * 0.0489);
+  EXPECT_TRUE(sd->approximate);
+  // Every law has one, even the exponential one (k = 6), the degrees then far below N - 1.
+  const auto sdExponential = theoryLaw(StudyStatistic::StdDev, exponential, 10);
+  ASSERT_TRUE(sdExponential);
+  EXPECT_DOUBLE_EQ(2 / (2.0 / 9 + 0.6), sdExponential->curves[0].a);
+  // A law that cannot spread has no curve.
+  const StudyLaw constant{StudyLawKind::Uniform, {real6Constant(5, 1), real6Constant(5, 1)}};
+  EXPECT_FALSE(theoryLaw(StudyStatistic::Mean, constant, 25));
+  EXPECT_FALSE(theoryLaw(StudyStatistic::StdDev, constant, 25));
+}
+
+// The lines under the chart and the box's captions, for four values whose shares can be
+// counted by hand.
+TEST(StudyChart, SaysWhatItShows) {
+  const StudyLaw normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
+  const StudyChart hi = buildStudyChart({10, 20, 30, 40}, StudyStatistic::HiQuard, normal, 200, 4);
+  ASSERT_EQ(3u, hi.lines.size());
+  EXPECT_EQ("4 seeds: HiQuard mean 25.0000 sd 12.9099 (curves 17, 5.831; 19, 6.164)", hi.lines[0]);
+  EXPECT_EQ("beyond 24.769: 50.00% (10%) 27.587: 50.00% (5%) 33.409: 25.00% (1%)", hi.lines[2]);
+  EXPECT_EQ("mean of HiQuard = ", hi.meanCaption);
+  const ChartLabels labels = buildChartLabels(hi.input());
+  EXPECT_EQ("mean of HiQuard =  25.000", labels.MeanLabel);
+  EXPECT_EQ("sd of HiQuard =  12.910", labels.StdDevLabel);
+
+  const StudyChart p = buildStudyChart({0.005, 0.03, 0.07, 0.5}, StudyStatistic::PValue, normal, 200, 4);
+  ASSERT_EQ(3u, p.lines.size());
+  EXPECT_EQ("p <= 0.10: 75.00% (10%) 0.05: 50.00% (5%) 0.01: 25.00% (1%)", p.lines[2]);
+  EXPECT_NE(std::string::npos, p.lines[1].find("exactly only if HiQuard were chi-square(17)"));
+  for (const StudyChart* c : {&hi, &p})
+    for (const std::string& line : c->lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
