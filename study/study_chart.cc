@@ -263,13 +263,13 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
 
   c.theory = theoryLaw(s, law, size);
   std::string first = std::to_string(values.size()) + " seeds: " + name +
-                      formatted(" mean %.4f sd %.4f", mean, sd);
+                      formatted(" mean %.5g sd %.5g", mean, sd);
   if (c.theory && c.theory->curveCount == 2) {
     const Curve& a = c.theory->curves[0];
     const Curve& b = c.theory->curves[1];
     first += formatted(" (curves %.4g, %.4g; %.4g, %.4g)", a.mean(), a.stdDev(), b.mean(), b.stdDev());
   } else if (c.theory) {
-    first += formatted(" (curve %.4f, %.4f)", c.theory->curves[0].mean(), c.theory->curves[0].stdDev());
+    first += formatted(" (curve %.5g, %.5g)", c.theory->curves[0].mean(), c.theory->curves[0].stdDev());
   }
   c.lines.push_back(first);
   c.lines.push_back(c.theory ? c.theory->line : "curve: none (the law has no spread)");

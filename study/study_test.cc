@@ -195,7 +195,7 @@ TEST(StudyChart, SaysWhatItShows) {
   const StudyLaw normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
   const StudyChart hi = buildStudyChart({10, 20, 30, 40}, StudyStatistic::HiQuard, normal, 200, 4);
   ASSERT_EQ(3u, hi.lines.size());
-  EXPECT_EQ("4 seeds: HiQuard mean 25.0000 sd 12.9099 (curves 17, 5.831; 19, 6.164)", hi.lines[0]);
+  EXPECT_EQ("4 seeds: HiQuard mean 25 sd 12.91 (curves 17, 5.831; 19, 6.164)", hi.lines[0]);
   EXPECT_EQ("beyond 24.769: 50.00% (10%) 27.587: 50.00% (5%) 33.409: 25.00% (1%)", hi.lines[2]);
   EXPECT_EQ("mean of HiQuard = ", hi.meanCaption);
   const ChartLabels labels = buildChartLabels(hi.input());
