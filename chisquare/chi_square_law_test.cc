@@ -5,143 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/exponential.h"
 #include "lib/extended.h"
-#include "tests/support/big_uint.h"
+#include "tests/support/exact_law.h"
 
 namespace samples {
 namespace {
 
 using samples_test::BigUint;
-
-// The reference: Q(17/2, y) = 1 - P(17/2, y) with
-//   P = e^-y y^(17/2) sum over n >= 0 of y^n / Gamma(19/2 + n)
-//     = e^-y sqrt(y) / sqrt(pi) x R,  R = sum over n >= 0 of 2^(9+n) y^(8+n) / (17+2n)!!,
-// none of it shared with the code under test. Each quantity is held as integer bounds
-// lo <= value x 2^W <= hi, every rounding directed outward, every series of positive
-// terms cut where the ratio of its terms has fallen to 1/2 or less for good, so that the
-// rest is at most twice the first term left out.
-constexpr int W = 512;
-
-struct Bounds {
-  BigUint lo, hi;
-};
-
-BigUint one() { return BigUint(1).shiftLeft(W); }
-
-BigUint times(BigUint a, const BigUint& b) { return a.multiply(b); }
-
-BigUint floorDiv(const BigUint& a, const BigUint& b) {
-  BigUint q, r;
-  BigUint::divide(a, b, q, r);
-  return q;
-}
-BigUint ceilDiv(const BigUint& a, const BigUint& b) {
-  BigUint q, r;
-  BigUint::divide(a, b, q, r);
-  if (!r.isZero()) q.add(BigUint(1));
-  return q;
-}
-
-// floor and ceiling of sqrt(n), digit by digit.
-BigUint floorSqrt(const BigUint& n) {
-  BigUint r;
-  for (int bit = n.bitLength() / 2 + 1; bit >= 0; --bit) {
-    BigUint c = r;
-    c.add(BigUint(1).shiftLeft(bit));
-    if (compare(times(c, c), n) <= 0) r = c;
-  }
-  return r;
-}
-BigUint ceilSqrt(const BigUint& n) {
-  BigUint r = floorSqrt(n);
-  if (compare(times(r, r), n) != 0) r.add(BigUint(1));
-  return r;
-}
-
-// sum over n >= 0 of t(n), t(n+1) = t(n) x num(n) / den(n), with num(n) / den(n)
-// non-increasing in n. Stops once the ratio is at most 1/2 and the next term is below
-// 2^-300 of the sum; the upper bound takes twice that term for the rest.
-template <typename Ratio>
-Bounds seriesBounds(Bounds t, Ratio ratio) {
-  Bounds sum;
-  for (std::uint32_t n = 0;; ++n) {
-    const auto [num, den] = ratio(n);
-    const bool halving = std::uint64_t{num} * 2 <= std::uint64_t{den};
-    if (halving && (t.hi.isZero() || t.hi.bitLength() + 300 < sum.lo.bitLength())) {
-      sum.hi.add(t.hi).add(t.hi);
-      return sum;
-    }
-    sum.lo.add(t.lo);
-    sum.hi.add(t.hi);
-    t.lo.multiply(num).divideSmall(den);
-    if (t.hi.multiply(num).divideSmall(den) != 0) t.hi.add(BigUint(1));
-  }
-}
-
-struct Ratio32 {
-  std::uint32_t num, den;
-};
-
-// Q(17/2, y) x 2^W for y = a / b.
-Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
-  // e^y = sum of y^n / n!
-  const Bounds e = seriesBounds({one(), one()}, [&](std::uint32_t n) {
-    return Ratio32{a, b * (n + 1)};
-  });
-  // pi / 2 = sum of n! / (2n + 1)!!
-  Bounds halfPi = seriesBounds({one(), one()}, [](std::uint32_t n) {
-    return Ratio32{n + 1, 2 * n + 3};
-  });
-  const Bounds sqrtPi = {floorSqrt(times(halfPi.lo.shiftLeft(1), one())),
-                         ceilSqrt(times(halfPi.hi.shiftLeft(1), one()))};
-  // sqrt(y)
-  const Bounds sqrtY = {floorSqrt(floorDiv(times(BigUint(a), times(one(), one())), BigUint(b))),
-                        ceilSqrt(ceilDiv(times(BigUint(a), times(one(), one())), BigUint(b)))};
-  // R: first term 2^9 y^8 / 17!!, then the ratio 2y / (19 + 2n).
-  BigUint first = one().shiftLeft(9), firstDen(34459425);  // 17!!
-  for (int i = 0; i < 8; ++i) {
-    first.multiply(a);
-    firstDen.multiply(b);
-  }
-  const Bounds r = seriesBounds({floorDiv(first, firstDen), ceilDiv(first, firstDen)},
-                                [&](std::uint32_t n) {
-                                  return Ratio32{2 * a, b * (19 + 2 * n)};
-                                });
-  const Bounds p = {floorDiv(times(times(r.lo, sqrtY.lo), one()), times(e.hi, sqrtPi.hi)),
-                    ceilDiv(times(times(r.hi, sqrtY.hi), one()), times(e.lo, sqrtPi.lo))};
-  Bounds q;
-  q.hi = one();
-  q.hi.subtract(p.lo);
-  if (compare(p.hi, one()) < 0) {
-    q.lo = one();
-    q.lo.subtract(p.hi);
-  }
-  return q;
-}
-
-// x x 2^W, exact. REQUIRES: x > 0 and x >= 2^-W
-BigUint scaled(Extended x) {
-  BigUint v(x.significand());
-  const int shift = static_cast<int>(x.exponentField()) - 16383 - 63 + W;
-  if (shift >= 0) return v.shiftLeft(shift);
-  BigUint q, r;
-  BigUint::divide(v, BigUint(1).shiftLeft(-shift), q, r);
-  return q;
-}
-
-// lo (1 - 2^-Tolerance) <= v <= hi (1 + 2^-Tolerance): a few units in the last place of
-// the 64-bit significand.
-constexpr int Tolerance = 56;
-bool withinRelative(const BigUint& v, const Bounds& q) {
-  BigUint vv = v;
-  vv.shiftLeft(Tolerance);
-  BigUint lo = q.lo, hi = q.hi;
-  BigUint loLess = lo, hiMore = hi;
-  loLess.shiftLeft(Tolerance).subtract(lo);
-  hiMore.shiftLeft(Tolerance).add(hi);
-  return compare(loLess, vv) <= 0 && compare(vv, hiMore) <= 0;
-}
+using samples_test::Bounds;
+using samples_test::one;
+using samples_test::referenceUpperTail;
+using samples_test::times;
 
 // The printed p as the integer M of its four significant digits and the power of ten
 // of the last one: "0.09928" is 9928 x 10^-5, "1.981E-0033" is 1981 x 10^-36.
@@ -170,7 +44,9 @@ bool withinOneUnit(const Printed& p, const Bounds& q) {
   return compare(below, times(q.hi, ten)) <= 0 && compare(times(q.lo, ten), above) <= 0;
 }
 
-TEST(ChiSquareLaw, UpperTailAgainstTheExactReferenceOverZeroTo200) {
+// The p-value as printed, within one unit of its last digit of the exact reference (the
+// tail itself: lib/law_functions_test.cc).
+TEST(ChiSquareLaw, PrintedPValueAgainstTheExactReferenceOverZeroTo200) {
   // HiQuard = tenths / 10, y = tenths / 20: both sides of the switch between erfc's
   // series and its continued fraction (HiQuard 32), the critical values, the far end.
   const std::uint32_t tenths[] = {0,   1,   5,   10,  20,  50,  80,  100,  135,  160,
@@ -180,7 +56,6 @@ TEST(ChiSquareLaw, UpperTailAgainstTheExactReferenceOverZeroTo200) {
     SCOPED_TRACE("HiQuard = " + std::to_string(m) + " / 10");
     const Extended p = chiSquareUpperTail17(Extended::ratio(m, 10));
     const Bounds q = referenceUpperTail(m, 20);
-    EXPECT_TRUE(withinRelative(scaled(p), q));
     const std::string text = pValueText(p);
     SCOPED_TRACE("printed " + text);
     EXPECT_TRUE(withinOneUnit(readPrinted(text), q));
@@ -216,62 +91,6 @@ TEST(ChiSquareLaw, CriticalValuesAgreeWithTheUpperTailWithinAThousandth) {
     EXPECT_EQ(std::to_string(c.valueThousandths / 1000) + "." +
                   std::to_string(c.valueThousandths % 1000),
               c.valueText);
-  }
-}
-
-// Up to the largest HiQuard a report can reach (3800: all 200 values in one interval),
-// no stop and a tail that never rises, in particular where erfc changes method.
-TEST(ChiSquareLaw, UpperTailFallsSteadilyOverTheWholeRange) {
-  Extended previous(1);
-  for (std::int32_t m = 0; m <= 38000; m += (m < 400 ? 1 : 37)) {
-    const Extended p = chiSquareUpperTail17(Extended::ratio(m, 10));
-    ASSERT_FALSE(previous < p) << "HiQuard " << m << " / 10";
-    ASSERT_FALSE(p.isZero()) << m;
-    previous = p;
-  }
-}
-
-// The same bits from the processor's Extended and the software one, on every machine:
-// these were recorded on x86-64 with the processor's arithmetic.
-TEST(ChiSquareLaw, SameBitsOnEveryBackend) {
-  const struct {
-    std::int32_t tenths;
-    std::uint16_t signExp;
-    std::uint64_t significand;
-  } cases[] = {
-      {0, 0x3FFF, 0x8000000000000000},
-      {1, 0x3FFE, 0xFFFFFFFFFFFFFAF5},
-      {100, 0x3FFE, 0xE75300F7CA78B0E9},
-      {248, 0x3FFB, 0xCB5187015A380A88},
-      {319, 0x3FF8, 0xFDB188D7ED7117EC},
-      {320, 0x3FF8, 0xF68BC09C6E3FF20E},
-      {456, 0x3FF2, 0xCFC06760B51AC380},
-      {1000, 0x3FD3, 0xC85613532F9FE52E},
-      {2000, 0x3F92, 0xEDDC760766A935D1},
-      {38000, 0x358D, 0xDE5EE3E2921AAE1D},
-  };
-  for (const auto& c : cases) {
-    const Extended p = chiSquareUpperTail17(Extended::ratio(c.tenths, 10));
-    EXPECT_EQ(p.signExp(), c.signExp) << c.tenths;
-    EXPECT_EQ(p.significand(), c.significand) << c.tenths;
-  }
-}
-
-TEST(ChiSquareLaw, ExponentialAgainstTheExactSeries) {
-  EXPECT_EQ(exponential(Extended()), Extended(1));
-  const struct {
-    std::uint32_t a, b;
-  } cases[] = {{1, 1}, {1, 3}, {21, 2}, {100, 1}, {300, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
-    const Bounds e = seriesBounds({one(), one()}, [&](std::uint32_t n) {
-      return Ratio32{c.a, c.b * (n + 1)};
-    });
-    const Extended y = Extended::ratio(c.a, c.b);
-    EXPECT_TRUE(withinRelative(scaled(exponential(y)), e));
-    const BigUint oneSquared = times(one(), one());
-    EXPECT_TRUE(withinRelative(scaled(exponential(-y)),
-                               {floorDiv(oneSquared, e.hi), ceilDiv(oneSquared, e.lo)}));
   }
 }
 

@@ -46,9 +46,6 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
 // page 866 in Russian: the law and its parameters in the fixed form with 3 decimals.
 std::string lawLegend(const FittedLaw& law);
 
-// For its tests: the upper tail P(Z >= z) of the standard normal law for z >= 0.
-Extended normalUpperTail(Extended z);
-
 }  // namespace samples
 
 #endif  // HISTOGRAM_FITTED_LAW_H_

@@ -1,5 +1,8 @@
 #include "lib/real6.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "lib/stop.h"
 
 namespace samples {
@@ -70,6 +73,31 @@ Real6 extendedToReal6(Extended x) {
 
 Real6 real6Constant(std::int32_t num, std::int32_t den) {
   return extendedToReal6(Extended::ratio(num, den));
+}
+
+}  // namespace samples
+
+namespace samples {
+
+double real6ToDouble(Real6 r) {
+  const int e = r.bytes[0];
+  if (e == 0) return 0;
+  std::uint64_t fraction = 0;
+  for (int k = 5; k >= 1; --k) fraction = fraction << 8 | r.bytes[k];
+  const bool negative = (fraction >> 39) & 1;
+  fraction &= (std::uint64_t{1} << 39) - 1;
+  const double v = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), e - 129 - 39);
+  return negative ? -v : v;
+}
+
+Real6 doubleToReal6(double x) {
+  if (x == 0) return Real6{};
+  int e = 0;
+  const double m = std::frexp(x, &e);  // x = m 2^e, 0.5 <= |m| < 1
+  Extended v = Extended::fromInt64(static_cast<std::int64_t>(std::ldexp(m, 53)));  // exact
+  for (int k = e - 53; k > 0; k -= std::min(k, 30)) v = v * Extended(1 << std::min(k, 30));
+  for (int k = 53 - e; k > 0; k -= std::min(k, 30)) v = v / Extended(1 << std::min(k, 30));
+  return extendedToReal6(v);
 }
 
 }  // namespace samples

@@ -41,6 +41,14 @@ std::optional<Real6> tryExtendedToReal6(Extended x);
 // The nearest Real6 to num / den, as a program constant is stored (0.1, -9999.9, ...).
 Real6 real6Constant(std::int32_t num, std::int32_t den);
 
+// A Real6 as a double, for the figures that only place pixels and print a few digits
+// (the study's chart): exact, the 40 significant bits fitting the 53 of a double.
+double real6ToDouble(Real6 r);
+
+// The Real6 nearest to a double, through its exact Extended value, as extendedToReal6
+// rounds it. REQUIRES: x finite
+Real6 doubleToReal6(double x);
+
 }  // namespace samples
 
 #endif  // LIB_REAL6_H_

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "chisquare/chi_square_law.h"
+#include "lib/law_functions.h"
 
 namespace samples {
 
@@ -34,22 +35,6 @@ constexpr double UniformKurtosis = -1.2;
 
 }  // namespace
 
-Extended doubleToExtended(double x) {
-  if (x == 0) return Extended();
-  int e = 0;
-  const double m = std::frexp(x, &e);  // x = m 2^e, 0.5 <= |m| < 1
-  Extended v = Extended::fromInt64(static_cast<std::int64_t>(std::ldexp(m, 53)));  // exact
-  for (int k = e - 53; k > 0; k -= std::min(k, 30)) v = v * Extended(1 << std::min(k, 30));
-  for (int k = 53 - e; k > 0; k -= std::min(k, 30)) v = v / Extended(1 << std::min(k, 30));
-  return v;
-}
-
-double chiSquareDensity(double x, double k) {
-  if (x <= 0) return 0;
-  const double half = k / 2;
-  return std::exp((half - 1) * std::log(x) - x / 2 - half * std::log(2.0) - std::lgamma(half));
-}
-
 LawMoments lawMoments(const StudyLaw& law) {
   const double p0 = real6ToDouble(law.params[0]), p1 = real6ToDouble(law.params[1]);
   switch (law.kind) {
@@ -76,32 +61,9 @@ LawMoments lawMoments(const StudyLaw& law) {
 
 double Curve::density(double x) const {
   switch (family) {
-    case CurveFamily::Normal: {
-      const double z = (x - a) / b;
-      return std::exp(-z * z / 2) / (b * std::sqrt(2 * M_PI));
-    }
-    case CurveFamily::Gamma: {
-      const double y = x / b;
-      if (y <= 0) return 0;
-      return std::exp((a - 1) * std::log(y) - y - std::lgamma(a)) / std::fabs(b);
-    }
-    case CurveFamily::IrwinHall: {
-      // The sum s of N uniform values on (0, 1) has the density
-      // sum over k <= s of (-1)^k C(N, k) (s - k)^(N-1) / (N-1)!, symmetric about N / 2:
-      // taken on the lower half, where its terms are smallest.
-      const double low = std::min(b, c), width = std::fabs(c - b);
-      const double t = (x - low) / width;
-      if (!(t >= 0 && t <= 1)) return 0;
-      const double s = std::min(a * t, a - a * t);
-      double coefficient = 1;  // C(N, k) / (N-1)!
-      for (int k = 2; k < a; ++k) coefficient /= k;
-      double sum = 0;
-      for (int k = 0; k <= static_cast<int>(s); ++k) {
-        sum += (k % 2 == 0 ? 1 : -1) * coefficient * std::pow(s - k, a - 1);
-        coefficient = coefficient * (a - k) / (k + 1);
-      }
-      return a * sum / width;
-    }
+    case CurveFamily::Normal: return normalDensity(x, a, b);
+    case CurveFamily::Gamma: return gammaDensity(x, a, b);
+    case CurveFamily::IrwinHall: return uniformMeanDensity(x, static_cast<int>(a), b, c);
     case CurveFamily::ScaledChi: {
       // x = b sqrt(X / a): X = a x^2 / b^2, dX/dx = 2 a x / b^2.
       if (x <= 0) return 0;
@@ -255,8 +217,8 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
                                    Extended::fromInt64(static_cast<std::int64_t>(values.size())));
     if (real6ToExtended(c.RelFreq[i]) > real6ToExtended(c.MaxRelFreq)) c.MaxRelFreq = c.RelFreq[i];
   }
-  c.summary = {extendedToReal6(doubleToExtended(mean)), extendedToReal6(doubleToExtended(sd)),
-               extendedToReal6(doubleToExtended(low)), extendedToReal6(doubleToExtended(high))};
+  c.summary = {doubleToReal6(mean), doubleToReal6(sd),
+               doubleToReal6(low), doubleToReal6(high)};
   const std::string name = statisticName(s);
   c.meanCaption = "mean of " + name + " = ";
   c.stdDevCaption = "sd of " + name + " = ";

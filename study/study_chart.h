@@ -26,8 +26,6 @@
 
 namespace samples {
 
-Extended doubleToExtended(double x);  // exact
-
 // One law drawn over the bars, by its density; its mean and standard deviation are the
 // law's own, in closed form.
 enum class CurveFamily : std::uint8_t {
@@ -69,9 +67,6 @@ LawMoments lawMoments(const StudyLaw& law);
 // normal law, said to be approximate, above it: the exact density's alternating sum
 // loses digits as N grows.
 inline constexpr std::int16_t MaxExactUniformMeanSize = 20;
-
-// The chi-square law's density with k degrees of freedom (k > 0, not only whole).
-double chiSquareDensity(double x, double k);
 
 // The statistic's name as the chart's text writes it.
 const char* statisticName(StudyStatistic s);

@@ -95,17 +95,6 @@ std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample) {
   return bytes;
 }
 
-double real6ToDouble(Real6 r) {
-  const int e = r.bytes[0];
-  if (e == 0) return 0;
-  std::uint64_t fraction = 0;
-  for (int k = 5; k >= 1; --k) fraction = fraction << 8 | r.bytes[k];
-  const bool negative = (fraction >> 39) & 1;
-  fraction &= (std::uint64_t{1} << 39) - 1;
-  const double v = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), e - 129 - 39);
-  return negative ? -v : v;
-}
-
 double statisticValue(const SeedFigures& f, StudyStatistic s) {
   switch (s) {
     case StudyStatistic::Mean: return real6ToDouble(f.Mean);

@@ -74,9 +74,6 @@ std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample);
 // The statistic of the chart, exactly as a double (real6ToDouble).
 double statisticValue(const SeedFigures& f, StudyStatistic s);
 
-// The exact value of a Real6 (40 significant bits) as a double.
-double real6ToDouble(Real6 r);
-
 // The key's header and one row, without a line end: "seed,mean,sd,min,max[,Xcp,S,HiQuard,p]".
 std::string keyHeader(bool chiSquare);
 // The row's fields in the header's order (SEED as an integer).

@@ -9,49 +9,18 @@
 namespace samples {
 namespace {
 
-TEST(Real6ToDouble, IsExactForEveryFractionBit) {
-  EXPECT_EQ(1.0, real6ToDouble(real6Constant(1, 1)));
-  EXPECT_EQ(-0.5, real6ToDouble(real6Constant(-1, 2)));
-  EXPECT_EQ(0.0, real6ToDouble(Real6{}));
-  // 1 + 2^-39, the last fraction bit; and the largest value below 2^127.
-  EXPECT_EQ(1.0 + std::ldexp(1.0, -39), real6ToDouble(Real6{{0x81, 1, 0, 0, 0, 0}}));
-  EXPECT_EQ(std::ldexp(2.0 - std::ldexp(1.0, -39), 126),
-            real6ToDouble(Real6{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}));
-  // And back through Extended, to the same six bytes.
-  const Real6 r{{0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0xCC}};  // -0.1
-  EXPECT_TRUE(r == extendedToReal6(doubleToExtended(real6ToDouble(r))));
-}
-
-// Each curve at points where its density is known in closed form.
+// The curves of a family of their own at points where the density is known in closed
+// form (the others are the law functions', lib/law_functions_test.cc).
 TEST(Curve, DensitiesAtKnownPoints) {
-  const double pi = std::acos(-1.0);
-  // Gamma(17/2) = 2027025 sqrt(pi) / 256, for chi-square with 17 degrees.
-  const double gamma17 = 2027025 * std::sqrt(pi) / 256;
   struct Case {
     Curve curve;
     double x, density;
   };
   const Case Cases[] = {
-      {{CurveFamily::Normal, 10, 0.5}, 10, 1 / (0.5 * std::sqrt(2 * pi))},
-      {{CurveFamily::Normal, 10, 0.5}, 10.5, std::exp(-0.5) / (0.5 * std::sqrt(2 * pi))},
-      // shape 2, scale 1/2: 4 x e^(-2x); a negative scale mirrors it.
-      {{CurveFamily::Gamma, 2, 0.5}, 1, 4 * std::exp(-2.0)},
-      {{CurveFamily::Gamma, 2, -0.5}, -1, 4 * std::exp(-2.0)},
-      {{CurveFamily::Gamma, 2, -0.5}, 1, 0},
-      // The mean of 2 uniform values on (0, 1) is triangular, 4x below 1/2; of 3 on
-      // [1, 3] the sum of 3 on (0, 1) at 3/2 (density 3/4), scaled: 3 x 3/4 / 2.
-      {{CurveFamily::IrwinHall, 2, 0, 1}, 0.25, 1},
-      {{CurveFamily::IrwinHall, 2, 0, 1}, 0.5, 2},
-      {{CurveFamily::IrwinHall, 2, 1, 0}, 0.75, 1},
-      {{CurveFamily::IrwinHall, 3, 1, 3}, 2, 1.125},
-      {{CurveFamily::IrwinHall, 1, 1, 3}, 2.5, 0.5},
-      {{CurveFamily::IrwinHall, 3, 1, 3}, 3.5, 0},
       // 2 sqrt(X / 2), X chi-square of 2 degrees (density e^(-x/2) / 2): (s / 2) e^(-s^2 / 4).
       {{CurveFamily::ScaledChi, 2, 2}, 2, std::exp(-1.0)},
       {{CurveFamily::ScaledChi, 2, 2}, 0.5, 0.25 * std::exp(-0.0625)},
       {{CurveFamily::ScaledChi, 2, 2}, -1, 0},
-      {{CurveFamily::ChiSquare, 17}, 17, std::pow(17.0, 7.5) * std::exp(-8.5) / (std::pow(2.0, 8.5) * gamma17)},
-      {{CurveFamily::ChiSquare, 17}, 2, std::pow(2.0, 7.5) * std::exp(-1.0) / (std::pow(2.0, 8.5) * gamma17)},
       {{CurveFamily::Uniform01}, 0.3, 1},
       {{CurveFamily::Uniform01}, 1.2, 0},
   };
