@@ -38,6 +38,14 @@ struct IntegerDraw {
 };
 using Draw = std::variant<RealDraw, IntegerDraw>;
 
+// What a law is to the study of many samples (sample_study): its mean, standard
+// deviation and excess kurtosis (E(X - mean)^4 / sd^4 - 3) for its parameters, and the
+// shape that names the law of a sum of its values.
+struct LawMoments {
+  double mean, sd, kurtosis;
+};
+enum class LawShape : std::uint8_t { Uniform, Exponential, Normal, Discrete };
+
 struct GeneratorProfile {
   const char* programName;
   std::string_view seedPrompt;      // 45 bytes
@@ -51,6 +59,12 @@ struct GeneratorProfile {
   std::string_view parameterNames[MaxLawParameters] = {};
   const SampleFileType* file;  // its record kind that of the draw
   Draw draw;
+  // The law for sample_study: the word its command line names it by ("normal"), how many
+  // values of the source one drawn value takes, its shape and its moments.
+  std::string_view lawWord;
+  int drawsPerValue = 1;
+  LawShape shape = LawShape::Uniform;
+  LawMoments (*moments)(const Real6* params) = nullptr;
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file

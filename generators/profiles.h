@@ -2,7 +2,9 @@
 #ifndef GENERATORS_PROFILES_H_
 #define GENERATORS_PROFILES_H_
 
+#include <array>
 #include <span>
+#include <string_view>
 
 #include "generators/generator_frame.h"
 #include "lib/language.h"
@@ -14,6 +16,11 @@ extern const GeneratorProfile UniformProfile;      // gen_uniform -> "h1"
 extern const GeneratorProfile ExponentialProfile;  // gen_exponential -> "h2"
 extern const GeneratorProfile NormalProfile;       // gen_normal -> "h3"
 extern const GeneratorProfile DiscreteProfile;     // gen_discrete -> "b"
+
+// The five, in the order sample_study lists their laws; and the one whose lawWord is
+// `word`, nullptr for none.
+extern const std::array<const GeneratorProfile*, 5> GeneratorProfiles;
+const GeneratorProfile* profileOfLaw(std::string_view word);
 
 // The English form of every designed text of the five (the profiles' englishTexts).
 extern const std::span<const TextPair> GeneratorEnglishTexts;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "chisquare/chi_square_law.h"
+#include "histogram/frequency_table.h"
 #include "lib/law_functions.h"
 
 namespace samples {
@@ -27,37 +28,7 @@ std::string formatted(const char* format, Args... args) {
   return text;
 }
 
-// gen_discrete's law: P(k) for k = 0..4.
-constexpr double DiscreteLaw[] = {0.32, 0.40, 0.21, 0.04, 0.03};
-
-// The uniform law's excess kurtosis: E(U - 1/2)^4 = 1/80 over (1/12)^2, less 3.
-constexpr double UniformKurtosis = -1.2;
-
 }  // namespace
-
-LawMoments lawMoments(const StudyLaw& law) {
-  const double p0 = real6ToDouble(law.params[0]), p1 = real6ToDouble(law.params[1]);
-  switch (law.kind) {
-    case StudyLawKind::Uniform01: return {0.5, std::sqrt(1.0 / 12), UniformKurtosis};
-    case StudyLawKind::Uniform:
-      return {(p0 + p1) / 2, std::fabs(p1 - p0) / std::sqrt(12.0), UniformKurtosis};
-    case StudyLawKind::Exponential: return {p0, std::fabs(p0), 6};
-    // A centred sum of twelve uniform values: MEAN and |SD| exactly, and the uniform
-    // law's kurtosis over twelve (cumulants add).
-    case StudyLawKind::Normal: return {p0, std::fabs(p1), UniformKurtosis / 12};
-    case StudyLawKind::Discrete: {
-      double mean = 0, m2 = 0, m4 = 0;
-      for (int k = 0; k < 5; ++k) mean += k * DiscreteLaw[k];
-      for (int k = 0; k < 5; ++k) {
-        const double d = k - mean;
-        m2 += DiscreteLaw[k] * d * d;
-        m4 += DiscreteLaw[k] * d * d * d * d;
-      }
-      return {mean, std::sqrt(m2), m4 / (m2 * m2) - 3};
-    }
-  }
-  return {};
-}
 
 double Curve::density(double x) const {
   switch (family) {
@@ -105,22 +76,22 @@ double Curve::stdDev() const {
 }
 
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size) {
-  const LawMoments m = lawMoments(law);
+  const LawMoments m = law.profile->moments(law.params);
+  const LawShape shape = law.profile->shape;
   const double n = size;
   TheoryLaw t{.statistic = s};
   Curve& curve = t.curves[0];
   switch (s) {
     case StudyStatistic::Mean:
       if (m.sd == 0) return std::nullopt;  // every sample mean is the law's mean
-      if (law.kind == StudyLawKind::Exponential) {
+      if (shape == LawShape::Exponential) {
         // A sum of N exponential values is gamma with shape N: exactly.
         curve = {CurveFamily::Gamma, n, m.mean / n};
         t.line = formatted("curve: gamma, shape %d, scale %.4g: the mean of %d exponential values",
                            size, m.mean / n, size);
-      } else if ((law.kind == StudyLawKind::Uniform01 || law.kind == StudyLawKind::Uniform) &&
-                 size <= MaxExactUniformMeanSize) {
-        const double low = law.kind == StudyLawKind::Uniform ? real6ToDouble(law.params[0]) : 0;
-        const double high = law.kind == StudyLawKind::Uniform ? real6ToDouble(law.params[1]) : 1;
+      } else if (shape == LawShape::Uniform && size <= MaxExactUniformMeanSize) {
+        // A uniform law of that mean and standard deviation spans mean -+ sd sqrt 3.
+        const double low = m.mean - m.sd * std::sqrt(3.0), high = m.mean + m.sd * std::sqrt(3.0);
         curve = {CurveFamily::IrwinHall, n, low, high};
         t.line = formatted("curve: Irwin-Hall, the mean of %d uniform values on [%.4g, %.4g]", size,
                            std::min(low, high), std::max(low, high));
@@ -211,12 +182,10 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
     int bin = c.width > 0 ? static_cast<int>((v - low) / c.width) + 1 : 1;
     counts[static_cast<std::size_t>(std::clamp(bin, 1, static_cast<int>(bins)))]++;
   }
-  c.MaxRelFreq = real6Constant(-99999, 10);  // below every frequency, as the histogram's
-  for (std::int16_t i = 1; i <= bins; ++i) {
+  for (std::int16_t i = 1; i <= bins; ++i)
     c.RelFreq[i] = extendedToReal6(Extended::fromInt64(counts[i]) /
                                    Extended::fromInt64(static_cast<std::int64_t>(values.size())));
-    if (real6ToExtended(c.RelFreq[i]) > real6ToExtended(c.MaxRelFreq)) c.MaxRelFreq = c.RelFreq[i];
-  }
+  c.MaxRelFreq = maxRelFreq(c.RelFreq.data(), bins);  // as the histogram scales its chart
   c.summary = {doubleToReal6(mean), doubleToReal6(sd),
                doubleToReal6(low), doubleToReal6(high)};
   const std::string name = statisticName(s);

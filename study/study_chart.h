@@ -57,12 +57,6 @@ struct TheoryLaw {
 };
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size);
 
-// The law's mean, standard deviation and excess kurtosis (E(X - mean)^4 / sd^4 - 3).
-struct LawMoments {
-  double mean, sd, kurtosis;
-};
-LawMoments lawMoments(const StudyLaw& law);
-
 // The uniform law's sample mean is drawn by its exact law up to this size, and by the
 // normal law, said to be approximate, above it: the exact density's alternating sum
 // loses digits as N grows.

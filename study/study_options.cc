@@ -114,10 +114,8 @@ Real6 lawParameter(const char* text) {
   return extendedToReal6(*x);  // as a typed answer is stored
 }
 
-StudyLawKind lawOf(std::string_view word) {
-  for (int k = 0; k <= static_cast<int>(StudyLawKind::Discrete); ++k)
-    if (studyLawInfo(static_cast<StudyLawKind>(k)).word == word)
-      return static_cast<StudyLawKind>(k);
+const GeneratorProfile& lawOf(std::string_view word) {
+  if (const GeneratorProfile* profile = profileOfLaw(word)) return *profile;
   refuse("unknown law \"" + std::string(word) +
          "\" (normal, uniform01, uniform, exponential, discrete)");
 }
@@ -251,13 +249,13 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
 
   StudyOptions o;
   if (lawWords.empty()) refuse("the law is missing (normal MEAN SD, uniform01, ...)");
-  o.law.kind = lawOf(lawWords[0]);
-  const StudyLawInfo& info = studyLawInfo(o.law.kind);
-  if (static_cast<int>(lawWords.size()) - 1 != info.parameterCount)
-    refuse("the law " + std::string(info.word) + " takes " +
-           std::to_string(info.parameterCount) + " parameters, not " +
+  const GeneratorProfile& profile = lawOf(lawWords[0]);
+  o.law.profile = &profile;
+  if (static_cast<int>(lawWords.size()) - 1 != profile.parameterCount)
+    refuse("the law " + std::string(profile.lawWord) + " takes " +
+           std::to_string(profile.parameterCount) + " parameters, not " +
            std::to_string(lawWords.size() - 1));
-  for (int k = 0; k < info.parameterCount; ++k) o.law.params[k] = lawParameter(lawWords[k + 1]);
+  for (int k = 0; k < profile.parameterCount; ++k) o.law.params[k] = lawParameter(lawWords[k + 1]);
 
   if (sizeText) o.size = static_cast<std::int16_t>(integerIn(sizeText, "--size", 1, MaxSampleSize));
   if (seedsText && seedsFile) refuse("--seeds and --seeds-from together");
@@ -285,7 +283,7 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
         refuse(std::string("--spaced-from takes a SEED at most A, not \"") + spacedFromText + "\"");
       o.spacedFrom = *from;
     }
-    o.drawsPerSample = static_cast<std::uint64_t>(o.size) * static_cast<std::uint64_t>(info.drawsPerValue);
+    o.drawsPerSample = static_cast<std::uint64_t>(o.size) * static_cast<std::uint64_t>(profile.drawsPerValue);
   }
   o.keyPath = keyText;
   o.samplesDir = samplesText;

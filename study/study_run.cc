@@ -199,7 +199,7 @@ class Study {
 
 void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
                          std::string& error) {
-  const std::string_view fileName = studyLawInfo(o_.law.kind).fileName;
+  const std::string_view fileName = o_.law.profile->file->name;
   const std::int64_t first = chunk * ChunkSeeds;
   const std::int64_t end = std::min(first + ChunkSeeds, o_.count);
   for (std::int64_t index = first; index < end && error.empty(); ++index) {

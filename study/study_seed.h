@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "generators/profiles.h"
 #include "generators/uniform_source.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
@@ -25,22 +26,11 @@ namespace samples {
 
 enum class StudyStatistic : std::uint8_t { None, Mean, StdDev, HiQuard, PValue };
 
-enum class StudyLawKind : std::uint8_t { Uniform01, Uniform, Exponential, Normal, Discrete };
-
+// A generator's law with its parameters, as its profile draws it.
 struct StudyLaw {
-  StudyLawKind kind = StudyLawKind::Normal;
-  Real6 params[2] = {};  // LowLimit, HighLimit; LawMean; LawMean, LawStdDev
+  const GeneratorProfile* profile = &NormalProfile;
+  Real6 params[MaxLawParameters] = {};  // in the order of the generator's prompts
 };
-
-// The generator's name, its sample file's name and the number of law parameters.
-struct StudyLawInfo {
-  std::string_view word;  // on the command line: "normal"
-  std::string_view generator;
-  std::string_view fileName;
-  int parameterCount;
-  int drawsPerValue;  // from the source: 12 for the normal law, else 1
-};
-const StudyLawInfo& studyLawInfo(StudyLawKind kind);
 
 // The chi-square figures exist for the normal law from 200 values on.
 bool hasChiSquare(const StudyLaw& law, std::int16_t size);

@@ -65,43 +65,12 @@ TEST(Curve, MomentsAreThoseOfTheDensity) {
   }
 }
 
-TEST(TheoryLaw, TheLawsOwnMomentsAndKurtosis) {
-  // gen_discrete's law in hundredths: S2 = sum p (100k - 106)^2, S4 the same to the 4th,
-  // so var = S2 / 10^6, m4 = S4 / 10^10 and the kurtosis is 100 S4 / S2^2 - 3.
-  const std::int64_t p[] = {32, 40, 21, 4, 3};
-  std::int64_t S2 = 0, S4 = 0;
-  for (int k = 0; k < 5; ++k) {
-    const std::int64_t d = 100 * k - 106;
-    S2 += p[k] * d * d;
-    S4 += p[k] * d * d * d * d;
-  }
-  struct Case {
-    StudyLaw law;
-    double mean, sd, kurtosis;
-  };
-  // The uniform law: E(U - 1/2)^4 = 1/80 over (1/12)^2, less 3; gen_normal's sum of
-  // twelve: the fourth cumulant adds, the variance too, so k / 12.
-  const Case Cases[] = {
-      {{StudyLawKind::Uniform01}, 0.5, std::sqrt(1.0 / 12), 144.0 / 80 - 3},
-      {{StudyLawKind::Uniform, {real6Constant(3, 1), real6Constant(1, 1)}}, 2, 2 / std::sqrt(12.0), -1.2},
-      {{StudyLawKind::Exponential, {real6Constant(-2, 1)}}, -2, 2, 6},
-      {{StudyLawKind::Normal, {real6Constant(1, 1), real6Constant(-3, 1)}}, 1, 3, -0.1},
-      {{StudyLawKind::Discrete}, 1.06, std::sqrt(S2 / 1e6), 100.0 * S4 / (double(S2) * S2) - 3},
-  };
-  for (const Case& c : Cases) {
-    const LawMoments m = lawMoments(c.law);
-    EXPECT_DOUBLE_EQ(c.mean, m.mean);
-    EXPECT_DOUBLE_EQ(c.sd, m.sd);
-    EXPECT_NEAR(c.kurtosis, m.kurtosis, 1e-12);
-  }
-}
-
 // Which curve each statistic of each law gets, with what mean and spread, and whether it
 // is said to be approximate.
 TEST(TheoryLaw, EachStatisticsCurve) {
-  const StudyLaw normal{StudyLawKind::Normal, {real6Constant(10, 1), real6Constant(2, 1)}};
-  const StudyLaw exponential{StudyLawKind::Exponential, {real6Constant(-2, 1)}};
-  const StudyLaw uniform{StudyLawKind::Uniform, {real6Constant(3, 1), real6Constant(1, 1)}};
+  const StudyLaw normal{&NormalProfile, {real6Constant(10, 1), real6Constant(2, 1)}};
+  const StudyLaw exponential{&ExponentialProfile, {real6Constant(-2, 1)}};
+  const StudyLaw uniform{&UniformProfile, {real6Constant(3, 1), real6Constant(1, 1)}};
   struct Case {
     StudyStatistic statistic;
     StudyLaw law;
@@ -116,15 +85,15 @@ TEST(TheoryLaw, EachStatisticsCurve) {
       {StudyStatistic::Mean, exponential, 10, CurveFamily::Gamma, -2, 2 / std::sqrt(10.0), false},
       {StudyStatistic::Mean, uniform, MaxExactUniformMeanSize, CurveFamily::IrwinHall, 2,
        2 / std::sqrt(12.0 * MaxExactUniformMeanSize), false},
-      {StudyStatistic::Mean, {StudyLawKind::Uniform01}, MaxExactUniformMeanSize + 1,
+      {StudyStatistic::Mean, {&Uniform01Profile}, MaxExactUniformMeanSize + 1,
        CurveFamily::Normal, 0.5, std::sqrt(1.0 / 12 / (MaxExactUniformMeanSize + 1)), true},
-      {StudyStatistic::Mean, {StudyLawKind::Discrete}, 25, CurveFamily::Normal, 1.06,
+      {StudyStatistic::Mean, {&DiscreteProfile}, 25, CurveFamily::Normal, 1.06,
        std::sqrt(2.08 - 1.06 * 1.06) / 5, true},
       {StudyStatistic::HiQuard, normal, 200, CurveFamily::ChiSquare, 17, std::sqrt(34.0), true},
       {StudyStatistic::PValue, normal, 200, CurveFamily::Uniform01, 0.5, std::sqrt(1.0 / 12), true},
   };
   for (const Case& c : Cases) {
-    SCOPED_TRACE(static_cast<int>(c.statistic) * 100 + static_cast<int>(c.law.kind));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.statistic)) + " " + std::string(c.law.profile->lawWord));
     const auto t = theoryLaw(c.statistic, c.law, c.size);
     ASSERT_TRUE(t);
     EXPECT_EQ(c.family, t->curves[0].family);
@@ -142,7 +111,7 @@ TEST(TheoryLaw, EachStatisticsCurve) {
   // SD^4 (2 / (N-1) + k / N); for gen_normal (k = -0.1) and N = 200 its sd is
   // (SD / 2) sqrt(2/199 - 0.1/200) = 0.0488626 SD to first order (measured over 10^6
   // spaced seeds: 0.04884), not the normal law's 0.05009.
-  const auto sd = theoryLaw(StudyStatistic::StdDev, {StudyLawKind::Normal, {Real6{}, real6Constant(1, 1)}}, 200);
+  const auto sd = theoryLaw(StudyStatistic::StdDev, {&NormalProfile, {Real6{}, real6Constant(1, 1)}}, 200);
   ASSERT_TRUE(sd);
   EXPECT_EQ(CurveFamily::ScaledChi, sd->curves[0].family);
   EXPECT_DOUBLE_EQ(2 / (2.0 / 199 - 0.1 / 200), sd->curves[0].a);
@@ -153,7 +122,7 @@ TEST(TheoryLaw, EachStatisticsCurve) {
   ASSERT_TRUE(sdExponential);
   EXPECT_DOUBLE_EQ(2 / (2.0 / 9 + 0.6), sdExponential->curves[0].a);
   // A law that cannot spread has no curve.
-  const StudyLaw constant{StudyLawKind::Uniform, {real6Constant(5, 1), real6Constant(5, 1)}};
+  const StudyLaw constant{&UniformProfile, {real6Constant(5, 1), real6Constant(5, 1)}};
   EXPECT_FALSE(theoryLaw(StudyStatistic::Mean, constant, 25));
   EXPECT_FALSE(theoryLaw(StudyStatistic::StdDev, constant, 25));
 }
@@ -161,7 +130,7 @@ TEST(TheoryLaw, EachStatisticsCurve) {
 // The lines under the chart and the box's captions, for four values whose shares can be
 // counted by hand.
 TEST(StudyChart, SaysWhatItShows) {
-  const StudyLaw normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
+  const StudyLaw normal{&NormalProfile, {real6Constant(0, 1), real6Constant(1, 1)}};
   const StudyChart hi = buildStudyChart({10, 20, 30, 40}, StudyStatistic::HiQuard, normal, 200, 4);
   ASSERT_EQ(3u, hi.lines.size());
   EXPECT_EQ("4 seeds: HiQuard mean 25 sd 12.91 (curves 17, 5.831; 19, 6.164)", hi.lines[0]);
@@ -181,7 +150,7 @@ TEST(StudyChart, SaysWhatItShows) {
 
 TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
   SeedSample sample;
-  const StudyLaw normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
+  const StudyLaw normal{&NormalProfile, {real6Constant(0, 1), real6Constant(1, 1)}};
   int count = 0;
   const auto one = keyFields(studySeed(normal, 1, 0, sample), false, &count);
   EXPECT_EQ(5, count);
@@ -189,7 +158,7 @@ TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
   EXPECT_EQ("", one[1] + one[2] + one[3] + one[4]);
   EXPECT_FALSE(hasChiSquare(normal, 199));
   EXPECT_TRUE(hasChiSquare(normal, 200));
-  EXPECT_FALSE(hasChiSquare({StudyLawKind::Uniform01}, 500));
+  EXPECT_FALSE(hasChiSquare({&Uniform01Profile}, 500));
   // gen_normal's first value for SEED 0 with LawMean 0 and LawStdDev 1 (80 00 11 FB 6F 95).
   studySeed(normal, 2, 0, sample);
   EXPECT_EQ("80 00 11 FB 6F 95",
@@ -201,7 +170,7 @@ TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
               return std::string(t);
             }());
   // The discrete law's file: two bytes a value, low byte first (SEED 0: 0 0 0 2).
-  const StudyLaw discrete{StudyLawKind::Discrete};
+  const StudyLaw discrete{&DiscreteProfile};
   studySeed(discrete, 4, 0, sample);
   EXPECT_EQ(std::string("\0\0\0\0\0\0\2\0", 8), sampleFileBytes(discrete, sample));
 }

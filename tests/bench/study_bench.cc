@@ -20,7 +20,7 @@
 namespace samples {
 namespace {
 
-const StudyLaw Normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
+const StudyLaw Normal{&NormalProfile, {real6Constant(0, 1), real6Constant(1, 1)}};
 
 void wholeSeed(benchmark::State& state) {
   SeedSample sample;
