@@ -259,7 +259,7 @@ const GeneratorProfile DiscreteProfile = {
 };
 
 const std::array<const GeneratorProfile*, 5> GeneratorProfiles = {
-    &Uniform01Profile, &UniformProfile, &ExponentialProfile, &NormalProfile, &DiscreteProfile};
+    &NormalProfile, &Uniform01Profile, &UniformProfile, &ExponentialProfile, &DiscreteProfile};
 
 const GeneratorProfile* profileOfLaw(std::string_view word) {
   for (const GeneratorProfile* p : GeneratorProfiles)

@@ -7,9 +7,8 @@
 // the chart of the whole study, the native program's pixels and text lines, shown on
 // the panel's canvas with each pixel as tall as the histogram's chart shows it.
 // window.samplesStudy shows the last study's state to the browser test.
-const Laws = {
-  normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
-};
+import { Laws } from './laws.mjs';  // generated from the generators' profiles
+
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
 
 const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null };
