@@ -47,12 +47,7 @@ bool withinOneUnit(const Printed& p, const Bounds& q) {
 // The p-value as printed, within one unit of its last digit of the exact reference (the
 // tail itself: lib/law_functions_test.cc).
 TEST(ChiSquareLaw, PrintedPValueAgainstTheExactReferenceOverZeroTo200) {
-  // HiQuard = tenths / 10, y = tenths / 20: both sides of the switch between erfc's
-  // series and its continued fraction (HiQuard 32), the critical values, the far end.
-  const std::uint32_t tenths[] = {0,   1,   5,   10,  20,  50,  80,  100,  135,  160,
-                                  200, 248, 276, 319, 320, 321, 334, 400,  456,  500,
-                                  640, 800, 1000, 1200, 1500, 1750, 1999, 2000};
-  for (std::uint32_t m : tenths) {
+  for (std::uint32_t m : samples_test::ReferenceTenths) {
     SCOPED_TRACE("HiQuard = " + std::to_string(m) + " / 10");
     const Extended p = chiSquareUpperTail17(Extended::ratio(m, 10));
     const Bounds q = referenceUpperTail(m, 20);

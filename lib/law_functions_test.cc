@@ -89,14 +89,9 @@ TEST(LawFunctions, NormalTailAndErfcAgainstKnownValues) {
   }
 }
 
-// The chi-square law's upper tail with 17 degrees against the exact reference, on both
-// sides of the switch between erfc's series and its continued fraction (x = 32), at the
-// critical values and far out.
+// The chi-square law's upper tail with 17 degrees against the exact reference.
 TEST(LawFunctions, ChiSquareUpperTailAgainstTheExactReference) {
-  const std::uint32_t tenths[] = {0,   1,   5,   10,  20,  50,  80,  100,  135,  160,
-                                  200, 248, 276, 319, 320, 321, 334, 400,  456,  500,
-                                  640, 800, 1000, 1200, 1500, 1750, 1999, 2000};
-  for (std::uint32_t m : tenths) {
+  for (std::uint32_t m : samples_test::ReferenceTenths) {
     SCOPED_TRACE("x = " + std::to_string(m) + " / 10");
     EXPECT_TRUE(withinRelative(scaled(chiSquareUpperTail(Extended::ratio(m, 10), 17)),
                                referenceUpperTail(m, 20)));

@@ -116,6 +116,13 @@ inline Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
   return q;
 }
 
+// Where the chi-square tail with 17 degrees is judged, as x = tenths / 10 (y = tenths / 20):
+// both sides of the switch between erfc's series and its continued fraction (x = 32), the
+// critical values, the far end.
+inline constexpr std::uint32_t ReferenceTenths[] = {
+    0,   1,   5,   10,  20,  50,  80,  100, 135, 160,  200,  248,  276,  319,
+    320, 321, 334, 400, 456, 500, 640, 800, 1000, 1200, 1500, 1750, 1999, 2000};
+
 // x x 2^W, exact. REQUIRES: x > 0 and x >= 2^-W
 inline BigUint scaled(Extended x) {
   BigUint v(x.significand());
