@@ -7,6 +7,7 @@
 
 #include "histogram/chart_layout.h"
 #include "lib/console.h"
+#include "lib/file_replacement.h"
 #include "lib/keyboard_break.h"
 #include "lib/run_end.h"
 #include "lib/stop.h"
@@ -62,6 +63,7 @@ PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile
   Framebuffer* frame = nullptr;
   if (pictureFile != nullptr) {
     chart.pictureFrame = std::make_unique<Framebuffer>();
+    chart.pictureBytes.reserve(MaxPngPictureBytes);
     frame = chart.pictureFrame.get();
   } else {
     // 2. Ctrl-C while the display library starts returns at once and ends the run here.
@@ -91,23 +93,26 @@ PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
     chart = prepareChartSteps(input, pictureFile, overlay);
   } catch (const std::bad_alloc&) {
     chart.pictureFrame.reset();
+    chart.pictureBytes = std::string();
     chart.failure = static_cast<std::int16_t>(ScreenError::NoMemory);
   }
   std::set_new_handler(runHandler);
   return chart;
 }
 
-void showChart(const PreparedChart& chart) {
+void showChart(PreparedChart& chart) {
   if (chart.failure != 0) failGraphics(chart.failure);
   if (chart.picturePath != nullptr) {
     std::string reason;
     int error = 0;
-    if (!writePngPicture(*chart.pictureFrame, chart.picturePath, &reason, &error)) {
-      if (error == ENOMEM) failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
+    std::string& bytes = chart.pictureBytes;
+    if (!encodePngPicture(*chart.pictureFrame, &bytes, &reason, &error) && error == ENOMEM)
+      failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
+    if (!reason.empty() ||
+        !replaceFile(chart.picturePath, OutputKind::Output, bytes, &error, &reason))
       failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
                    "Cannot write the chart to \"" + std::string(chart.picturePath) +
                        "\": " + reason);
-    }
   } else {
     if (screenResult() != 0) failGraphics(screenResult());
     showScreen();

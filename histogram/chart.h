@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "histogram/chart_layout.h"
 #include "screen/framebuffer.h"
@@ -23,6 +24,7 @@ namespace samples {
 struct PreparedChart {
   const char* picturePath = nullptr;  // nullptr: the window
   std::unique_ptr<Framebuffer> pictureFrame;
+  std::string pictureBytes;  // reserved beforehand: the encoding allocates nothing there
   // The preparation's own failure (no memory: -5), reported after the Enter as a
   // screen's is; 0 when none.
   std::int16_t failure = 0;
@@ -53,7 +55,7 @@ PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
 //     end, the wait for Enter and halt(1);
 //   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
 //      it too), then halt(0); the screen stays open.
-[[noreturn]] void showChart(const PreparedChart& chart);
+[[noreturn]] void showChart(PreparedChart& chart);
 
 }  // namespace samples
 

@@ -55,7 +55,7 @@ void runHistogram(const HistogramBuild& build, const HistogramOptions& options) 
   writeFrequencyTable(build, table, input.ExpFreq);
   // 8. The chart made ready while the user reads the table, so that the Enter shows it
   // at once; nothing appears before the Enter.
-  const PreparedChart chart = prepareChart(input, options.pictureFile);
+  PreparedChart chart = prepareChart(input, options.pictureFile);
   skipLine();
   // 9.
   showChart(chart);

@@ -10,6 +10,7 @@
 #define LIB_KEYBOARD_BREAK_H_
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 
 #include <cstddef>
@@ -42,6 +43,21 @@ void pauseForBreak(long nanoseconds);
 long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err);
 // All n bytes, as writeOnceOrBreak does them; false with errno in *err.
 bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err);
+
+// While one lives, the ending signals are blocked in this thread, and a thread started
+// meanwhile keeps them blocked for its whole life: every ending signal then reaches the
+// thread that waits and writes, and ends the run there (a signal taken by a worker
+// would leave a write blocked on a held terminal waiting).
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked();
+  ~EndingSignalsBlocked();
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 }  // namespace samples
 

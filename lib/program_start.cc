@@ -54,12 +54,15 @@ void ignoreWriteSignals() {
 }
 
 ByteSource* standardInput = nullptr;
+bool outputClosedAtStart = false;
 
 }  // namespace
 
 ByteSource& standardInputBytes() { return *standardInput; }
 
-void startProgram(const char* programName) {
+bool standardOutputClosedAtStart() { return outputClosedAtStart; }
+
+void startProgram(const char* programName, StandardOutput output) {
   setProgramName(programName);
   resetIoError();  // the program's own variables start zero as globals do
   bool closed[3];
@@ -85,7 +88,9 @@ void startProgram(const char* programName) {
   source.editOnTerminal();
   standardInput = &source;
   // Known at once, not at the first hand-over: a generator then keeps its earlier file.
-  if (closed[1]) setIoError(IoInvalidHandle, "standard output: closed when the program started");
+  outputClosedAtStart = closed[1];
+  if (closed[1] && output == StandardOutput::AlwaysWritten)
+    setIoError(IoInvalidHandle, "standard output: closed when the program started");
 }
 
 }  // namespace samples

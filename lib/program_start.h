@@ -14,8 +14,17 @@
 
 namespace samples {
 
+// What a program needs of standard output: the designed programs always write there, so
+// a closed one is a failure from the start; a program that may write nothing there
+// (sample_study with --key) judges it when it first writes.
+enum class StandardOutput { AlwaysWritten, MaybeUnused };
+
 // REQUIRES: programName outlives the run
-void startProgram(const char* programName);
+void startProgram(const char* programName,
+                  StandardOutput output = StandardOutput::AlwaysWritten);
+
+// Whether descriptor 1 was closed when the program started (it holds /dev/null now).
+bool standardOutputClosedAtStart();
 
 // The console's standard input as bytes, for a program that reads text rather than
 // answers (sample_text --write): the same waits, Ctrl-C and, at a terminal, the same

@@ -6,6 +6,7 @@ namespace {
 
 const char* name = "?";
 RunEndHook endHook = nullptr;
+RunEndHook temporaryRemoval = nullptr;
 
 }  // namespace
 
@@ -21,6 +22,12 @@ RunEndHook setRunEndHook(RunEndHook hook) {
 
 void runEndHook() {
   if (endHook != nullptr) endHook();
+}
+
+void setTemporaryRemoval(RunEndHook removal) { temporaryRemoval = removal; }
+
+void removeTemporaryFiles() {
+  if (temporaryRemoval != nullptr) temporaryRemoval();
 }
 
 }  // namespace samples

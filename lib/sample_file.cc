@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/file_replacement.h"
 #include "lib/io_error.h"
 #include "lib/keyboard_break.h"
 #include "lib/write_all.h"
@@ -22,27 +23,9 @@ namespace {
 
 constexpr long LockRetryNanoseconds = 20'000'000;
 
-// A descriptor of 0, 1 or 2 would be taken for the console: keep sample files above.
-int awayFromConsole(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return moved;
-}
-
 // Opening never waits (a pipe, a terminal line) and never takes a controlling
 // terminal; the descriptor waits again once it is known to be a regular file.
 constexpr int OpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-const char* kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
 
 // The lock is a wait like any other of a run: Ctrl-C ends it.
 void waitForLock(int fd, int operation) {
@@ -58,7 +41,7 @@ int regularOnly(int fd, const char** kind) {
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
-    *kind = known ? kindOf(st.st_mode) : "not a regular file";
+    *kind = known ? fileKindWords(st.st_mode) : "not a regular file";
     ::close(fd);
     return -1;
   }
@@ -78,12 +61,6 @@ bool stillNamed(int fd, const char* name) {
 constexpr int ReplacedTries = 100;
 
 }  // namespace
-
-const SampleFileType* findSampleFileType(std::string_view name) {
-  for (const SampleFileType* type : SampleFileTypes)
-    if (type->name == name) return type;
-  return nullptr;
-}
 
 std::array<std::uint8_t, 2> integerRecord(std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -178,7 +155,7 @@ void SampleFile::openForReading(int recordSize) {
 int SampleFile::openToWrite(const char* failure, bool mayCreate) {
   char why[160];
   const int createFlag = mayCreate ? O_CREAT : 0;
-  int fd = awayFromConsole(::open(name_, OpenFlags | createFlag | O_NOFOLLOW, 0666));
+  int fd = descriptorAboveConsole(::open(name_, OpenFlags | createFlag | O_NOFOLLOW, 0666));
   int err = errno;
   struct stat link;
   if (fd < 0 && (err == ELOOP || err == EACCES) && ::lstat(name_, &link) == 0 &&
@@ -194,7 +171,7 @@ int SampleFile::openToWrite(const char* failure, bool mayCreate) {
       fail(IoAccessDenied, why);
       return -1;
     }
-    fd = awayFromConsole(::open(name_, OpenFlags));
+    fd = descriptorAboveConsole(::open(name_, OpenFlags));
     err = errno;
     if (fd < 0 && err == ENOENT) {
       std::snprintf(why, sizeof why, "%s: a symbolic link to a missing file", failure);
@@ -262,59 +239,18 @@ void SampleFile::replaceWith(std::string_view records) {
     fail(IoDeviceFailure, "cannot replace: the file was replaced again and again meanwhile");
     return;
   }
-  // One's own link stays: the file it names is replaced.
-  std::string target = name_;
-  struct stat st;
-  if (earlier >= 0 && ::lstat(name_, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(name_, nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  char why[200];
-  std::string temporary = target + ".XXXXXX";
-  const int fd = awayFromConsole(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd < 0) {
-    const int err = errno;
-    if (earlier >= 0) ::close(earlier);
-    std::snprintf(why, sizeof why, "cannot create a temporary file beside it: %s",
-                  std::strerror(err));
-    fail(ioCodeFromErrno(err), why);
-    return;
-  }
-  // The earlier file's permissions and owner (when that is allowed); a new file's
-  // permissions are those the generators give it.
-  if (earlier >= 0 && ::fstat(earlier, &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-    if (st.st_uid != ::geteuid() && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // not ours to give away: the file is ours now, as after a generator's create
-    }
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  int err = 0;
-  const char* step = "write failed";
-  bool ok = writeAll(fd, records.data(), records.size(), &err);
-  if (ok && ::fsync(fd) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ok = false;
-    step = "cannot replace";
-  }
+  // One's own link stays: the file it names is replaced, keeping its permissions.
+  FileReplacement replacement;
+  const bool begun = replacement.begin(name_, OutputKind::SampleFile);
+  const bool ok = begun && replacement.write(records.data(), records.size()) &&
+                  replacement.commit();
   if (earlier >= 0) ::close(earlier);  // the lock goes with it
   if (!ok) {
-    ::unlink(temporary.c_str());
-    std::snprintf(why, sizeof why, "%s: %s", step, std::strerror(err));
-    fail(ioCodeFromErrno(err), why);
+    char why[200];
+    std::snprintf(why, sizeof why, "%s: %s",
+                  begun ? "write failed" : "cannot create a temporary file beside it",
+                  replacement.reason().c_str());
+    fail(ioCodeFromErrno(replacement.error()), why);
   }
 }
 
@@ -325,7 +261,7 @@ void SampleFile::openReadOnly(int recordSize) {
 void SampleFile::openExisting(int recordSize, int flags, const char* what) {
   assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
-  int fd = awayFromConsole(::open(name_, flags));
+  int fd = descriptorAboveConsole(::open(name_, flags));
   if (fd < 0) {
     failToOpen(errno, what, true);
     return;

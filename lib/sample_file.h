@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "lib/real6.h"
+#include "lib/sample_file_types.h"
 
 namespace samples {
 
@@ -26,30 +27,6 @@ inline constexpr std::int16_t MaxSampleSize = 500;
 
 // The largest record a SampleFile moves: a Real6.
 inline constexpr int MaxRecordSize = 6;
-
-// The sample files of the suite: each name, what its records hold, their size, and the
-// program that writes it (named when the file is missing). Nothing else spells a name's
-// record size.
-enum class RecordKind : std::uint8_t { Real6, Integer16 };  // 16-bit: low byte first
-
-struct SampleFileType {
-  std::string_view name;
-  RecordKind record;
-  int recordSize;
-  const char* writtenBy;
-};
-
-inline constexpr SampleFileType SampleH = {"h", RecordKind::Real6, 6, "gen_uniform01"};
-inline constexpr SampleFileType SampleH1 = {"h1", RecordKind::Real6, 6, "gen_uniform"};
-inline constexpr SampleFileType SampleH2 = {"h2", RecordKind::Real6, 6, "gen_exponential"};
-inline constexpr SampleFileType SampleH3 = {"h3", RecordKind::Real6, 6, "gen_normal"};
-inline constexpr SampleFileType SampleB = {"b", RecordKind::Integer16, 2, "gen_discrete"};
-
-inline constexpr const SampleFileType* SampleFileTypes[] = {&SampleH, &SampleH1, &SampleH2,
-                                                            &SampleH3, &SampleB};
-
-// The type of the file of that name ("h3", not a path); nullptr for any other name.
-const SampleFileType* findSampleFileType(std::string_view name);
 
 // The two bytes of a 16-bit integer record, low byte first, and back.
 std::array<std::uint8_t, 2> integerRecord(std::int16_t value);

@@ -31,6 +31,7 @@ void reportMutedRun() {
 }
 
 [[noreturn]] void finish(int exitCode) {
+  removeTemporaryFiles();  // however the run ends, no half-written file stays behind
   if (exitHook != nullptr) {
     exitHook(exitCode);
     std::abort();  // a hook must not return
@@ -71,6 +72,7 @@ void endBySignal(int signal) {
   static bool ending = false;
   if (ending) finish(signal == SIGINT ? 255 : 128 + signal);
   ending = true;
+  setWritesEnding();
   if (signal == SIGINT) keyboardBreak();
   runEndHook();
   const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "lib/hooks.h"
+
 namespace samples {
 
 enum class StopCode { DivisionByZero = 200, Overflow = 205, InvalidOperation = 207 };
@@ -48,10 +50,6 @@ inline constexpr int OutOfMemoryExitCode = 203;
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 
-// The final step of every end: by default _exit. A fuzz or test build installs a hook
-// that leaves by other means (throw, longjmp); it must not return.
-using ExitHook = void (*)(int exitCode);
-void setExitHook(ExitHook hook);
 
 }  // namespace samples
 

@@ -1,5 +1,6 @@
 #include "lib/write_all.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,13 +9,25 @@ namespace samples {
 
 namespace {
 WriteInterruptHook interruptHook = nullptr;
+bool ending = false;
+// What an ending run gives each write to go out.
+constexpr int EndingWriteMilliseconds = 100;
 }  // namespace
 
 void setWriteInterruptHook(WriteInterruptHook hook) { interruptHook = hook; }
 
+void setWritesEnding() { ending = true; }
+
 bool writeAll(int fd, const void* data, std::size_t n, int* err) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
+    if (ending) {
+      pollfd out = {fd, POLLOUT, 0};
+      if (::poll(&out, 1, EndingWriteMilliseconds) <= 0) {
+        if (err != nullptr) *err = EAGAIN;
+        return false;
+      }
+    }
     const ssize_t w = ::write(fd, p, n);
     if (w < 0 && errno == EINTR) {
       if (interruptHook != nullptr) interruptHook();

@@ -7,14 +7,14 @@
 
 #include <cstddef>
 
+#include "lib/hooks.h"
+
 namespace samples {
 
 // True when all n bytes went out. Otherwise false with the system's errno in *err (EIO
 // when the system wrote nothing without an error); err may be nullptr.
 bool writeAll(int fd, const void* data, std::size_t n, int* err = nullptr);
 
-using WriteInterruptHook = void (*)();
-void setWriteInterruptHook(WriteInterruptHook hook);
 
 }  // namespace samples
 

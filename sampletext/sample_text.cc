@@ -11,6 +11,7 @@
 #include "lib/number_text.h"
 #include "lib/sample_file.h"
 #include "lib/stop.h"
+#include "lib/text_lines.h"
 #include "lib/write_all.h"
 
 namespace samples {
@@ -239,26 +240,10 @@ std::string shortestDecimal(Real6 r) {
 }
 
 ParsedSample parseSampleText(std::string_view text, SampleKind kind) {
-  // A spreadsheet's "CSV UTF-8" begins with the byte-order mark.
-  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-    text.remove_prefix(ByteOrderMark.size());
-  // Byte 26 (Ctrl-Z) ends the input, as in every program of the suite.
-  text = text.substr(0, text.find('\x1A'));
   ParsedSample result;
   int line = 0;
-  while (!text.empty()) {
-    ++line;
-    // LF, CR LF and a lone CR each end a line.
-    const std::size_t end = text.find_first_of("\r\n");
-    std::string_view token = text.substr(0, end);
-    if (end == std::string_view::npos)
-      text = std::string_view();
-    else
-      text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-    while (!token.empty() && (token.front() == ' ' || token.front() == '\t'))
-      token.remove_prefix(1);
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+  std::string_view token;
+  for (TextLines lines(text); lines.next(&token, &line);) {
     if (token.empty()) continue;
 
     auto refuse = [&](std::string why) {

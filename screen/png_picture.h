@@ -6,20 +6,24 @@
 #ifndef SCREEN_PNG_PICTURE_H_
 #define SCREEN_PNG_PICTURE_H_
 
+#include <cstddef>
 #include <string>
 
 #include "screen/framebuffer.h"
 
 namespace samples {
 
-// Writes the picture to a temporary file beside path (beside the file a symbolic link
-// names), which then takes path's place, so an earlier picture stays whole whatever
-// fails. Something at path that is not a regular file (a pipe, a device) is refused,
-// never opened. False when it cannot be written; *reason then says why in a few English
-// words ("No such file or directory") and *error, when given, holds the system's errno
-// (ENOMEM when libpng or zlib found no memory).
-bool writePngPicture(const Framebuffer& frame, const char* path, std::string* reason,
-                     int* error = nullptr);
+// Room enough for any chart's picture: 400 rows of 81 bytes, as zlib stores them at
+// worst, and the chunks around them.
+inline constexpr std::size_t MaxPngPictureBytes = 64 * 1024;
+
+// The picture's bytes into *bytes, which the caller reserved MaxPngPictureBytes for, so
+// that encoding allocates nothing of its own there (libpng and zlib do). False when it
+// cannot be made; *reason then says why in a few English words and *error, when given,
+// holds ENOMEM when libpng or zlib found no memory. The file is written by the caller,
+// as every file the suite writes whole.
+bool encodePngPicture(const Framebuffer& frame, std::string* bytes, std::string* reason,
+                      int* error = nullptr);
 
 }  // namespace samples
 

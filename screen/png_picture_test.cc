@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 
 namespace samples {
 namespace {
-
-using samples_test::TempDir;
 
 // A frame with something at every edge and corner, a text and a diagonal: a row or a
 // column out of place shows.
@@ -52,18 +49,18 @@ bool decode(const std::string& bytes, Decoded* out, std::string* error) {
   return true;
 }
 
-std::string written(const TempDir& dir, const Framebuffer& fb, const char* name) {
-  std::string reason;
-  EXPECT_TRUE(writePngPicture(fb, dir.file(name).c_str(), &reason)) << reason;
-  return dir.readFile(name);
+std::string written(const Framebuffer& fb) {
+  std::string bytes, reason;
+  bytes.reserve(MaxPngPictureBytes);
+  EXPECT_TRUE(encodePngPicture(fb, &bytes, &reason)) << reason;
+  return bytes;
 }
 
 TEST(PngPicture, EveryPixelOfTheModeTwiceInARow) {
-  TempDir dir;
   const auto fb = testFrame();
   Decoded d;
   std::string error;
-  ASSERT_TRUE(decode(written(dir, *fb, "chart.png"), &d, &error)) << error;
+  ASSERT_TRUE(decode(written(*fb), &d, &error)) << error;
   ASSERT_EQ(640u, d.width);
   ASSERT_EQ(400u, d.height);
   int mismatches = 0;
@@ -95,60 +92,37 @@ std::vector<std::string> chunkTypes(const std::string& bytes) {
 }
 
 TEST(PngPicture, SameFrameSameBytesAndNothingThatVaries) {
-  TempDir dir;
   const auto fb = testFrame();
-  const std::string first = written(dir, *fb, "a.png");
-  EXPECT_TRUE(first == written(dir, *fb, "b.png"));
+  const std::string first = written(*fb);
+  EXPECT_TRUE(first == written(*fb));
   fb->line(320, 150, 320, 150);  // one pixel more
-  EXPECT_TRUE(first != written(dir, *fb, "c.png"));
+  EXPECT_TRUE(first != written(*fb));
   // Only the image: no time stamp, no text, no gamma or colour chunks.
   EXPECT_EQ((std::vector<std::string>{"IHDR", "IDAT", "IEND"}), chunkTypes(first));
   // IHDR: 640 x 400, bit depth 1, greyscale.
   EXPECT_EQ(std::string("\x00\x00\x02\x80\x00\x00\x01\x90\x01\x00", 10), first.substr(16, 10));
 }
 
-TEST(PngPicture, UnwritablePathsGiveTheSystemsReason) {
-  TempDir dir;
-  const auto fb = testFrame();
-  struct Case {
-    std::string path;
-    const char* reason;
-  };
-  const Case Cases[] = {
-      {dir.file("missing/chart.png"), "No such file or directory"},
-      {dir.path(), "Is a directory"},
-      {"/dev/full", "a device, not a regular file"},     // never opened: nothing written to it
-      {dir.file("pipe"), "a pipe, not a regular file"},  // never opened: no wait for a reader
-  };
-  ASSERT_EQ(0, ::mkfifo(dir.file("pipe").c_str(), 0600));
-  for (const Case& c : Cases) {
-    std::string reason;
-    EXPECT_FALSE(writePngPicture(*fb, c.path.c_str(), &reason)) << c.path;
-    EXPECT_EQ(c.reason, reason) << c.path;
-  }
-  // Nothing is left beside the paths it tried.
-  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
-                             std::filesystem::directory_iterator()));
-}
-
-// The picture replaces the file whole, keeping its permissions; through a symbolic link
-// the file it names is replaced and the link stays.
-TEST(PngPicture, ReplacesTheFileWholeAndWritesThroughALink) {
-  TempDir dir;
-  const auto fb = testFrame();
-  ASSERT_TRUE(dir.writeFile("old.png", "an earlier picture"));
-  ASSERT_EQ(0, ::chmod(dir.file("old.png").c_str(), 0640));
-  ASSERT_EQ(0, ::symlink("old.png", dir.file("link.png").c_str()));
-  std::string reason;
-  ASSERT_TRUE(writePngPicture(*fb, dir.file("link.png").c_str(), &reason)) << reason;
-  struct stat st;
-  ASSERT_EQ(0, ::lstat(dir.file("link.png").c_str(), &st));
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(0, ::stat(dir.file("old.png").c_str(), &st));
-  EXPECT_EQ(0640u, st.st_mode & 07777);
-  EXPECT_EQ(written(dir, *fb, "fresh.png"), dir.readFile("old.png"));
-  EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(dir.path()),
-                             std::filesystem::directory_iterator()));
+// The bytes never outgrow the room the caller reserved: a chart as busy as a frame can be
+// (every other pixel lit, which deflate compresses worst) fits, and a smaller room is
+// the lack of memory, not a cut picture.
+TEST(PngPicture, TheBusiestFrameFitsTheReservedRoom) {
+  auto fb = std::make_unique<Framebuffer>();
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < Framebuffer::Height; ++y)
+    for (int x = 0; x < Framebuffer::Width; ++x) {
+      noise = noise * 69069u + 1u;
+      if (noise >> 31) fb->line(x, y, x, y);
+    }
+  std::string bytes, reason;
+  bytes.reserve(MaxPngPictureBytes);
+  ASSERT_TRUE(encodePngPicture(*fb, &bytes, &reason)) << reason;
+  EXPECT_GT(bytes.size(), 200u * 80);  // 200 rows of noise, each shown twice
+  std::string small;
+  small.shrink_to_fit();
+  int error = 0;
+  EXPECT_FALSE(encodePngPicture(*fb, &small, &reason, &error));
+  EXPECT_EQ(ENOMEM, error);
 }
 
 }  // namespace

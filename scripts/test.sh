@@ -18,11 +18,18 @@ export SAMPLES_MACHINE_COMPLETE=1
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
 
+# No test may touch the machine outside its temporary directory: the null device that
+# every ">/dev/null" writes into is the first thing a stray rename would replace.
+machine_intact() {
+  [ -c /dev/null ] || { echo "test.sh: /dev/null is no longer a device after $1" >&2; exit 1; }
+}
+
 for preset in native sanitize soft clang aarch64; do
   echo "=== build-$preset (preset $preset)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  machine_intact "build-$preset"
 done
 
 echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
@@ -54,4 +61,5 @@ node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.pn
 node web/test/study.test.mjs build-web/site build-native/bin
 
 bash tests/fuzz/run.sh
+machine_intact "the browser and fuzz stages"
 echo "all builds passed"

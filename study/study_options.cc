@@ -8,8 +8,12 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "lib/file_replacement.h"
 #include "lib/number_text.h"
+#include "lib/text_lines.h"
+#include "study/study_values.h"
 
 namespace samples {
 
@@ -154,22 +158,15 @@ bool readWholeFile(const char* path, std::string* text,
 void readSeedFile(const char* path, StudyOptions& o) {
   std::string text;
   if (!readWholeFile(path, &text)) refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
-  std::size_t start = 0;
-  for (long line = 1; start < text.size(); ++line) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view s(text.data() + start, end - start);
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
-      s.remove_suffix(1);
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    if (!s.empty()) {
-      const std::optional<std::int32_t> seed = parseInteger(s);
-      if (!seed)
-        refuse(std::string("--seeds-from: line ") + std::to_string(line) + " of \"" + path +
-               "\" is not a SEED");
-      o.seedList.push_back(*seed);
-    }
-    start = end + 1;
+  std::string_view s;
+  int line = 0;
+  for (TextLines lines(text); lines.next(&s, &line);) {
+    if (s.empty()) continue;
+    const std::optional<std::int32_t> seed = parseInteger(s);
+    if (!seed)
+      refuse(std::string("--seeds-from: line ") + std::to_string(line) + " of \"" + path +
+             "\" is not a SEED");
+    o.seedList.push_back(*seed);
   }
   if (o.seedList.empty()) refuse(std::string("--seeds-from: \"") + path + "\" holds no SEED");
   o.fromFile = true;
@@ -185,18 +182,11 @@ void readValueFile(const char* path, StudyOptions& o) {
   if (bytes.size() > static_cast<std::size_t>(MaxChartSeeds) * 8)
     refuse("--values-from: " + quoted + " holds more than " + std::to_string(MaxChartSeeds) +
            " values");
-  o.chartValues.resize(bytes.size() / 8);
-  for (std::size_t i = 0; i < o.chartValues.size(); ++i) {
-    std::uint64_t bits = 0;
-    for (int b = 7; b >= 0; --b)
-      bits = bits << 8 | static_cast<unsigned char>(bytes[i * 8 + static_cast<std::size_t>(b)]);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);  // the emscripten library has no std::bit_cast
-    if (!(std::fabs(v) <= MaxChartValue))  // NaN too
+  o.chartValues = decodeStudyValues(bytes);
+  for (std::size_t i = 0; i < o.chartValues.size(); ++i)
+    if (!(std::fabs(o.chartValues[i]) <= MaxChartValue))  // NaN too
       refuse("--values-from: value " + std::to_string(i + 1) + " of " + quoted +
              " is not a number of magnitude at most 1E18");
-    o.chartValues[i] = v;
-  }
   o.fromValues = true;
   o.count = static_cast<std::int64_t>(o.chartValues.size());
 }
@@ -309,6 +299,16 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
   if (valuesFromText) readValueFile(valuesFromText, o);
   if (o.of != StudyStatistic::None && o.count > MaxChartSeeds)
     refuse("--of takes at most " + std::to_string(MaxChartSeeds) + " seeds");
+  // Every file the run would write is judged now, before the first seed.
+  for (const auto& [path, what] : {std::pair{o.keyPath, "the key"}, {o.valuesPath, "the values"},
+                                   {o.pngPath, "the picture"}})
+    if (path != nullptr)
+      if (const std::string why = outputRefusal(path, OutputKind::Output, what); !why.empty())
+        refuse(why);
+  if (o.samplesDir != nullptr)
+    if (const std::string why = directoryRefusal(o.samplesDir, "the samples directory");
+        !why.empty())
+      refuse(why);
   const bool table = !o.keyPath && stdoutIsTerminal;
   if (table && o.count > 100 && o.of == StudyStatistic::None && !o.samplesDir)
     refuse("the table on a terminal takes at most 100 seeds: give --key FILE");

@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "histogram/chart.h"
+#include "lib/file_replacement.h"
+#include "lib/io_error.h"
 #include "lib/keyboard_break.h"
+#include "lib/program_start.h"
 #include "lib/write_all.h"
 #include "screen/png_picture.h"
 #include "study/study_chart.h"
+#include "study/study_values.h"
 
 namespace samples {
 
@@ -38,51 +42,41 @@ void say(const std::string& text) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-// The file's bytes under a temporary name in its directory, then renamed to path.
-bool writeWhole(const std::string& dir, const std::string& name, const std::string& bytes,
-                const std::string& tmpTag, std::string* error) {
-  const std::string path = dir + "/" + name;
-  const std::string tmp = dir + "/." + name + tmpTag;
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int err = 0;
-  if (fd < 0) {
-    *error = "cannot write \"" + path + "\": " + errnoText(errno);
-    return false;
-  }
-  const bool good = writeAll(fd, bytes.data(), bytes.size(), &err);
-  if (close(fd) != 0 && good) err = errno;
-  if (!good || err != 0 || rename(tmp.c_str(), path.c_str()) != 0) {
-    if (err == 0) err = errno;
-    unlink(tmp.c_str());
-    *error = "cannot write \"" + path + "\": " + errnoText(err);
-    return false;
-  }
-  return true;
-}
-
-// DIR/SEED/NAME: a new seed's directory is filled under a temporary name and renamed,
-// so that an interrupted run leaves no empty or half-filled SEED directory.
+// DIR/SEED/NAME. A new seed's directory is filled under a temporary name and renamed, so
+// that an interrupted run leaves no empty or half-filled SEED directory; in one that is
+// there (a seed again, an earlier run) the file is replaced as every output is. Failures
+// name what the user sees, never a temporary.
 bool writeSampleEntry(const char* dir, std::int32_t SEED, std::string_view name,
-                      const std::string& bytes, int thread, std::string* error) {
+                      const std::string& bytes, std::string* error) {
   const std::string seedDir = std::string(dir) + "/" + std::to_string(SEED);
-  const std::string tmpTag = ".tmp" + std::to_string(thread);
+  const std::string path = seedDir + "/" + std::string(name);
+  auto failed = [&](const std::string& why) {
+    *error = "cannot write \"" + path + "\": " + why;
+    return false;
+  };
+  int err = 0;
+  std::string reason;
   struct stat st;
-  if (stat(seedDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return writeWhole(seedDir, std::string(name), bytes, tmpTag, error);
-  const std::string tmpDir = std::string(dir) + "/." + std::to_string(SEED) + tmpTag;
-  if (mkdir(tmpDir.c_str(), 0777) != 0 && errno != EEXIST) {
-    *error = "cannot make \"" + tmpDir + "\": " + errnoText(errno);
-    return false;
+  if (::lstat(seedDir.c_str(), &st) != 0) {
+    TemporaryDirectory fresh;
+    if (!fresh.make(seedDir, name, &err)) return failed(errnoText(err));
+    const std::string inside = fresh.path() + "/" + std::string(name);
+    const int fd = descriptorAboveConsole(
+        ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd < 0) return failed(errnoText(errno));
+    const bool good = writeAll(fd, bytes.data(), bytes.size(), &err);
+    if (::close(fd) != 0 && good) err = errno;
+    if (!good || err != 0) return failed(errnoText(err));
+    if (fresh.keepAs(seedDir, &err)) return true;
+    // The same SEED twice in a seeds file: the directory came meanwhile.
+    if (err != EEXIST && err != ENOTEMPTY)
+      return failed(err == ENOTDIR ? "\"" + seedDir + "\" is not a directory" : errnoText(err));
+  } else if (!S_ISDIR(st.st_mode)) {
+    return failed("\"" + seedDir + "\" is not a directory");
   }
-  if (!writeWhole(tmpDir, std::string(name), bytes, tmpTag, error)) {
-    rmdir(tmpDir.c_str());
-    return false;
-  }
-  if (rename(tmpDir.c_str(), seedDir.c_str()) == 0) return true;
-  // The same SEED twice in a seeds file: the directory came meanwhile.
-  unlink((tmpDir + "/" + std::string(name)).c_str());
-  rmdir(tmpDir.c_str());
-  return writeWhole(seedDir, std::string(name), bytes, tmpTag, error);
+  if (!replaceFile(path.c_str(), OutputKind::SampleCopy, bytes, &err, &reason))
+    return failed(reason);
+  return true;
 }
 
 std::string csvRow(const SeedFigures& f, bool chiSquare) {
@@ -158,15 +152,20 @@ class Study {
   int run();
 
  private:
-  void computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+  void computeChunk(std::int64_t chunk, SeedSample& sample, std::string& rows,
                     std::string& error);
-  void work(int thread);
+  void work();
   bool runInline();
   bool runThreads();
   bool openOutput();
   bool emit(const std::string& rows);
   void showProgress(bool last);
   void removeTemporaries();
+  // Standard output takes the rows, the table or the chart's lines; a failure there is
+  // the run's I/O failure (162 for a reader gone), as in every program.
+  bool writeOut(const std::string& text);
+  // The end of a run that did not finish: its reason said, no temporary left.
+  int failed();
   int finishChart(const std::vector<double>& values);
   int writeValues();
 
@@ -189,15 +188,14 @@ class Study {
   std::string failure_;
   std::atomic<std::int64_t> seedsDone_{0};
 
-  int outFd_ = 1;
-  std::string keyTmp_;
+  FileReplacement key_;
   std::string tableRows_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastProgress_;
   bool shown_ = false;
 };
 
-void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std::string& rows,
+void Study::computeChunk(std::int64_t chunk, SeedSample& sample, std::string& rows,
                          std::string& error) {
   const std::string_view fileName = o_.law.profile->file->name;
   const std::int64_t first = chunk * ChunkSeeds;
@@ -211,13 +209,12 @@ void Study::computeChunk(std::int64_t chunk, int thread, SeedSample& sample, std
     if (rows_) rows += csvRow(f, chiSquare_);
     if (!values_.empty()) values_[static_cast<std::size_t>(index)] = statisticValue(f, o_.of);
     if (o_.samplesDir)
-      writeSampleEntry(o_.samplesDir, f.SEED, fileName, sampleFileBytes(o_.law, sample), thread,
-                       &error);
+      writeSampleEntry(o_.samplesDir, f.SEED, fileName, sampleFileBytes(o_.law, sample), &error);
     seedsDone_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
-void Study::work(int thread) {
+void Study::work() {
   static thread_local SeedSample sample;  // 4 kB: off the thread's stack
   for (;;) {
     std::int64_t chunk;
@@ -231,7 +228,7 @@ void Study::work(int thread) {
     }
     std::string rows;
     std::string error;
-    computeChunk(chunk, thread, sample, rows, error);
+    computeChunk(chunk, sample, rows, error);
     std::lock_guard<std::mutex> lock(mutex_);
     if (!error.empty()) {
       if (failure_.empty()) failure_ = error;
@@ -245,17 +242,9 @@ void Study::work(int thread) {
 
 bool Study::openOutput() {
   if (!o_.keyPath) return true;
-  keyTmp_ = std::string(o_.keyPath) + ".partial-XXXXXX";
-  outFd_ = mkostemp(keyTmp_.data(), O_CLOEXEC);
-  if (outFd_ < 0) {
-    say(std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(errno));
-    keyTmp_.clear();
-    return false;
-  }
-  const mode_t mask = umask(0);  // before the threads start
-  umask(mask);
-  fchmod(outFd_, 0666 & ~mask);
-  return true;
+  if (key_.begin(o_.keyPath, OutputKind::Output)) return true;
+  say(std::string("cannot write the key \"") + o_.keyPath + "\": " + key_.reason());
+  return false;
 }
 
 bool Study::emit(const std::string& rows) {
@@ -263,11 +252,12 @@ bool Study::emit(const std::string& rows) {
     tableRows_ += rows;
     return true;
   }
-  int err = 0;
-  if (writeAll(outFd_, rows.data(), rows.size(), &err)) return true;
-  failure_ = o_.keyPath ? std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(err)
-                        : "cannot write standard output: " + errnoText(err);
-  return false;
+  if (o_.keyPath) {
+    if (key_.write(rows.data(), rows.size())) return true;
+    failure_ = std::string("cannot write the key \"") + o_.keyPath + "\": " + key_.reason();
+    return false;
+  }
+  return writeOut(rows);
 }
 
 void Study::showProgress(bool last) {
@@ -294,12 +284,23 @@ void Study::showProgress(bool last) {
   shown_ = true;
 }
 
-void Study::removeTemporaries() {
-  if (!keyTmp_.empty()) {
-    close(outFd_);
-    unlink(keyTmp_.c_str());
-    keyTmp_.clear();
+void Study::removeTemporaries() { key_.abandon(); }
+
+bool Study::writeOut(const std::string& text) {
+  if (standardOutputClosedAtStart()) {
+    setIoError(IoInvalidHandle, "standard output: closed when the program started");
+    return false;
   }
+  int err = 0;
+  if (writeAll(1, text.data(), text.size(), &err)) return true;
+  setIoError(ioCodeFromErrno(err), std::string("standard output: write failed: ") + errnoText(err));
+  return false;
+}
+
+int Study::failed() {
+  if (!failure_.empty()) say(failure_);
+  removeTemporaries();
+  return 1;  // a failure of standard output keeps its own number (stop.h)
 }
 
 // One thread: each chunk computed and written in turn.
@@ -307,7 +308,7 @@ bool Study::runInline() {
   static SeedSample sample;
   for (std::int64_t chunk = 0; chunk < chunks_; ++chunk) {
     std::string rows, error;
-    computeChunk(chunk, 0, sample, rows, error);
+    computeChunk(chunk, sample, rows, error);
     if (!error.empty()) {
       failure_ = error;
       break;
@@ -326,7 +327,10 @@ bool Study::runThreads() {
 #endif
   std::vector<std::thread> threads;
   const int count = static_cast<int>(std::min<std::int64_t>(o_.threads, chunks_));
-  for (int t = 0; t < count; ++t) threads.emplace_back([this, t] { work(t); });
+  {
+    const EndingSignalsBlocked blocked;  // the signals stay with this thread
+    for (int t = 0; t < count; ++t) threads.emplace_back([this] { work(); });
+  }
 
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -360,17 +364,13 @@ int Study::run() {
   const std::string warning = consecutiveSeedsWarning(o_);
   if (!warning.empty()) say(warning);
   if (!openOutput()) return 1;
-  if (o_.samplesDir && mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
+  if (o_.samplesDir && ::mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
     say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
     removeTemporaries();
     return 1;
   }
   const std::string header = keyHeader(chiSquare_) + "\n";
-  if (rows_ && !table_ && !emit(header)) {
-    say(failure_);
-    removeTemporaries();
-    return 1;
-  }
+  if (rows_ && !table_ && !emit(header)) return failed();
   start_ = lastProgress_ = std::chrono::steady_clock::now();
   const bool broken = o_.threads == 1 ? runInline() : runThreads();
   showProgress(true);
@@ -378,48 +378,23 @@ int Study::run() {
     removeTemporaries();
     checkKeyboardBreak();  // 255 for Ctrl-C, 143 for SIGTERM
   }
-  if (written_ < chunks_) {
-    say(failure_);
-    removeTemporaries();
+  if (written_ < chunks_) return failed();
+  if (table_ && rows_ && !writeOut(alignedTable(keyHeader(chiSquare_), tableRows_))) return failed();
+  if (o_.keyPath && !key_.commit()) {
+    say(std::string("cannot write the key \"") + o_.keyPath + "\": " + key_.reason());
     return 1;
-  }
-  if (table_ && rows_) {
-    const std::string text = alignedTable(keyHeader(chiSquare_), tableRows_);
-    writeAll(1, text.data(), text.size());
-  }
-  if (o_.keyPath) {
-    const bool closed = close(outFd_) == 0;
-    if (!closed || rename(keyTmp_.c_str(), o_.keyPath) != 0) {
-      say(std::string("cannot write the key \"") + o_.keyPath + "\": " + errnoText(errno));
-      unlink(keyTmp_.c_str());
-      return 1;
-    }
-    keyTmp_.clear();
   }
   if (o_.valuesPath) return writeValues();
   return o_.of == StudyStatistic::None ? 0 : finishChart(values_);
 }
 
-// 8 little-endian bytes a seed, whatever the machine: the files of several runs, put end
-// to end, are the values of one study over all their seeds.
 int Study::writeValues() {
-  std::string bytes(values_.size() * 8, '\0');
-  for (std::size_t i = 0; i < values_.size(); ++i) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &values_[i], sizeof bits);  // no std::bit_cast in emscripten's library
-    for (int b = 0; b < 8; ++b)
-      bytes[i * 8 + static_cast<std::size_t>(b)] = static_cast<char>(bits >> (8 * b) & 0xFF);
-  }
-  const std::string path = o_.valuesPath;
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string error;
-  if (name.empty() || !writeWhole(dir, name, bytes, ".partial", &error)) {
-    say(name.empty() ? "cannot write \"" + path + "\": not a file name" : error);
-    return 1;
-  }
-  return 0;
+  int err = 0;
+  std::string reason;
+  if (replaceFile(o_.valuesPath, OutputKind::Output, encodeStudyValues(values_), &err, &reason))
+    return 0;
+  say(std::string("cannot write \"") + o_.valuesPath + "\": " + reason);
+  return 1;
 }
 
 // The chart context outlives the run: showChart ends it.
@@ -435,19 +410,22 @@ int Study::finishChart(const std::vector<double>& values) {
   if (o_.keyPath || terminal_.output || o_.fromValues) {
     std::string text;
     for (const std::string& line : chart.lines) text += line + "\n";
-    writeAll(1, text.data(), text.size());
+    if (!writeOut(text)) return failed();
   }
   if (o_.pngPath) {
     Framebuffer frame;
     drawStudyChart(chart, frame);
-    std::string reason;
-    if (!writePngPicture(frame, o_.pngPath, &reason)) {
+    std::string bytes, reason;
+    bytes.reserve(MaxPngPictureBytes);
+    int err = 0;
+    if (!encodePngPicture(frame, &bytes, &reason) ||
+        !replaceFile(o_.pngPath, OutputKind::Output, bytes, &err, &reason)) {
       say(std::string("cannot write the chart to \"") + o_.pngPath + "\": " + reason);
       return 1;
     }
     return 0;
   }
-  static const PreparedChart prepared = prepareChart(chart.input(), nullptr, {drawOverlay, &chart});
+  static PreparedChart prepared = prepareChart(chart.input(), nullptr, {drawOverlay, &chart});
   showChart(prepared);  // ends the run at Enter or when the window closes
 }
 

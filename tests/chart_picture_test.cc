@@ -142,30 +142,6 @@ TEST(ChartPicture, SameAnswersSameBytes) {
   }
 }
 
-// A file that cannot be written takes the graphics failure path: the table as always,
-// the line with -9, the file and the reason, the wait, exit code 1.
-TEST(ChartPicture, UnwritableFileTakesTheFailurePath) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
-  struct Case {
-    std::string path, reason;
-  };
-  TempDir dir;
-  ASSERT_TRUE(dir.writeFile("h3", counting(4)));
-  const Case Cases[] = {
-      {"missing/chart.png", "No such file or directory"},
-      {".", "Is a directory"},
-  };
-  for (const Case& c : Cases) {
-    const RunResult r = runHistogram(dir, "hist_h3", {"--png", c.path}, "4\n2\n\n\n");
-    EXPECT_EQ(sizePrompt(4) + BinPrompt + exampleTable() +
-                  "Graphics error-9  Cannot write the chart to \"" + c.path + "\": " + c.reason +
-                  CRLF,
-              r.out)
-        << c.path;
-    EXPECT_EQ(1, r.exitCode) << c.path;
-  }
-}
-
 // Arguments: --help names --png and touches nothing; anything else is refused with one
 // line and 2, before any file is read or written.
 TEST(ChartPicture, HelpAndRefusedArguments) {

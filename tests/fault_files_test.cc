@@ -705,6 +705,9 @@ TEST(FaultFiles, PictureFileThatIsNoRegularFile) {
   const PictureCase cases[] = {
       {"chart.png", "fifo", "is not a regular file (a pipe)"},
       {"/dev/full", "", "is not a regular file (a device)"},
+      {".", "", "is not a regular file (a directory)"},
+      {"missing/chart.png", "", "cannot be made: \"missing\" does not exist"},
+      {"h3/chart.png", "", "cannot be made: \"h3\" is not a directory"},
   };
   for (const PictureCase& c : cases) expectPictureFileRefused(c);
 }

@@ -479,15 +479,31 @@ TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
   EXPECT_NE(std::string::npos, noSize.err.find("--values-from without --size"));
 }
 
-TEST(SampleStudy, AKeyThatCannotBeWrittenSaysSoAndLeavesNothing) {
+TEST(SampleStudy, AKeyThatCannotBeWrittenIsRefusedAndLeavesNothing) {
   TempDir dir;
   const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "0..9", "--key", "no/key.csv",
                                   "--samples", "S"});
-  EXPECT_EQ(1, r.exitCode);
+  EXPECT_EQ(2, r.exitCode);
   EXPECT_EQ("", r.out);
-  EXPECT_EQ(ConsecutiveWarning + "\nsample_study: cannot write the key \"no/key.csv\": No such file or directory\n",
-            r.err);
+  EXPECT_EQ(
+      "sample_study: the key file \"no/key.csv\" cannot be made: \"no\" does not exist (see --help)\n",
+      r.err);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A seeds file as a spreadsheet saves it (a byte-order mark, lone CRs) is read by the
+// rules of every text the suite reads.
+TEST(SampleStudy, ASeedsFileTakesTheLineRulesOfEveryText) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("seeds.csv", "\xEF\xBB\xBF" "7\r-3 \r\n\t12\r"));
+  const RunResult r =
+      study(dir, {"uniform01", "--size", "10", "--seeds-from", "seeds.csv", "--key", "k.csv"});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  const std::vector<std::string> rows = lines(dir.readFile("k.csv"));
+  ASSERT_EQ(4u, rows.size());
+  EXPECT_EQ("7", fields(rows[1])[0]);
+  EXPECT_EQ("-3", fields(rows[2])[0]);
+  EXPECT_EQ("12", fields(rows[3])[0]);
 }
 
 TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {

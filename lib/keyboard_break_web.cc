@@ -3,7 +3,7 @@
 // terminal, a signal to the command-line runner) and the run asks it at each console
 // operation and in each wait, as the native build looks at its signal flag. No wait here
 // blocks: the host's terminal and files answer at once, and a read waits through
-// Asyncify (web_console.cc).
+// Asyncify (system_console_web.cc).
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <unistd.h>
@@ -47,6 +47,10 @@ long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   if (w < 0) *err = errno;
   return static_cast<long>(w);
 }
+
+// The host notes the break; no signal reaches a thread of the module.
+EndingSignalsBlocked::EndingSignalsBlocked() { sigemptyset(&saved_); }
+EndingSignalsBlocked::~EndingSignalsBlocked() = default;
 
 bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   return writeAll(fd, bytes, n, err);

@@ -3,7 +3,7 @@
 
 namespace samples {
 
-bool writePngPicture(const Framebuffer&, const char*, std::string* reason, int* error) {
+bool encodePngPicture(const Framebuffer&, std::string*, std::string* reason, int* error) {
   if (error != nullptr) *error = 0;
   *reason = "this build writes no PNG pictures (built without libpng)";
   return false;

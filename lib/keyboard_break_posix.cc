@@ -116,6 +116,15 @@ long writeOnceOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   }
 }
 
+EndingSignalsBlocked::EndingSignalsBlocked() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : EndingSignals) sigaddset(&ending, s);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &saved_);
+}
+
+EndingSignalsBlocked::~EndingSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
 bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err) {
   const char* p = static_cast<const char*>(bytes);
   while (n > 0) {
