@@ -202,10 +202,8 @@ ValuesFromFiles readValueFile(const char* path) {
 }
 
 StudyStatistic statisticOf(std::string_view word) {
-  if (word == "mean") return StudyStatistic::Mean;
-  if (word == "sd") return StudyStatistic::StdDev;
-  if (word == "hiquard") return StudyStatistic::HiQuard;
-  if (word == "p") return StudyStatistic::PValue;
+  for (const StatisticWord& s : StudyStatistics)
+    if (s.word == word) return s.statistic;
   refuse("--of takes mean, sd, hiquard or p, not \"" + std::string(word) + "\"");
 }
 

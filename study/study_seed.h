@@ -26,6 +26,17 @@ namespace samples {
 
 enum class StudyStatistic : std::uint8_t { None, Mean, StdDev, HiQuard, PValue };
 
+// The statistics --of takes, by the words of its command line, in the order the help and
+// the page list them.
+struct StatisticWord {
+  std::string_view word;
+  StudyStatistic statistic;
+};
+inline constexpr StatisticWord StudyStatistics[] = {{"mean", StudyStatistic::Mean},
+                                                    {"sd", StudyStatistic::StdDev},
+                                                    {"hiquard", StudyStatistic::HiQuard},
+                                                    {"p", StudyStatistic::PValue}};
+
 // A generator's law with its parameters, as its profile draws it.
 struct StudyLaw {
   const GeneratorProfile* profile = &NormalProfile;
