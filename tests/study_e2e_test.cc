@@ -528,17 +528,18 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   EXPECT_EQ(2, tooMany.exitCode);
   EXPECT_NE(std::string::npos, tooMany.out.find("at most 100 seeds: give --key FILE"));
 
-  // Long enough for the bar to show (it waits 0.2 s): on a terminal only.
-  options.args = {"normal", "0", "1", "--seeds", "0..2999", "--key", "k.csv", "--threads", "1", "--spaced"};
+  // Long enough for the bar to show (it waits 0.2 s; the software Extended does 3000
+  // seeds in about that): on a terminal only.
+  options.args = {"normal", "0", "1", "--seeds", "0..9999", "--key", "k.csv", "--threads", "1", "--spaced"};
   options.timeoutSeconds = 120;
   const RunResult bar = runInPty("sample_study", "", options);
   EXPECT_EQ(0, bar.exitCode);
-  EXPECT_NE(std::string::npos, bar.out.find("/3000 seeds")) << bar.out;
+  EXPECT_NE(std::string::npos, bar.out.find("/10000 seeds")) << bar.out;
   EXPECT_NE(std::string::npos, bar.out.find(" left"));
   const RunResult piped = study(dir, options.args);
   EXPECT_EQ(0, piped.exitCode);
   EXPECT_EQ("", piped.out + piped.err);
-  EXPECT_EQ(dir.readFile("k.csv").size() > 3000 * 60, true);
+  EXPECT_EQ(dir.readFile("k.csv").size() > 10000 * 60, true);
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
