@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 namespace samples {
 
 namespace {
@@ -31,8 +30,8 @@ Extended standardNormalDensity(Extended z) {
   return exponential(-(z * z / Extended(2))) / sqrt(Extended(2) * pi());
 }
 
-constexpr int ErfSeriesTerms = 120;   // the tail beyond is below 1e-25 of the sum for y < 16
-constexpr int FractionDepth = 60;     // converged to the last bit from x = 4 on
+constexpr int ErfSeriesTerms = 120;        // the tail beyond is below 1e-25 of the sum for y < 16
+constexpr int FractionDepth = 60;          // converged to the last bit from x = 4 on
 constexpr std::int32_t SeriesBelowY = 16;  // x^2 below which erfc is 1 - erf
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace {
 
 using samples_test::BigUint;
 using samples_test::Bounds;
-using samples_test::Ratio32;
 using samples_test::one;
+using samples_test::Ratio32;
 using samples_test::referenceUpperTail;
 using samples_test::scaled;
 using samples_test::seriesBounds;
@@ -26,8 +26,8 @@ Extended decimal(const char* text) { return *parseReal(text); }
 // |got - exact| <= bound x |exact|.
 void expectNear(const char* exact, Extended got, Extended bound, const char* what) {
   const Extended e = decimal(exact);
-  EXPECT_LE(abs(got - e), bound * abs(e)) << what << ": " << formatExponent(got, 26)
-                                         << " against " << exact;
+  EXPECT_LE(abs(got - e), bound * abs(e))
+      << what << ": " << formatExponent(got, 26) << " against " << exact;
 }
 
 // e^y and e^-y against the series of e^y in big integers, and at the points of known
@@ -64,7 +64,7 @@ TEST(LawFunctions, PiIsRoundedToNearest) {
 // both sides of its switch at x = 4 (z = 5.66), the series losing bits as it nears it.
 TEST(LawFunctions, NormalTailAndErfcAgainstKnownValues) {
   struct Case {
-    std::int32_t z;  // hundredths
+    std::int32_t z;     // hundredths
     const char* exact;  // Q(z)
     // erfc(z / sqrt 2) within 10^-19 times this, relative: as measured, rounded up to a
     // power of ten (z / sqrt 2 itself is within 2^-64 z^2 relative)
@@ -121,16 +121,11 @@ TEST(LawFunctions, ChiSquareUpperTailHasTheSameBitsOnEveryBackend) {
     std::uint16_t signExp;
     std::uint64_t significand;
   } cases[] = {
-      {0, 0x3FFF, 0x8000000000000000},
-      {1, 0x3FFE, 0xFFFFFFFFFFFFFAF5},
-      {100, 0x3FFE, 0xE75300F7CA78B0E9},
-      {248, 0x3FFB, 0xCB5187015A380A88},
-      {319, 0x3FF8, 0xFDB188D7ED7117EC},
-      {320, 0x3FF8, 0xF68BC09C6E3FF20E},
-      {456, 0x3FF2, 0xCFC06760B51AC380},
-      {1000, 0x3FD3, 0xC85613532F9FE52E},
-      {2000, 0x3F92, 0xEDDC760766A935D1},
-      {38000, 0x358D, 0xDE5EE3E2921AAE1D},
+      {0, 0x3FFF, 0x8000000000000000},    {1, 0x3FFE, 0xFFFFFFFFFFFFFAF5},
+      {100, 0x3FFE, 0xE75300F7CA78B0E9},  {248, 0x3FFB, 0xCB5187015A380A88},
+      {319, 0x3FF8, 0xFDB188D7ED7117EC},  {320, 0x3FF8, 0xF68BC09C6E3FF20E},
+      {456, 0x3FF2, 0xCFC06760B51AC380},  {1000, 0x3FD3, 0xC85613532F9FE52E},
+      {2000, 0x3F92, 0xEDDC760766A935D1}, {38000, 0x358D, 0xDE5EE3E2921AAE1D},
   };
   for (const auto& c : cases) {
     const Extended p = chiSquareUpperTail(Extended::ratio(c.tenths, 10), 17);
@@ -150,7 +145,8 @@ TEST(LawFunctions, DensitiesAtKnownPoints) {
   };
   const Case Cases[] = {
       {"normal at its mean", normalDensity(10, 10, 0.5), 1 / (0.5 * std::sqrt(2 * pi))},
-      {"normal one sd on", normalDensity(10.5, 10, 0.5), std::exp(-0.5) / (0.5 * std::sqrt(2 * pi))},
+      {"normal one sd on", normalDensity(10.5, 10, 0.5),
+       std::exp(-0.5) / (0.5 * std::sqrt(2 * pi))},
       // shape 2, scale 1/2: 4 x e^(-2x); a negative scale mirrors it.
       {"gamma", gammaDensity(1, 2, 0.5), 4 * std::exp(-2.0)},
       {"gamma mirrored", gammaDensity(-1, 2, -0.5), 4 * std::exp(-2.0)},

@@ -100,10 +100,10 @@ inline Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
     first.multiply(a);
     firstDen.multiply(b);
   }
-  const Bounds r = seriesBounds({floorDiv(first, firstDen), ceilDiv(first, firstDen)},
-                                [&](std::uint32_t n) {
-                                  return Ratio32{2 * a, b * (19 + 2 * n)};
-                                });
+  const Bounds r =
+      seriesBounds({floorDiv(first, firstDen), ceilDiv(first, firstDen)}, [&](std::uint32_t n) {
+        return Ratio32{2 * a, b * (19 + 2 * n)};
+      });
   const Bounds p = {floorDiv(times(times(r.lo, sqrtY.lo), one()), times(e.hi, sqrtPi.hi)),
                     ceilDiv(times(times(r.hi, sqrtY.hi), one()), times(e.lo, sqrtPi.lo))};
   Bounds q;
@@ -120,7 +120,7 @@ inline Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
 // both sides of the switch between erfc's series and its continued fraction (x = 32), the
 // critical values, the far end.
 inline constexpr std::uint32_t ReferenceTenths[] = {
-    0,   1,   5,   10,  20,  50,  80,  100, 135, 160,  200,  248,  276,  319,
+    0,   1,   5,   10,  20,  50,  80,  100, 135,  160,  200,  248,  276,  319,
     320, 321, 334, 400, 456, 500, 640, 800, 1000, 1200, 1500, 1750, 1999, 2000};
 
 // x x 2^W, exact. REQUIRES: x > 0 and x >= 2^-W
