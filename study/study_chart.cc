@@ -114,7 +114,7 @@ std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::i
       const double degrees = 2 / v;
       curve = {CurveFamily::ScaledChi, degrees, m.sd};
       t.approximate = true;
-      t.line = formatted("curve: approximately %.4g sqrt(chi-square(%.1f) / %.1f), kurtosis %.4g",
+      t.line = formatted("curve: approximately %.4g sqrt(chi-square(%.1f) / %.1f), excess kurtosis %.3g",
                          m.sd, degrees, degrees, m.kurtosis);
       return t;
     }

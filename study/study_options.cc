@@ -249,8 +249,8 @@ std::string consecutiveSeedsWarning(const StudyOptions& o) {
   }
   if (!consecutive) return "";
   return "consecutive SEEDs draw shifted copies of one lattice, not independent samples "
-         "(each uniform value of SEED + 1 is that of SEED plus a fixed amount modulo 1, the "
-         "first plus 0.000016): --spaced draws them from disjoint stretches of one stream";
+         "(the k-th state from SEED + 1 is that from SEED plus 69069^k modulo 2^32: the first "
+         "values differ by 0.000016): --spaced draws them from disjoint stretches of one stream";
 }
 
 StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutIsTerminal) {

@@ -93,8 +93,9 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
 
 // The warning before a study of consecutive SEEDs (a range not spaced, or a seeds file
 // holding some SEED and SEED + 1), one line on standard error after the program's name;
-// "" for none. Their samples are not independent: SEED + 1 draws the uniform values of SEED,
-// each shifted by a fixed amount modulo 1, the first by only 69069 / 2^32.
+// "" for none. Their samples are not independent: the k-th state of the source from
+// SEED + 1 is that from SEED plus 69069^k modulo 2^32, so the first values of the two
+// differ by only 69069 / 2^32, and every later pair by a fixed amount modulo 1.
 std::string consecutiveSeedsWarning(const StudyOptions& options);
 
 // The text of --help.

@@ -65,8 +65,8 @@ std::string leftPad(const std::string& s, std::size_t width) {
 // The one line before a study of consecutive SEEDs.
 const std::string ConsecutiveWarning =
     "sample_study: consecutive SEEDs draw shifted copies of one lattice, not independent samples "
-    "(each uniform value of SEED + 1 is that of SEED plus a fixed amount modulo 1, the first plus "
-    "0.000016): --spaced draws them from disjoint stretches of one stream";
+    "(the k-th state from SEED + 1 is that from SEED plus 69069^k modulo 2^32: the first values "
+    "differ by 0.000016): --spaced draws them from disjoint stretches of one stream";
 
 RunResult study(const TempDir& dir, std::vector<std::string> args, RunOptions options = {}) {
   options.cwd = dir.path();
