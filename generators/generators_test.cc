@@ -156,6 +156,12 @@ TEST(UniformSource, StateAfterIsThatManyStepsOfTheRecurrence) {
   UniformSource source(9);
   for (int k = 0; k < 5; ++k) source.next();
   EXPECT_EQ(source.state(), UniformSource::stateAfter(9u, 5));
+  // What sample_study warns of: the k-th state from SEED + 1 is that from SEED plus 69069^k.
+  std::uint32_t power = 1;
+  for (std::uint64_t k = 1; k <= 30; ++k) {
+    power *= 69069u;
+    ASSERT_EQ(UniformSource::stateAfter(1234u, k) + power, UniformSource::stateAfter(1235u, k)) << k;
+  }
 }
 
 TEST(Draws, FirstValuesForSeedZero) {
