@@ -52,8 +52,8 @@ double normalDensity(double x, double mean, double sd);  // sd > 0
 double gammaDensity(double x, double shape, double scale);
 double chiSquareDensity(double x, double degrees);  // degrees > 0, not only whole
 // The mean of n uniform values on [low, high] (either order; low != high): Irwin and
-// Hall's law of their sum, which loses digits to its alternating sum as n grows (about
-// 1e-9 relative at n = 20).
+// Hall's law of their sum, whose alternating sum loses digits as n grows (at n = 20 its
+// terms reach about 10^3 times the density at the centre: some 1e-13 relative).
 double uniformMeanDensity(double x, int n, double low, double high);
 
 }  // namespace samples
