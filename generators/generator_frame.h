@@ -65,6 +65,8 @@ struct GeneratorProfile {
   int drawsPerValue = 1;
   LawShape shape = LawShape::Uniform;
   LawMoments (*moments)(const Real6* params) = nullptr;
+  // A law on the values 0, 1, 2, ...: P(k) for each; empty for a law with a density.
+  std::span<const double> valueLaw = {};
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file

@@ -126,15 +126,16 @@ LawMoments exponentialMoments(const Real6* p) {
 LawMoments normalMoments(const Real6* p) {
   return {real6ToDouble(p[0]), std::fabs(real6ToDouble(p[1])), UniformKurtosis / 12};
 }
-// drawDiscrete's law: P(k) for k = 0..4.
+// drawDiscrete's law: P(k) for k = 0..4 (its thresholds 0.32, 0.72, 0.93, 0.97 apart).
+constexpr double DiscreteLaw[] = {0.32, 0.40, 0.21, 0.04, 0.03};
 LawMoments discreteMoments(const Real6*) {
-  constexpr double P[] = {0.32, 0.40, 0.21, 0.04, 0.03};
   double mean = 0, m2 = 0, m4 = 0;
-  for (int k = 0; k < 5; ++k) mean += k * P[k];
-  for (int k = 0; k < 5; ++k) {
+  constexpr int Values = static_cast<int>(std::size(DiscreteLaw));
+  for (int k = 0; k < Values; ++k) mean += k * DiscreteLaw[k];
+  for (int k = 0; k < Values; ++k) {
     const double d = k - mean;
-    m2 += P[k] * d * d;
-    m4 += P[k] * d * d * d * d;
+    m2 += DiscreteLaw[k] * d * d;
+    m4 += DiscreteLaw[k] * d * d * d * d;
   }
   return {mean, std::sqrt(m2), m4 / (m2 * m2) - 3};
 }
@@ -254,6 +255,7 @@ const GeneratorProfile DiscreteProfile = {
     .lawWord = "discrete",
     .shape = LawShape::Discrete,
     .moments = discreteMoments,
+    .valueLaw = DiscreteLaw,
     .description = DiscreteHelp,
     .englishTexts = EnglishTexts,
 };

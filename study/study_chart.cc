@@ -95,10 +95,22 @@ std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::i
         curve = {CurveFamily::IrwinHall, n, low, high};
         t.line = formatted("curve: Irwin-Hall, the mean of %d uniform values on [%.4g, %.4g]", size,
                            std::min(low, high), std::max(low, high));
+      } else if (!law.profile->valueLaw.empty()) {
+        // A sum of N values 0..4: the law convolved N times with itself, exactly.
+        curve = {CurveFamily::Normal, m.mean, m.sd / std::sqrt(n)};
+        t.sumLaw = {1.0};
+        const std::span<const double> p = law.profile->valueLaw;
+        for (std::int16_t i = 0; i < size; ++i) {
+          std::vector<double> next(t.sumLaw.size() + p.size() - 1, 0.0);
+          for (std::size_t j = 0; j < t.sumLaw.size(); ++j)
+            for (std::size_t k = 0; k < p.size(); ++k) next[j + k] += t.sumLaw[j] * p[k];
+          t.sumLaw = std::move(next);
+        }
+        t.line = formatted("steps: each bar's share under the exact law of the mean of %d values",
+                           size);
       } else {
-        // The central limit: for gen_normal's sums of 12 uniform values, for the uniform
-        // law above the exact law's size, and for the discrete law, whose means lie on
-        // steps of 1 / N.
+        // The central limit: for gen_normal's sums of 12 uniform values and for the
+        // uniform law above the exact law's size.
         curve = {CurveFamily::Normal, m.mean, m.sd / std::sqrt(n)};
         t.approximate = true;
         t.line = formatted("curve: approximately normal, mean %.4f, sd %.4f", m.mean,
@@ -177,11 +189,12 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
 
   c.low = low;
   c.width = (high - low) / bins;
+  auto binOf = [&](double v) {
+    const int bin = c.width > 0 ? static_cast<int>((v - low) / c.width) + 1 : 1;
+    return static_cast<std::size_t>(std::clamp(bin, 1, static_cast<int>(bins)));
+  };
   std::vector<std::int64_t> counts(static_cast<std::size_t>(bins) + 1, 0);
-  for (double v : values) {
-    int bin = c.width > 0 ? static_cast<int>((v - low) / c.width) + 1 : 1;
-    counts[static_cast<std::size_t>(std::clamp(bin, 1, static_cast<int>(bins)))]++;
-  }
+  for (double v : values) counts[binOf(v)]++;
   for (std::int16_t i = 1; i <= bins; ++i)
     c.RelFreq[i] = extendedToReal6(Extended::fromInt64(counts[i]) /
                                    Extended::fromInt64(static_cast<std::int64_t>(values.size())));
@@ -193,6 +206,15 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
   c.stdDevCaption = "sd of " + name + " = ";
 
   c.theory = theoryLaw(s, law, size);
+  if (c.theory && !c.theory->sumLaw.empty()) {
+    // Each sum k gives the mean the summary keeps, Real6(k / N), counted as a value is.
+    c.expectedShares.assign(static_cast<std::size_t>(bins) + 1, 0.0);
+    for (std::size_t k = 0; k < c.theory->sumLaw.size(); ++k) {
+      const Real6 kept = extendedToReal6(Extended::fromInt64(static_cast<std::int64_t>(k)) /
+                                         Extended(size));
+      c.expectedShares[binOf(real6ToDouble(kept))] += c.theory->sumLaw[k];
+    }
+  }
   std::string first = std::to_string(values.size()) + " seeds: " + name +
                       formatted(" mean %.5g sd %.5g", mean, sd);
   if (c.theory && c.theory->curveCount == 2) {
@@ -225,7 +247,20 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
 
 void drawStudyOverlay(const StudyChart& c, Framebuffer& frame) {
   const ChartLayout layout = computeChartLayout(c.input(), frame.maxX(), frame.maxY());
-  if (c.theory && c.width > 0) {
+  if (!c.expectedShares.empty()) {
+    // Steps: across each bar's slot its expected share, joined from bar to bar.
+    const double vScale = real6ToDouble(layout.VScale);
+    auto levelOf = [&](std::int16_t i) {
+      const double y = layout.Baseline - c.expectedShares[static_cast<std::size_t>(i)] * vScale;
+      return static_cast<std::int16_t>(std::clamp(y, -1000.0, 1000.0));
+    };
+    for (std::int16_t i = 1; i <= c.K; ++i) {
+      const auto left = static_cast<std::int16_t>(layout.BarOrigin + i * layout.BarWidth);
+      const auto right = static_cast<std::int16_t>(left + layout.BarWidth);
+      frame.line(left, levelOf(i), right, levelOf(i));
+      if (i < c.K) frame.line(right, levelOf(i), right, levelOf(static_cast<std::int16_t>(i + 1)));
+    }
+  } else if (c.theory && c.width > 0) {
     // The expected relative frequency of a bin is the density times the bin's width.
     const double vScale = real6ToDouble(layout.VScale);
     const int x0 = layout.BarOrigin + layout.BarWidth;

@@ -54,6 +54,10 @@ struct TheoryLaw {
   int curveCount = 1;
   bool approximate = false;
   std::string line;  // under the chart: the curve's law, "approximately" where it is one
+  // For the mean of a law on the values 0, 1, 2, ...: P(the N values sum to k) for each k,
+  // the exact law of the mean on its steps k / N, drawn as each bar's expected share in
+  // place of the curve (whose mean and standard deviation are still the law's).
+  std::vector<double> sumLaw;
 };
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size);
 
@@ -75,6 +79,8 @@ struct StudyChart {
   std::optional<TheoryLaw> theory;
   std::vector<std::string> lines;  // the text under the chart
   std::string meanCaption, stdDevCaption;  // the box's: "mean of HiQuard = "
+  // With a theory's sumLaw: each bar's expected share, [1..K] ([0] unused).
+  std::vector<double> expectedShares;
 
   ChartInput input() const;
 };

@@ -88,7 +88,7 @@ TEST(TheoryLaw, EachStatisticsCurve) {
       {StudyStatistic::Mean, {&Uniform01Profile}, MaxExactUniformMeanSize + 1,
        CurveFamily::Normal, 0.5, std::sqrt(1.0 / 12 / (MaxExactUniformMeanSize + 1)), true},
       {StudyStatistic::Mean, {&DiscreteProfile}, 25, CurveFamily::Normal, 1.06,
-       std::sqrt(2.08 - 1.06 * 1.06) / 5, true},
+       std::sqrt(2.08 - 1.06 * 1.06) / 5, false},  // the exact law, as steps
       {StudyStatistic::HiQuard, normal, 200, CurveFamily::ChiSquare, 17, std::sqrt(34.0), true},
       {StudyStatistic::PValue, normal, 200, CurveFamily::Uniform01, 0.5, std::sqrt(1.0 / 12), true},
   };
@@ -125,6 +125,31 @@ TEST(TheoryLaw, EachStatisticsCurve) {
   const StudyLaw constant{&UniformProfile, {real6Constant(5, 1), real6Constant(5, 1)}};
   EXPECT_FALSE(theoryLaw(StudyStatistic::Mean, constant, 25));
   EXPECT_FALSE(theoryLaw(StudyStatistic::StdDev, constant, 25));
+}
+
+// The mean of 2 values of gen_discrete's law takes the 9 values k / 2; with 9 bars over
+// 0..4 each has its own bar, whose expected share is P(the two sum to k), by hand from
+// P = .32 .40 .21 .04 .03.
+TEST(StudyChart, TheDiscreteMeanHasItsExactLawAsEachBarsShare) {
+  std::vector<double> values;
+  for (int k = 0; k <= 8; ++k) values.push_back(k / 2.0);
+  const StudyChart c = buildStudyChart(values, StudyStatistic::Mean, {&DiscreteProfile}, 2, 9);
+  const double expected[] = {0,
+                             0.32 * 0.32,
+                             2 * 0.32 * 0.40,
+                             2 * 0.32 * 0.21 + 0.40 * 0.40,
+                             2 * 0.32 * 0.04 + 2 * 0.40 * 0.21,
+                             2 * 0.32 * 0.03 + 2 * 0.40 * 0.04 + 0.21 * 0.21,
+                             2 * 0.40 * 0.03 + 2 * 0.21 * 0.04,
+                             2 * 0.21 * 0.03 + 0.04 * 0.04,
+                             2 * 0.04 * 0.03,
+                             0.03 * 0.03};
+  ASSERT_EQ(10u, c.expectedShares.size());
+  for (int i = 1; i <= 9; ++i) EXPECT_NEAR(expected[i], c.expectedShares[i], 1e-15) << i;
+  EXPECT_EQ("steps: each bar's share under the exact law of the mean of 2 values", c.lines[1]);
+  // A law with a density has a curve, not steps.
+  EXPECT_TRUE(buildStudyChart(values, StudyStatistic::Mean, {&Uniform01Profile}, 2, 9)
+                  .expectedShares.empty());
 }
 
 // The lines under the chart and the box's captions, for four values whose shares can be
