@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lib/extended.h"
-#include "tests/support/exact_law.h"
+#include "tests/support/chi_square_reference.h"
 
 namespace samples {
 namespace {

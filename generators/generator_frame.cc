@@ -81,7 +81,8 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   Real6 params[MaxLawParameters] = {};
 
   // 1.
-  writeText(inRunLanguage(profile.seedPrompt, profile.englishTexts));
+  const GeneratorTexts& texts = generatorTexts(profile);
+  writeText(texts.seedPrompt);
   endLine();
   flushOutput();
   const std::int32_t SEED = readInteger();
@@ -91,22 +92,22 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   // 2.
   std::int32_t typed;
   for (;;) {
-    writeText(inRunLanguage(profile.sizePromptHead, profile.englishTexts));
+    writeText(texts.sizePromptHead);
     writeInteger(MaxSampleSize);
-    writeText(inRunLanguage(profile.sizePromptTail, profile.englishTexts));
+    writeText(texts.sizePromptTail);
     endLine();
     flushOutput();
     typed = readInteger();
     abandonWhenInputEnded(profile, "V1");
     if (typed <= MaxSampleSize) break;
-    writeText(inRunLanguage(profile.tooLargeText, profile.englishTexts));
+    writeText(texts.tooLargeText);
     flushOutput();
   }
   const std::int16_t V1 = acceptedSize(typed);
 
   // 3.
   for (int k = 0; k < profile.parameterCount; ++k) {
-    writeText(inRunLanguage(profile.parameterPrompts[k], profile.englishTexts));
+    writeText(texts.parameterPrompts[k]);
     endLine();
     flushOutput();
     const Extended typedParameter = readReal();

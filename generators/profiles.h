@@ -3,11 +3,9 @@
 #define GENERATORS_PROFILES_H_
 
 #include <array>
-#include <span>
 #include <string_view>
 
 #include "generators/generator_frame.h"
-#include "lib/language.h"
 
 namespace samples {
 
@@ -21,9 +19,6 @@ extern const GeneratorProfile DiscreteProfile;     // gen_discrete -> "b"
 // `word`, nullptr for none.
 extern const std::array<const GeneratorProfile*, 5> GeneratorProfiles;
 const GeneratorProfile* profileOfLaw(std::string_view word);
-
-// The English form of every designed text of the five (the profiles' englishTexts).
-extern const std::span<const TextPair> GeneratorEnglishTexts;
 
 }  // namespace samples
 

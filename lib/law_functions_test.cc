@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lib/number_text.h"
-#include "tests/support/exact_law.h"
+#include "tests/support/chi_square_reference.h"
 
 namespace samples {
 namespace {
@@ -15,11 +15,13 @@ namespace {
 using samples_test::BigUint;
 using samples_test::Bounds;
 using samples_test::one;
-using samples_test::Ratio32;
 using samples_test::referenceUpperTail;
 using samples_test::scaled;
-using samples_test::seriesBounds;
-using samples_test::withinRelative;
+using samples_test::TailTolerance;
+
+bool withinRelative(const BigUint& v, const Bounds& q) {
+  return samples_test::withinRelative(v, q, TailTolerance);
+}
 
 Extended decimal(const char* text) { return *parseReal(text); }
 
@@ -39,9 +41,7 @@ TEST(LawFunctions, ExponentialAgainstTheExactSeries) {
   } cases[] = {{1, 1}, {1, 3}, {1, 10}, {1, 2}, {2, 1}, {21, 2}, {100, 1}, {300, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
-    const Bounds e = seriesBounds({one(), one()}, [&](std::uint32_t n) {
-      return Ratio32{c.a, c.b * (n + 1)};
-    });
+    const Bounds e = samples_test::exponentialBounds(c.a, c.b);
     const Extended y = Extended::ratio(c.a, c.b);
     EXPECT_TRUE(withinRelative(scaled(exponential(y)), e));
     const BigUint oneSquared = samples_test::times(one(), one());
