@@ -43,8 +43,8 @@ void listOne(std::int16_t x) {
   writeText("   ");
 }
 
-// Steps 5 and 6 of runGenerator for one kind of draw: the values drawn and written one
-// by one, then listed.
+// For one kind of draw: the V1 values drawn and written to the sample file one by one,
+// then listed.
 template <typename Law>
 void drawAndList(const GeneratorProfile& profile, const Law& law, UniformSource& source,
                  const Real6* params, std::int16_t V1, SampleFile& file) {

@@ -15,7 +15,7 @@ namespace samples {
 
 namespace {
 
-// Step 7: the two table lines of each bin, and with ExpFreq a third, the law's.
+// The two table lines of each bin, and with ExpFreq a third, the law's.
 void writeFrequencyTable(const HistogramBuild& build, const Tabulation& t, const Real6* ExpFreq) {
   const BuildTexts& captions = buildTexts(build);
   for (std::int16_t i = 1; i <= t.K; ++i) {

@@ -49,6 +49,13 @@ double real6ToDouble(Real6 r);
 // rounds it. REQUIRES: x finite
 Real6 doubleToReal6(double x);
 
+// A double as an Extended, exactly (its 53 bits fit the 64), and the double nearest to an
+// Extended, ties to even, in integer code: the same bits on every machine, where the
+// processor's own conversion may keep a double at 64 bits. REQUIRES: x finite; for
+// extendedToDouble |x| within the normal range of doubles, or 0
+Extended doubleToExtended(double x);
+double extendedToDouble(Extended x);
+
 }  // namespace samples
 
 #endif  // LIB_REAL6_H_

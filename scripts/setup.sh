@@ -16,6 +16,9 @@ declare -A group=(
   # the aarch64 stage of the test command: the cross compiler, its emulator, and
   # GoogleTest's sources to build for that target
   [aarch64]="g++-aarch64-linux-gnu qemu-user googletest"
+  # the 32-bit stages: ARM (armhf) under qemu-arm, and x86 (i386) run here on the 32-bit
+  # C and C++ libraries of amd64 (never g++-multilib: apt removes the aarch64 compiler for it)
+  [armhf-i386]="g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user googletest libc6-i386 lib32stdc++6"
   # the browser build: emscripten (its optimiser needs Debian's acorn), and Node.js's npm
   # only where no other installation of Node.js brings its own (scripts/web.sh)
   [web]="cmake make emscripten node-acorn"
@@ -25,7 +28,7 @@ declare -A group=(
 )
 declare -A includes=(
   [demo]="runtime"
-  [test]="runtime display aarch64 web browser"
+  [test]="runtime display aarch64 armhf-i386 web browser"
 )
 
 wanted=()

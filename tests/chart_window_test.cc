@@ -477,14 +477,6 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   chart.expectEndOnEnter();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 // Under an address-space limit the chart is shown, or the failure path is taken with the
 // memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
 // crashed here).
