@@ -42,11 +42,14 @@ ChartLabels buildChartLabels(const ChartInput& input) {
   const Extended maxRelFreq = real6ToExtended(input.MaxRelFreq);
   ChartLabels labels;
   const HistogramTexts& texts = histogramTexts();
-  labels.MeanLabel = shortString(std::string(texts.chartMeanCaption) +
-                                 formatFixed(real6ToExtended(s.Mean), 7, 3));
+  const std::string_view meanCaption =
+      input.meanCaption.empty() ? texts.chartMeanCaption : input.meanCaption;
+  const std::string_view stdDevCaption =
+      input.stdDevCaption.empty() ? texts.chartStdDevCaption : input.stdDevCaption;
+  labels.MeanLabel =
+      shortString(std::string(meanCaption) + formatFixed(real6ToExtended(s.Mean), 7, 3));
   labels.StdDevLabel =
-      shortString(std::string(texts.chartStdDevCaption) +
-                  formatFixed(real6ToExtended(s.StdDev), 7, 3));
+      shortString(std::string(stdDevCaption) + formatFixed(real6ToExtended(s.StdDev), 7, 3));
   labels.maxMark = shortString(formatFixed(maxRelFreq, 5, 3) + std::string(LongDashes));
   labels.halfMark = shortString(formatFixed(maxRelFreq / ext(2), 5, 3) + std::string(ShortDashes));
   labels.minText = shortString(formatFixed(real6ToExtended(s.Min), 7, 3));

@@ -1,7 +1,7 @@
 #include "histogram/fitted_law.h"
 
 #include "histogram/histogram_texts.h"
-#include "lib/exponential.h"
+#include "lib/law_functions.h"
 #include "lib/number_text.h"
 
 namespace samples {
@@ -9,11 +9,6 @@ namespace samples {
 namespace {
 
 Extended ext(std::int32_t v) { return Extended(v); }
-
-// The standard normal density.
-Extended normalDensity(Extended z) {
-  return exponential(-(z * z / ext(2))) / sqrt(ext(2) * pi());
-}
 
 // P(za <= Z <= zb) for za <= zb, each tail taken from the side where it is small.
 Extended standardNormalBetween(Extended za, Extended zb) {
@@ -53,29 +48,6 @@ bool singlePoint(const FittedLaw& law, Extended* point) {
 }
 
 }  // namespace
-
-Extended normalUpperTail(Extended z) {
-  const Extended density = normalDensity(z);
-  if (z < ext(2)) {
-    // 1/2 - density x (z + z^3/3 + z^5/(3 x 5) + ...): positive terms, no cancellation
-    // in the sum, which is taken until it stops changing. Below 2 the subtraction loses
-    // at most 5 bits (Q(2) = 0.0228); above it the fraction below is exact.
-    Extended term = z, sum = z;
-    const Extended z2 = z * z;
-    for (std::int32_t n = 1; n <= 200 && !term.isZero(); ++n) {
-      term = term * z2 / ext(2 * n + 1);
-      const Extended next = sum + term;
-      if (next == sum) break;
-      sum = next;
-    }
-    return Extended::ratio(1, 2) - density * sum;
-  }
-  // The continued fraction density / (z + 1/(z + 2/(z + 3/(z + ...)))), from its 200th
-  // level up: at z = 2 it has converged to the last bit from about the 160th.
-  Extended t = z;
-  for (std::int32_t k = 200; k >= 1; --k) t = z + ext(k) / t;
-  return density / t;
-}
 
 FittedLaw fitLaw(LawFamily family, const SampleSummary& summary) {
   switch (family) {

@@ -112,6 +112,20 @@ inline Real6 extendedToReal6(Extended x) {
   if (!real6_detail::nearestReal6(x, r)) [[unlikely]] stopWithError(StopCode::Overflow);
   return r;
 }
+// A Real6 as a double, for the figures that only place pixels and print a few digits
+// (the study's chart): exact, the 40 significant bits fitting the 53 of a double.
+double real6ToDouble(Real6 r);
+
+// The Real6 nearest to a double, through its exact Extended value, as extendedToReal6
+// rounds it. REQUIRES: x finite
+Real6 doubleToReal6(double x);
+
+// A double as an Extended, exactly (its 53 bits fit the 64), and the double nearest to an
+// Extended, ties to even, in integer code: the same bits on every machine, where the
+// processor's own conversion may keep a double at 64 bits. REQUIRES: x finite; for
+// extendedToDouble |x| within the normal range of doubles, or 0
+Extended doubleToExtended(double x);
+double extendedToDouble(Extended x);
 
 }  // namespace samples
 
