@@ -8,20 +8,19 @@ namespace samples {
 
 namespace {
 
-Extended ext(std::int32_t v) { return Extended(v); }
 
 // P(za <= Z <= zb) for za <= zb, each tail taken from the side where it is small.
 Extended standardNormalBetween(Extended za, Extended zb) {
   const Extended zero;
   if (za >= zero) return normalUpperTail(za) - normalUpperTail(zb);
   if (zb <= zero) return normalUpperTail(-zb) - normalUpperTail(-za);
-  return ext(1) - normalUpperTail(-za) - normalUpperTail(zb);
+  return Extended(1) - normalUpperTail(-za) - normalUpperTail(zb);
 }
 
 // 1 - e^-t for t >= 0, 0 below: the exponential law's distribution at t means.
 Extended exponentialBelow(Extended t) {
   if (t <= Extended()) return Extended();
-  return ext(1) - exponential(-t);
+  return Extended(1) - exponential(-t);
 }
 
 Extended clamp(Extended x, Extended low, Extended high) {
@@ -65,7 +64,7 @@ FittedLaw fitLaw(LawFamily family, const SampleSummary& summary) {
 
 Extended lawProbability(const FittedLaw& law, Extended low, Extended high) {
   Extended point;
-  if (singlePoint(law, &point)) return low <= point && point < high ? ext(1) : Extended();
+  if (singlePoint(law, &point)) return low <= point && point < high ? Extended(1) : Extended();
   const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
   switch (law.family) {
     case LawFamily::Normal:
@@ -86,7 +85,7 @@ namespace {
 
 // e^-t for t >= 0, 1 below: the exponential law above t means.
 Extended exponentialAbove(Extended t) {
-  if (t <= Extended()) return ext(1);
+  if (t <= Extended()) return Extended(1);
   return exponential(-t);
 }
 
@@ -96,7 +95,7 @@ Extended lawBelow(const FittedLaw& law, Extended x) {
   switch (law.family) {
     case LawFamily::Normal: {
       const Extended z = (x - first) / second;
-      return z <= Extended() ? normalUpperTail(-z) : ext(1) - normalUpperTail(z);
+      return z <= Extended() ? normalUpperTail(-z) : Extended(1) - normalUpperTail(z);
     }
     case LawFamily::UnitUniform:
     case LawFamily::RangeUniform:
@@ -112,7 +111,7 @@ Extended lawAbove(const FittedLaw& law, Extended x) {
   switch (law.family) {
     case LawFamily::Normal: {
       const Extended z = (x - first) / second;
-      return z >= Extended() ? normalUpperTail(z) : ext(1) - normalUpperTail(-z);
+      return z >= Extended() ? normalUpperTail(z) : Extended(1) - normalUpperTail(-z);
     }
     case LawFamily::UnitUniform:
     case LawFamily::RangeUniform:
@@ -139,7 +138,7 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
     } else {
       // As countBins counts: the end bins take the law beyond them too, so that the
       // column sums to 1.
-      const Extended p = K == 1   ? ext(1)
+      const Extended p = K == 1   ? Extended(1)
                          : i == 1 ? lawBelow(law, high)
                          : i == K ? lawAbove(law, low)
                                   : lawProbability(law, low, high);
