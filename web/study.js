@@ -8,10 +8,8 @@
 // the panel's canvas with each pixel as tall as the histogram's chart shows it.
 // window.samplesStudy shows the last study's state to the browser test.
 import { drawFrame } from './frame.mjs';
+import { Laws, Statistics } from './laws.mjs';  // generated from the programs' tables
 
-const Laws = {
-  normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
-};
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
 
 const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null,
@@ -21,6 +19,7 @@ window.samplesStudy = state;
 const panel = document.getElementById('study');
 const form = panel.querySelector('#study-form');
 for (const law of Object.keys(Laws)) form.law.append(new Option(law));
+for (const statistic of Statistics) form.of.append(new Option(statistic));
 const cancel = panel.querySelector('#study-cancel');
 const progress = panel.querySelector('#study-progress');
 const status = panel.querySelector('#study-status');
