@@ -69,7 +69,8 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
   bool closed_;
-  bool waits_ = true;  // a write can wait for room (not a regular file or a disk)
+  // A write can wait for room (not a regular file or a disk); unread in the browser build.
+  [[maybe_unused]] bool waits_ = true;
   void* converter_ = nullptr;  // the terminal's iconv_t (system_console_posix.cc), or none
 };
 

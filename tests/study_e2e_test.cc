@@ -395,7 +395,8 @@ TEST(SampleStudy, WarnsOfConsecutiveSeedsOnly) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(c.warns ? ConsecutiveWarning + "\n" : "", r.err);
   }
-  // A chart from values carries no SEEDs to judge.
+  // A chart from values carries no SEEDs to judge (its picture needs libpng).
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
   const RunResult chart = study(dir, {"uniform01", "--size", "5", "--values-from", "v.bin", "--of",
