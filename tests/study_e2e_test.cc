@@ -395,12 +395,13 @@ TEST(SampleStudy, WarnsOfConsecutiveSeedsOnly) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(c.warns ? ConsecutiveWarning + "\n" : "", r.err);
   }
-  // A chart from values carries no SEEDs to judge.
+  // A chart from values carries no SEEDs to judge (a build without libpng says only that
+  // it writes no picture).
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
   const RunResult chart = study(dir, {"uniform01", "--size", "5", "--values-from", "v.bin", "--of",
                                       "mean", "--png", "c.png"});
-  EXPECT_EQ("", chart.err);
+  EXPECT_EQ(std::string::npos, chart.err.find(ConsecutiveWarning));
 }
 
 // The page's split: each range hands back its seeds' values, and the chart of the values
