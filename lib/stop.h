@@ -10,7 +10,13 @@
 #ifndef LIB_STOP_H_
 #define LIB_STOP_H_
 
+#include <csignal>
 #include <string>
+
+// Windows has no hangup signal: a console closed under the run ends it as one.
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
 
 namespace samples {
 

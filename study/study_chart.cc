@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "chisquare/chi_square_law.h"
 
@@ -57,7 +58,7 @@ double TheoryLaw::density(double x) const {
   switch (statistic) {
     case StudyStatistic::Mean: {
       const double z = (x - location) / scale;
-      return std::exp(-z * z / 2) / (scale * std::sqrt(2 * M_PI));
+      return std::exp(-z * z / 2) / (scale * std::sqrt(2 * std::numbers::pi));
     }
     case StudyStatistic::StdDev: {
       // s = SD sqrt(X / (N - 1)) with X chi-square of N - 1 degrees: X = (N-1) s^2 / SD^2

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The launcher of the end-to-end and golden tests against the Windows build, under wine:
+#   SAMPLES_PROGRAM_LAUNCHER="bash tests/windows/launch.sh BUILD-WINDOWS"
+# A program the Windows build has (BUILD-WINDOWS/bin/NAME.exe) runs there in place of
+# the native one, with the same arguments, standard streams and directory; the tests'
+# own helpers (fault_exec, chart_frame, study_frame, hist_h3_frame) run natively. The
+# wine prefix is the Windows build's own (made by its first run), wine's messages off,
+# no display; its server stays half a minute after the last program, so that a run
+# starts in a tenth of a second, not in a second (a second call finds it there).
+#
+# Asked `--build-lacks` in place of a program, it names what the Windows build lacks
+# (tests/support/skip.h): the chart's window is not built there yet (x11), a Windows
+# console edits its own lines (no line editor of a native terminal), and a console shows
+# code page 866 itself (no IBM866 converter is used).
+build=$(cd -- "$1" && pwd)
+shift
+if [[ $1 == --build-lacks ]]; then
+  echo "x11 line-editor ibm866"
+  exit 0
+fi
+name=$(basename -- "$1")
+if [[ -f $build/bin/$name.exe ]]; then
+  export WINEPREFIX=$build/wine WINEDEBUG=-all
+  unset DISPLAY
+  wineserver -p30 2>/dev/null
+  # wine leaves out of the Windows environment a name that starts with a digit, as
+  # "87" does: a Windows console sets it itself, and the program starts from there.
+  eighty_seven=$(env | sed -n 's/^87=//p')
+  if [[ -n $eighty_seven ]]; then
+    command="set \"87=$eighty_seven\"&& \"Z:${build//\//\\}\\bin\\$name.exe\""
+    for arg in "${@:2}"; do command+=" \"$arg\""; done
+    exec wine cmd /c "$command"
+  fi
+  exec wine "$build/bin/$name.exe" "${@:2}"
+fi
+exec "$@"
