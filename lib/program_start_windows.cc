@@ -24,12 +24,24 @@ namespace samples {
 
 namespace {
 
+// Whether descriptor fd has no handle: none at all (-1, or -2 where the process has no
+// console), or for an output one that refuses even a write of nothing (a handle that
+// stands for a descriptor closed before a POSIX parent started the process under wine).
+bool closedAtStart(int fd) {
+  const intptr_t h = ::_get_osfhandle(fd);
+  if (h == -1 || h == -2 || h == 0) return true;
+  if (fd == 0) return false;  // a read of nothing may wait on a pipe
+  DWORD written = 0;
+  return !::WriteFile(reinterpret_cast<HANDLE>(h), "", 0, &written, nullptr) &&
+         ::GetLastError() == ERROR_INVALID_HANDLE;
+}
+
 // A standard descriptor without a handle gets the NUL device, so that a sample file
 // opened later cannot take its number, and is marked closed.
 void holdClosedConsoleDescriptors(bool closed[3]) {
   static constexpr DWORD Standard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd < 3; ++fd) {
-    closed[fd] = ::_get_osfhandle(fd) == -1;
+    closed[fd] = closedAtStart(fd);
     if (closed[fd]) {
       const int held = ::_open("NUL", _O_RDWR | _O_BINARY);
       if (held >= 0 && held != fd) {

@@ -23,13 +23,10 @@ if [[ -f $build/bin/$name.exe ]]; then
   export WINEPREFIX=$build/wine WINEDEBUG=-all
   unset DISPLAY
   wineserver -p30 2>/dev/null
-  # wine leaves out of the Windows environment a name that starts with a digit, as
-  # "87" does: a Windows console sets it itself, and the program starts from there.
-  eighty_seven=$(env | sed -n 's/^87=//p')
-  if [[ -n $eighty_seven ]]; then
-    command="set \"87=$eighty_seven\"&& \"Z:${build//\//\\}\\bin\\$name.exe\""
-    for arg in "${@:2}"; do command+=" \"$arg\""; done
-    exec wine cmd /c "$command"
+  # wine leaves out of the Windows environment a name that does not begin with a
+  # letter, as "87": a helper of the Windows build sets it and starts the program.
+  if env | grep -q '^87='; then
+    exec wine "$build/bin/with_env.exe" "87=$(env | sed -n 's/^87=//p')" "$build/bin/$name.exe" "${@:2}"
   fi
   exec wine "$build/bin/$name.exe" "${@:2}"
 fi
