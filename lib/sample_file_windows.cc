@@ -70,11 +70,20 @@ int descriptorOf(HANDLE h, bool readOnly) {
   return descriptorAboveConsole(fd);
 }
 
+// The system refuses to open a directory as a file with "access denied": said as POSIX
+// says it.
 int openFile(const char* name, bool readOnly, DWORD disposition) {
   const DWORD access = GENERIC_READ | (readOnly ? 0 : GENERIC_WRITE);
-  return descriptorOf(::CreateFileW(widePath(name).c_str(), access, ShareAll, nullptr,
-                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr),
-                      readOnly);
+  const std::wstring wide = widePath(name);
+  const int fd = descriptorOf(::CreateFileW(wide.c_str(), access, ShareAll, nullptr, disposition,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr),
+                              readOnly);
+  if (fd < 0 && errno == EACCES) {
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      errno = EISDIR;
+  }
+  return fd;
 }
 
 // The descriptor of a regular file; otherwise closed and -1, with the file's kind in

@@ -70,7 +70,9 @@ long readHandle(HANDLE h, std::uint8_t* buf, std::size_t max, int* err) {
   if (::ReadFile(h, buf, ask, &got, nullptr)) return static_cast<long>(got);
   const DWORD e = ::GetLastError();
   if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return 0;
-  *err = errnoFromWindowsError(e);
+  // A handle of the file system that cannot be read is a directory's.
+  const bool directory = e == ERROR_INVALID_FUNCTION && ::GetFileType(h) == FILE_TYPE_DISK;
+  *err = directory ? EISDIR : errnoFromWindowsError(e);
   return -1;
 }
 

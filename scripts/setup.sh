@@ -16,6 +16,9 @@ declare -A group=(
   # the aarch64 stage of the test command: the cross compiler, its emulator, and
   # GoogleTest's sources to build for that target
   [aarch64]="g++-aarch64-linux-gnu qemu-user googletest"
+  # the Windows stage: mingw-w64 (its posix-threads compiler), zlib for it, wine to run
+  # the programs and their tests, and GoogleTest's sources to build for that target
+  [windows]="g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev wine wine64 googletest"
   # the browser build: emscripten (its optimiser needs Debian's acorn), and Node.js's npm
   # only where no other installation of Node.js brings its own (scripts/web.sh)
   [web]="cmake make emscripten node-acorn"
@@ -25,7 +28,7 @@ declare -A group=(
 )
 declare -A includes=(
   [demo]="runtime"
-  [test]="runtime display aarch64 web browser"
+  [test]="runtime display aarch64 windows web browser"
 )
 
 wanted=()

@@ -32,6 +32,22 @@ for preset in native sanitize soft clang aarch64; do
   machine_intact "build-$preset"
 done
 
+# 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the golden
+# runs of the native build against its programs (tests/windows/launch.sh), the same
+# bytes as the Linux programs'. One wine server for the stage, in the build's own prefix.
+echo "=== build-windows (preset windows, under wine)"
+windows_start=$SECONDS
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+wineserver -p30 2>/dev/null || true
+env -u DISPLAY ctest --preset windows -j "$jobs"
+export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
+build-native/bin/golden_test --gtest_brief=1
+unset SAMPLES_PROGRAM_LAUNCHER WINEPREFIX WINEDEBUG
+machine_intact "build-windows"
+echo "=== build-windows took $((SECONDS - windows_start)) s"
+
 echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
 bash tests/package/runtime_only.sh build-runtime-only "$jobs"
 # As a distribution builds it: Release with Debian's build flags, all the hardening

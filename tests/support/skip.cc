@@ -34,6 +34,10 @@ const char* word(BuildFeature f) {
       return "line-editor";
     case BuildFeature::Ibm866:
       return "ibm866";
+    case BuildFeature::Signals:
+      return "signals";
+    case BuildFeature::Terminal:
+      return "terminal";
   }
   return "?";
 }

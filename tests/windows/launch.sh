@@ -11,11 +11,14 @@
 # Asked `--build-lacks` in place of a program, it names what the Windows build lacks
 # (tests/support/skip.h): the chart's window is not built there yet (x11), a Windows
 # console edits its own lines (no line editor of a native terminal), and a console shows
-# code page 866 itself (no IBM866 converter is used).
+# code page 866 itself (no IBM866 converter is used). Under wine a POSIX signal never
+# reaches the program's console handler (a Windows console's Ctrl-C does), and one it
+# cannot ignore (SIGXFSZ) ends wine itself; a POSIX terminal's Ctrl-D is no end of input
+# for a Windows console (Ctrl-Z and Enter is).
 build=$(cd -- "$1" && pwd)
 shift
 if [[ $1 == --build-lacks ]]; then
-  echo "x11 line-editor ibm866"
+  echo "x11 line-editor ibm866 signals terminal"
   exit 0
 fi
 name=$(basename -- "$1")
