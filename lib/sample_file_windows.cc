@@ -283,9 +283,11 @@ void SampleFile::replaceWith(std::string_view records) {
   }
   FileReplacement replacement;
   const bool begun = replacement.begin(name_, OutputKind::SampleFile);
-  const bool ok = begun && replacement.write(records.data(), records.size()) &&
-                  replacement.commit();
+  bool ok = begun && replacement.write(records.data(), records.size());
+  // Windows renames over no file that is open, not even by the one who renames: the
+  // earlier file and its lock go just before.
   if (earlier >= 0) releaseDescriptor(earlier, true);
+  ok = ok && replacement.commit();
   if (!ok) {
     char why[200];
     std::snprintf(why, sizeof why, "%s: %s",

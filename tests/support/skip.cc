@@ -38,6 +38,10 @@ const char* word(BuildFeature f) {
       return "signals";
     case BuildFeature::Terminal:
       return "terminal";
+    case BuildFeature::PosixFiles:
+      return "posix-files";
+    case BuildFeature::ArgumentBytes:
+      return "argument-bytes";
   }
   return "?";
 }

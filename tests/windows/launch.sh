@@ -14,11 +14,17 @@
 # code page 866 itself (no IBM866 converter is used). Under wine a POSIX signal never
 # reaches the program's console handler (a Windows console's Ctrl-C does), and one it
 # cannot ignore (SIGXFSZ) ends wine itself; a POSIX terminal's Ctrl-D is no end of input
-# for a Windows console (Ctrl-Z and Enter is).
+# for a Windows console (Ctrl-Z and Enter is). The programs see wine's Windows file
+# system: no symbolic links, FIFOs or permission bits of another user (wine will not
+# run as another user in this prefix either), and the wine server outside the test's
+# mount namespace; and a lock the test holds with flock is not one that LockFileEx
+# sees (the programs' own locks hold among themselves, through the wine server). An
+# argument reaches the program through wine's conversion to the ANSI code page, so a
+# byte that is no character there is not given as it is.
 build=$(cd -- "$1" && pwd)
 shift
 if [[ $1 == --build-lacks ]]; then
-  echo "x11 line-editor ibm866 signals terminal"
+  echo "x11 line-editor ibm866 signals terminal posix-files locks argument-bytes"
   exit 0
 fi
 name=$(basename -- "$1")
