@@ -32,9 +32,10 @@ for preset in native sanitize soft clang aarch64; do
   machine_intact "build-$preset"
 done
 
-# 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the golden
-# runs of the native build against its programs (tests/windows/launch.sh), the same
-# bytes as the Linux programs'. One wine server for the stage, in the build's own prefix.
+# 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the
+# end-to-end tests and the golden runs of the native build against its programs
+# (tests/windows/launch.sh, which names what the build lacks under wine), the same bytes
+# as the Linux programs'. One wine server for the stage, in the build's own prefix.
 echo "=== build-windows (preset windows, under wine)"
 windows_start=$SECONDS
 cmake --preset windows >/dev/null
@@ -43,6 +44,7 @@ export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
 wineserver -p30 2>/dev/null || true
 env -u DISPLAY ctest --preset windows -j "$jobs"
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
+build-native/bin/e2e_test --gtest_brief=1
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER WINEPREFIX WINEDEBUG
 machine_intact "build-windows"
