@@ -27,7 +27,34 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The histograms load libpng only to write a picture (screen/png_library.cc), where the
 # scan of linked libraries cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2-1)")
+find_package(PNG QUIET)
+if(PNG_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2-1)")
+endif()
+if(NOT SAMPLES_GRAPHICS)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
+
+This build has no chart window: the histograms print their tables, and their
+chart takes the path of a machine without a display.")
+endif()
+# A cross build packages for its target: the architecture is the compiler's, and the
+# libraries the programs link are those of Debian's cross packages for that target.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                  OUTPUT_VARIABLE samples_target OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND dpkg-architecture -t ${samples_target} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_SAMPLES_BINARY_DIR ${CMAKE_BINARY_DIR})
+  set(CPACK_SAMPLES_TARGET_LIBRARIES ${CMAKE_FIND_ROOT_PATH}/lib)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cross_depends.cmake)
+endif()
+# What tests/package/check_package.sh must know of the build: the launcher of its
+# programs (a cross build's emulator) and what the package holds.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " samples_launcher)
+file(WRITE ${CMAKE_BINARY_DIR}/package_build.txt
+     "launcher=${samples_launcher}\ngraphics=${SAMPLES_GRAPHICS}\npng=${PNG_FOUND}\nline_editor=${SAMPLES_LINE_EDITOR}\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

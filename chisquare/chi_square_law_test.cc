@@ -7,94 +7,32 @@
 
 #include "lib/exponential.h"
 #include "lib/extended.h"
-#include "tests/support/big_uint.h"
+#include "tests/support/exact_bounds.h"
 
 namespace samples {
 namespace {
 
 using samples_test::BigUint;
+using samples_test::Bounds;
+using samples_test::ceilDiv;
+using samples_test::ceilSqrt;
+using samples_test::floorDiv;
+using samples_test::floorSqrt;
+using samples_test::one;
+using samples_test::Ratio32;
+using samples_test::scaled;
+using samples_test::seriesBounds;
+using samples_test::times;
 
 // The reference: Q(17/2, y) = 1 - P(17/2, y) with
 //   P = e^-y y^(17/2) sum over n >= 0 of y^n / Gamma(19/2 + n)
 //     = e^-y sqrt(y) / sqrt(pi) x R,  R = sum over n >= 0 of 2^(9+n) y^(8+n) / (17+2n)!!,
-// none of it shared with the code under test. Each quantity is held as integer bounds
-// lo <= value x 2^W <= hi, every rounding directed outward, every series of positive
-// terms cut where the ratio of its terms has fallen to 1/2 or less for good, so that the
-// rest is at most twice the first term left out.
-constexpr int W = 512;
-
-struct Bounds {
-  BigUint lo, hi;
-};
-
-BigUint one() { return BigUint(1).shiftLeft(W); }
-
-BigUint times(BigUint a, const BigUint& b) { return a.multiply(b); }
-
-BigUint floorDiv(const BigUint& a, const BigUint& b) {
-  BigUint q, r;
-  BigUint::divide(a, b, q, r);
-  return q;
-}
-BigUint ceilDiv(const BigUint& a, const BigUint& b) {
-  BigUint q, r;
-  BigUint::divide(a, b, q, r);
-  if (!r.isZero()) q.add(BigUint(1));
-  return q;
-}
-
-// floor and ceiling of sqrt(n), digit by digit.
-BigUint floorSqrt(const BigUint& n) {
-  BigUint r;
-  for (int bit = n.bitLength() / 2 + 1; bit >= 0; --bit) {
-    BigUint c = r;
-    c.add(BigUint(1).shiftLeft(bit));
-    if (compare(times(c, c), n) <= 0) r = c;
-  }
-  return r;
-}
-BigUint ceilSqrt(const BigUint& n) {
-  BigUint r = floorSqrt(n);
-  if (compare(times(r, r), n) != 0) r.add(BigUint(1));
-  return r;
-}
-
-// sum over n >= 0 of t(n), t(n+1) = t(n) x num(n) / den(n), with num(n) / den(n)
-// non-increasing in n. Stops once the ratio is at most 1/2 and the next term is below
-// 2^-300 of the sum; the upper bound takes twice that term for the rest.
-template <typename Ratio>
-Bounds seriesBounds(Bounds t, Ratio ratio) {
-  Bounds sum;
-  for (std::uint32_t n = 0;; ++n) {
-    const auto [num, den] = ratio(n);
-    const bool halving = std::uint64_t{num} * 2 <= std::uint64_t{den};
-    if (halving && (t.hi.isZero() || t.hi.bitLength() + 300 < sum.lo.bitLength())) {
-      sum.hi.add(t.hi).add(t.hi);
-      return sum;
-    }
-    sum.lo.add(t.lo);
-    sum.hi.add(t.hi);
-    t.lo.multiply(num).divideSmall(den);
-    if (t.hi.multiply(num).divideSmall(den) != 0) t.hi.add(BigUint(1));
-  }
-}
-
-struct Ratio32 {
-  std::uint32_t num, den;
-};
+// none of it shared with the code under test, in the bounds of exact_bounds.h.
 
 // Q(17/2, y) x 2^W for y = a / b.
 Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
-  // e^y = sum of y^n / n!
-  const Bounds e = seriesBounds({one(), one()}, [&](std::uint32_t n) {
-    return Ratio32{a, b * (n + 1)};
-  });
-  // pi / 2 = sum of n! / (2n + 1)!!
-  Bounds halfPi = seriesBounds({one(), one()}, [](std::uint32_t n) {
-    return Ratio32{n + 1, 2 * n + 3};
-  });
-  const Bounds sqrtPi = {floorSqrt(times(halfPi.lo.shiftLeft(1), one())),
-                         ceilSqrt(times(halfPi.hi.shiftLeft(1), one()))};
+  const Bounds e = samples_test::exponentialBounds(a, b);
+  const Bounds sqrtPi = samples_test::sqrtPiBounds();
   // sqrt(y)
   const Bounds sqrtY = {floorSqrt(floorDiv(times(BigUint(a), times(one(), one())), BigUint(b))),
                         ceilSqrt(ceilDiv(times(BigUint(a), times(one(), one())), BigUint(b)))};
@@ -120,27 +58,11 @@ Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
   return q;
 }
 
-// x x 2^W, exact. REQUIRES: x > 0 and x >= 2^-W
-BigUint scaled(Extended x) {
-  BigUint v(x.significand());
-  const int shift = static_cast<int>(x.exponentField()) - 16383 - 63 + W;
-  if (shift >= 0) return v.shiftLeft(shift);
-  BigUint q, r;
-  BigUint::divide(v, BigUint(1).shiftLeft(-shift), q, r);
-  return q;
-}
-
 // lo (1 - 2^-Tolerance) <= v <= hi (1 + 2^-Tolerance): a few units in the last place of
 // the 64-bit significand.
 constexpr int Tolerance = 56;
 bool withinRelative(const BigUint& v, const Bounds& q) {
-  BigUint vv = v;
-  vv.shiftLeft(Tolerance);
-  BigUint lo = q.lo, hi = q.hi;
-  BigUint loLess = lo, hiMore = hi;
-  loLess.shiftLeft(Tolerance).subtract(lo);
-  hiMore.shiftLeft(Tolerance).add(hi);
-  return compare(loLess, vv) <= 0 && compare(vv, hiMore) <= 0;
+  return samples_test::withinRelative(v, q, Tolerance);
 }
 
 // The printed p as the integer M of its four significant digits and the power of ten

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chisquare/normal_intervals.h"
+#include "lib/extended.h"
 #include "lib/real6.h"
 
 namespace samples {
@@ -51,14 +53,37 @@ ReportRow buildReportRow(const NormalIntervals& t, std::int16_t i);
 //      E-format of width 23: 91 bytes) and a line end.
 Real6 writeChiSquareReport(const NormalIntervals& t);
 
+// The expected counts that the table's two-decimal Za give under the normal law:
+// count[i] = 200 x P(Za[i-1] <= Z < Za[i]) for the standard normal Z, Za[0] = -infinity
+// and Za[20] = 99 as stored; [0] unused. The probabilities come from erfc
+// (chi_square_law.h), each tail taken on the side where it is small, in Extended.
+std::array<Extended, IntervalCount + 1> expectedCountsAtTheTable(const NormalIntervals& t);
+
+// What repeated values do to the intervals. step is the smallest positive gap between
+// two of the N values, narrowest the least width G[i] - G[i-1] of intervals 2..19.
+// Warned when some values repeat and the step is at least a quarter of the narrowest
+// width: the counts then hang on where the grid of the rounding falls (such an interval
+// holds four points of it or five, a tenth fewer or more than its share).
+struct RoundingCheck {
+  std::int16_t distinct = 0;  // distinct values among X[1..N]
+  Extended step;              // 0 with fewer than two distinct values
+  Extended narrowest;
+  bool warn = false;
+};
+RoundingCheck checkRounding(const ChiSquareSample& X, const NormalIntervals& t);
+
 // The block of --explain, after the closing line, each line without its line end: an
 // empty line, the degrees of freedom, the critical values at 0.10, 0.05 and 0.01, the
 // p-value of HiQuard (chi_square_law.h), the verdict at 0.05 (rejected when HiQuard is
-// above 27.587) and what it means. In the run's language.
-std::array<std::string, 6> explanationLines(Real6 HiQuard);
+// above 27.587) and what that verdict means; the warning of checkRounding when it warns
+// (two lines); the expected counts' head and the counts in two lines of ten (each in
+// the fixed form of width 7 with 3 decimals), what they do to the level, and that only
+// the first 200 values were tested. In the run's language.
+std::vector<std::string> explanationLines(const ChiSquareSample& X, const NormalIntervals& t,
+                                          Real6 HiQuard);
 
 // The block, each line one write step.
-void writeExplanation(Real6 HiQuard);
+void writeExplanation(const ChiSquareSample& X, const NormalIntervals& t, Real6 HiQuard);
 
 }  // namespace samples
 

@@ -14,7 +14,8 @@ bool explain = false;
 const samples::ProgramOption Options[] = {
     {.name = "--explain",
      .help = "after the report, what HiQuard means: the degrees of freedom, the critical\n"
-             "                values, the p-value and the verdict at the level 0.05",
+             "                values, the p-value, the verdict at the significance level 0.05,\n"
+             "                a warning on rounded data, and the expected counts of the intervals",
      .flag = &explain},
 };
 
@@ -22,9 +23,9 @@ constexpr samples::ProgramUsage Usage = {
     .programName = "chisq_normal",
     .synopsis = "[--explain]",
     .description =
-        "Tests the normal law on the first 200 values of the sample file \"h3\" in the\n"
-        "current directory: twenty intervals equally probable under the normal law with the\n"
-        "sample's mean and standard deviation, their observed and expected counts, and the\n"
+        "Tests the normal distribution on the first 200 values of the sample file \"h3\" in the\n"
+        "current directory: twenty intervals equally probable under the normal distribution with\n"
+        "the sample's mean and standard deviation, their observed and expected counts, and the\n"
         "chi-square statistic HiQuard. Asks nothing; waits for Enter at the end.\n"
         "Reads: h3 (six-byte reals, at least 200, as gen_normal writes them)\n",
     .options = Options};
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   samples::readChiSquareSample(X);
   intervals = samples::buildNormalIntervals(X);
   const samples::Real6 HiQuard = samples::writeChiSquareReport(intervals);
-  if (explain) samples::writeExplanation(HiQuard);
+  if (explain) samples::writeExplanation(X, intervals, HiQuard);
   samples::skipLine();  // the wait for Enter: nothing was read before
   samples::halt(0);
 }

@@ -440,7 +440,9 @@ TEST(ChiSquareTexts, EveryTextHasBothForms) {
     std::vector<std::string_view> v(t.header.begin(), t.header.end());
     v.insert(v.end(), t.closing.begin(), t.closing.end());
     v.insert(v.end(), {t.degreesOfFreedom, t.criticalValuesHead, t.pValueHead, t.notRejectedHead,
-                       t.rejectedHead, t.meaning});
+                       t.rejectedHead, t.notRejectedMeaning, t.rejectedMeaning, t.roundedHead,
+                       t.roundedStepHead, t.roundedWidthHead, t.roundedTail, t.expectedCountsHead,
+                       t.realLevel, t.firstValuesOnly});
     return v;
   };
   const std::vector<std::string_view> russian = textsOf(RussianChiSquareTexts);
@@ -459,23 +461,29 @@ class Explanation : public testing::Test {
   void TearDown() override { setLanguage(Language::Russian); }
 };
 
-// The verdict at 0.05 turns where HiQuard passes 27.587, in both languages; the p-value
-// line follows the same HiQuard.
+// The verdict at 0.05 turns where HiQuard passes 27.587, in both languages, and the line
+// after it says what that verdict means and nothing of the other; the p-value line
+// follows the same HiQuard.
 TEST_F(Explanation, VerdictOnBothSidesOf27587) {
   const struct {
     std::int64_t num, den;
     bool rejected;
   } cases[] = {{0, 1, false},          {27586, 1000, false}, {275869, 10000, false},
                {275871, 10000, true},  {27588, 1000, true},  {3800, 1, true}};
+  const ChiSquareSample X = oneToTwoHundred();
+  const NormalIntervals t = buildNormalIntervals(X);
   for (Language language : {Language::Russian, Language::English}) {
     setLanguage(language);
     const ChiSquareTexts& texts = chiSquareTexts();
     for (const auto& c : cases) {
       const Real6 HiQuard = extendedToReal6(Extended::ratio(c.num, c.den));
-      const std::array<std::string, 6> lines = explanationLines(HiQuard);
+      const std::vector<std::string> lines = explanationLines(X, t, HiQuard);
       EXPECT_EQ(std::string(c.rejected ? texts.rejectedHead : texts.notRejectedHead) + "27.587.",
                 lines[4])
           << c.num << "/" << c.den;
+      EXPECT_EQ(c.rejected ? texts.rejectedMeaning : texts.notRejectedMeaning, lines[5]);
+      for (const std::string& line : lines)
+        EXPECT_NE(c.rejected ? texts.notRejectedMeaning : texts.rejectedMeaning, line);
       EXPECT_EQ(std::string(texts.pValueHead) +
                     pValueText(chiSquareUpperTail17(real6ToExtended(HiQuard))),
                 lines[3]);
@@ -485,24 +493,39 @@ TEST_F(Explanation, VerdictOnBothSidesOf27587) {
 
 TEST_F(Explanation, EnglishBlockForTheDemoSample) {
   setLanguage(Language::English);
-  // HiQuard of gen_normal's SEED 0, 200 values, mean 10, deviation 2.
-  const std::array<std::string, 6> expected = {
+  // HiQuard of gen_normal's SEED 0, 200 values, mean 10, deviation 2; the counts' lines
+  // are judged in explanation_test.cc.
+  const std::vector<std::string> expected = {
       "",
       " Degrees of freedom: 17 = 20 intervals - 1 - 2 parameters estimated (Xcp and S)",
-      " Critical values at the levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409",
+      " Critical values at the significance levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409",
       " p-value: 0.09928",
-      " At the 0.05 level the normal law is not rejected: HiQuard <= 27.587.",
-      " This is a test of fit, not a proof that the law is normal."};
-  EXPECT_EQ(expected, explanationLines(extendedToReal6(*parseReal("2.47999999999884E+0001"))));
+      " At the 0.05 significance level the normal distribution is not rejected: HiQuard <= 27.587.",
+      " This is a goodness-of-fit test, not a proof that the distribution is normal.",
+      " Expected counts at the two-decimal Za, 200 x P(Za[i-1] <= Z < Za[i]):",
+      "",
+      "",
+      " They are not all 10, so the real significance level of the test at 0.05 is above 5 %.",
+      " Only the first 200 values of the file h3 are tested."};
+  const ChiSquareSample X = oneToTwoHundred();
+  std::vector<std::string> lines = explanationLines(
+      X, buildNormalIntervals(X), extendedToReal6(*parseReal("2.47999999999884E+0001")));
+  ASSERT_EQ(expected.size(), lines.size());
+  for (std::size_t k : {7u, 8u}) {
+    EXPECT_EQ(70u, lines[k].size());
+    lines[k].clear();
+  }
+  EXPECT_EQ(expected, lines);
 }
 
 TEST_F(ChiSquareReport, ExplanationWritesItsLinesWithLineEnds) {
-  writeExplanation(extendedToReal6(Extended(40)));
+  const ChiSquareSample X = oneToTwoHundred();
+  const NormalIntervals t = buildNormalIntervals(X);
+  writeExplanation(X, t, extendedToReal6(Extended(40)));
   std::string expected;
-  for (const std::string& line : explanationLines(extendedToReal6(Extended(40))))
+  for (const std::string& line : explanationLines(X, t, extendedToReal6(Extended(40))))
     expected += line + "\r\n";
   EXPECT_EQ(expected, written());
-  // " p-значение: 0.003053" in code page 866 and the Russian verdict: rejected.
   // " p-значение: 0.001294" in code page 866, and the Russian verdict: rejected.
   EXPECT_NE(std::string::npos, expected.find(" p-\xA7\xAD\xA0\xE7\xA5\xAD\xA8\xA5: 0.001294\r\n"));
   EXPECT_NE(std::string::npos, expected.find(RussianChiSquareTexts.rejectedHead));
@@ -510,7 +533,8 @@ TEST_F(ChiSquareReport, ExplanationWritesItsLinesWithLineEnds) {
 
 TEST_F(ChiSquareReport, MutedExplanationWritesNothing) {
   setIoError(IoReadPastEnd, "test");
-  writeExplanation(extendedToReal6(Extended(40)));
+  const ChiSquareSample X = oneToTwoHundred();
+  writeExplanation(X, buildNormalIntervals(X), extendedToReal6(Extended(40)));
   EXPECT_EQ("", written());
 }
 

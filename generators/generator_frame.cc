@@ -43,8 +43,8 @@ void listOne(std::int16_t x) {
   writeText("   ");
 }
 
-// Steps 5 and 6 of runGenerator for one kind of draw: the values drawn and written one
-// by one, then listed.
+// For one kind of draw: the V1 values drawn and written to the sample file one by one,
+// then listed.
 template <typename Law>
 void drawAndList(const GeneratorProfile& profile, const Law& law, UniformSource& source,
                  const Real6* params, std::int16_t V1, SampleFile& file) {
@@ -81,7 +81,8 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   Real6 params[MaxLawParameters] = {};
 
   // 1.
-  writeText(inRunLanguage(profile.seedPrompt, profile.englishTexts));
+  const GeneratorTexts& texts = generatorTexts(profile);
+  writeText(texts.seedPrompt);
   endLine();
   flushOutput();
   const std::int32_t SEED = readInteger();
@@ -91,22 +92,22 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   // 2.
   std::int32_t typed;
   for (;;) {
-    writeText(inRunLanguage(profile.sizePromptHead, profile.englishTexts));
+    writeText(texts.sizePromptHead);
     writeInteger(MaxSampleSize);
-    writeText(inRunLanguage(profile.sizePromptTail, profile.englishTexts));
+    writeText(texts.sizePromptTail);
     endLine();
     flushOutput();
     typed = readInteger();
     abandonWhenInputEnded(profile, "V1");
     if (typed <= MaxSampleSize) break;
-    writeText(inRunLanguage(profile.tooLargeText, profile.englishTexts));
+    writeText(texts.tooLargeText);
     flushOutput();
   }
   const std::int16_t V1 = acceptedSize(typed);
 
   // 3.
   for (int k = 0; k < profile.parameterCount; ++k) {
-    writeText(inRunLanguage(profile.parameterPrompts[k], profile.englishTexts));
+    writeText(texts.parameterPrompts[k]);
     endLine();
     flushOutput();
     const Extended typedParameter = readReal();

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <span>
 #include <variant>
 
 #include "generators/uniform_source.h"
@@ -38,15 +37,22 @@ struct IntegerDraw {
 };
 using Draw = std::variant<RealDraw, IntegerDraw>;
 
-struct GeneratorProfile {
-  const char* programName;
-  std::string_view seedPrompt;      // 45 bytes
+// The texts of one dialogue in one language.
+struct GeneratorTexts {
+  std::string_view seedPrompt;      // 45 bytes in Russian
   std::string_view sizePromptHead;  // before "500"
   std::string_view sizePromptTail;  // after "500"
-  std::string_view tooLargeText;    // 21 bytes
+  std::string_view tooLargeText;    // 21 bytes in Russian
+  // The law's parameters' prompts, in the order they are read.
+  std::string_view parameterPrompts[MaxLawParameters] = {};
+};
+
+struct GeneratorProfile {
+  const char* programName;
+  GeneratorTexts russian;          // the designed texts
+  const GeneratorTexts* english;  // for --lang en (language.h)
   // The law's parameters, each read with its prompt: parameterPrompts[0..parameterCount-1].
   int parameterCount = 0;
-  std::string_view parameterPrompts[MaxLawParameters] = {};
   // Their labels, to name the answer that an ended input left out.
   std::string_view parameterNames[MaxLawParameters] = {};
   const SampleFileType* file;  // its record kind that of the draw
@@ -54,9 +60,12 @@ struct GeneratorProfile {
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file
-  // The English form of each text above, for --lang en (language.h).
-  std::span<const TextPair> englishTexts = {};
 };
+
+// The profile's texts in the run's language.
+inline const GeneratorTexts& generatorTexts(const GeneratorProfile& profile) {
+  return currentLanguage() == Language::English ? *profile.english : profile.russian;
+}
 
 // Runs the whole program and ends the process, in this order:
 //   1. The SEED prompt, then SEED read as an integer.

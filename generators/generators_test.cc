@@ -213,25 +213,31 @@ TEST(Draws, ExponentialTooLargeStopsWith205) {
   EXPECT_EXIT(drawExponential(source, mean), testing::ExitedWithCode(205), "");
 }
 
-// Every text of the five dialogues has its English form, plain ASCII; the designed bytes
-// stay the texts of a Russian run.
+// Every text of the five dialogues has its English form, plain ASCII; a Russian run
+// writes the designed texts, an English run the program's own English table.
 TEST(GeneratorTexts, EveryTextHasItsEnglishForm) {
   for (const GeneratorProfile* p : {&Uniform01Profile, &UniformProfile, &ExponentialProfile,
                                     &NormalProfile, &DiscreteProfile}) {
-    std::vector<std::string_view> texts = {p->seedPrompt, p->sizePromptHead, p->sizePromptTail,
-                                           p->tooLargeText};
-    for (int k = 0; k < p->parameterCount; ++k) texts.push_back(p->parameterPrompts[k]);
-    for (const std::string_view text : texts) {
-      const TextPair* pair = nullptr;
-      for (const TextPair& t : GeneratorEnglishTexts)
-        if (t.russian == text) pair = &t;
-      ASSERT_NE(nullptr, pair) << p->programName << ": " << samples_test::hexBytes(text);
-      EXPECT_FALSE(pair->english.empty());
-      for (char c : pair->english)
-        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << pair->english;
-      EXPECT_EQ(GeneratorEnglishTexts.data(), p->englishTexts.data()) << p->programName;
-      EXPECT_EQ(text, inRunLanguage(text, p->englishTexts));
+    ASSERT_NE(nullptr, p->english) << p->programName;
+    auto textsOf = [](const GeneratorTexts& t) {
+      std::vector<std::string_view> v = {t.seedPrompt, t.sizePromptHead, t.sizePromptTail,
+                                         t.tooLargeText};
+      for (int k = 0; k < MaxLawParameters; ++k) v.push_back(t.parameterPrompts[k]);
+      return v;
+    };
+    const std::vector<std::string_view> russian = textsOf(p->russian);
+    const std::vector<std::string_view> english = textsOf(*p->english);
+    for (std::size_t k = 0; k < russian.size(); ++k) {
+      // A parameter's prompt in both languages or in neither.
+      const bool used = k < 4 + static_cast<std::size_t>(p->parameterCount);
+      EXPECT_EQ(used, !russian[k].empty()) << p->programName << " " << k;
+      EXPECT_EQ(used, !english[k].empty()) << p->programName << " " << k;
+      for (char c : english[k]) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
     }
+    setLanguage(Language::English);
+    EXPECT_EQ(p->english, &generatorTexts(*p));
+    setLanguage(Language::Russian);
+    EXPECT_EQ(&p->russian, &generatorTexts(*p));
   }
 }
 

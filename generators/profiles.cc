@@ -72,29 +72,27 @@ constexpr auto NormalStdDevPrompt =
     " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E" " \x87" "AKOHA   "sv;
 
 
-// The English forms, plain ASCII: one for each designed text above, its variants alike.
-constexpr auto EnglishSeedPrompt = "Enter the seed of the generator        SEED="sv;
-constexpr auto EnglishSizeHead = "Enter the sample size, at most "sv;
-constexpr auto EnglishSizeTail = "  V1="sv;
-constexpr auto EnglishTooLarge = "Sample size too large. "sv;
-constexpr TextPair EnglishTexts[] = {
-    {SeedPrompt, EnglishSeedPrompt},
-    {SeedPromptExponential, EnglishSeedPrompt},
-    {SeedPromptDiscrete, EnglishSeedPrompt},
-    {SizeHeadBE, EnglishSizeHead},
-    {SizeHead, EnglishSizeHead},
-    {SizeHeadExponential, EnglishSizeHead},
-    {SizeHeadDiscrete, EnglishSizeHead},
-    {SizeTail, EnglishSizeTail},
-    {SizeTailExponential, EnglishSizeTail},
-    {TooLarge, EnglishTooLarge},
-    {TooLargeExponential, EnglishTooLarge},
-    {LowLimitPrompt, "Enter the lower bound of the law  LowLimit=   "},
-    {HighLimitPrompt, "Enter the upper bound of the law  HighLimit=   "},
-    {ExponentialMeanPrompt, "Enter the expected value of the exponential law  "},
-    {NormalMeanPrompt, "Enter the expected value of the normal law  "},
-    {NormalStdDevPrompt, "Enter the standard deviation of the normal law   "},
+// The English forms, plain ASCII, one table a program: the designed texts' variants alike.
+constexpr GeneratorTexts EnglishTexts = {
+    .seedPrompt = "Enter the seed of the generator        SEED="sv,
+    .sizePromptHead = "Enter the sample size, at most "sv,
+    .sizePromptTail = "  V1="sv,
+    .tooLargeText = "Sample size too large. "sv,
 };
+constexpr GeneratorTexts withParameters(std::string_view first, std::string_view second = {}) {
+  GeneratorTexts texts = EnglishTexts;
+  texts.parameterPrompts[0] = first;
+  texts.parameterPrompts[1] = second;
+  return texts;
+}
+constexpr GeneratorTexts EnglishUniformTexts =
+    withParameters("Enter the lower limit of the distribution  LowLimit=   ",
+                   "Enter the upper limit of the distribution  HighLimit=   ");
+constexpr GeneratorTexts EnglishExponentialTexts =
+    withParameters("Enter the mean of the exponential distribution  ");
+constexpr GeneratorTexts EnglishNormalTexts =
+    withParameters("Enter the mean of the normal distribution  ",
+                   "Enter the standard deviation of the normal distribution   ");
 
 Real6 drawSource(UniformSource& source, const Real6*) { return source.next(); }
 Real6 drawUniformLaw(UniformSource& source, const Real6* p) {
@@ -109,19 +107,19 @@ Real6 drawNormalLaw(UniformSource& source, const Real6* p) {
 
 // The --help texts: what the dialogue asks (in Russian, code page 866), what is written.
 constexpr auto Uniform01Help =
-    "Draws a sample from the uniform law on (0, 1), the generator's own values, stores it in\n"
-    "the sample file \"h\" in the current directory and lists it.\n"
+    "Draws a sample from the uniform distribution on (0, 1), the generator's own values,\n"
+    "stores it in the sample file \"h\" in the current directory and lists it.\n"
     "Asks for SEED (the same SEED gives the same sample) and the sample size V1 (at most\n"
     "500), then waits for Enter.\n"
     "Writes: h (six-byte reals, no header; an earlier h is replaced)\n"sv;
 constexpr auto UniformHelp =
-    "Draws a sample from the uniform law on [LowLimit, HighLimit], stores it in the sample\n"
-    "file \"h1\" in the current directory and lists it.\n"
+    "Draws a sample from the uniform distribution on [LowLimit, HighLimit], stores it in\n"
+    "the sample file \"h1\" in the current directory and lists it.\n"
     "Asks for SEED, the sample size V1 (at most 500), LowLimit and HighLimit, then waits\n"
     "for Enter.\n"
     "Writes: h1 (six-byte reals, no header; an earlier h1 is replaced)\n"sv;
 constexpr auto ExponentialHelp =
-    "Draws a sample from the exponential law with expected value LawMean, stores it in the\n"
+    "Draws a sample from the exponential distribution with mean LawMean, stores it in the\n"
     "sample file \"h2\" in the current directory and lists it.\n"
     "Asks for SEED, the sample size V1 (at most 500) and LawMean, then waits for Enter.\n"
     "Writes: h2 (six-byte reals, no header; an earlier h2 is replaced)\n"sv;
@@ -132,84 +130,83 @@ constexpr auto NormalHelp =
     "for Enter.\n"
     "Writes: h3 (six-byte reals, no header; an earlier h3 is replaced)\n"sv;
 constexpr auto DiscreteHelp =
-    "Draws a sample of the five-point law 0, 1, 2, 3, 4 (probabilities 0.32, 0.40, 0.21,\n"
-    "0.04, 0.03), stores it in the sample file \"b\" in the current directory and lists it.\n"
+    "Draws a sample of the five-point distribution 0, 1, 2, 3, 4 (probabilities 0.32, 0.40,\n"
+    "0.21, 0.04, 0.03), stores it in the sample file \"b\" in the current directory and\n"
+    "lists it.\n"
     "Asks for SEED and the sample size V1 (at most 500), then waits for Enter.\n"
     "Writes: b (16-bit integers, low byte first, no header; an earlier b is replaced)\n"sv;
 
 }  // namespace
 
-const std::span<const TextPair> GeneratorEnglishTexts = EnglishTexts;
-
 const GeneratorProfile Uniform01Profile = {
     .programName = "gen_uniform01",
-    .seedPrompt = SeedPrompt,
-    .sizePromptHead = SizeHeadBE,
-    .sizePromptTail = SizeTail,
-    .tooLargeText = TooLarge,
+    .russian = {.seedPrompt = SeedPrompt,
+                .sizePromptHead = SizeHeadBE,
+                .sizePromptTail = SizeTail,
+                .tooLargeText = TooLarge},
+    .english = &EnglishTexts,
     .file = &SampleH,
     .draw = RealDraw{drawSource},
     .description = Uniform01Help,
-    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile UniformProfile = {
     .programName = "gen_uniform",
-    .seedPrompt = SeedPrompt,
-    .sizePromptHead = SizeHead,
-    .sizePromptTail = SizeTail,
-    .tooLargeText = TooLarge,
+    .russian = {.seedPrompt = SeedPrompt,
+                .sizePromptHead = SizeHead,
+                .sizePromptTail = SizeTail,
+                .tooLargeText = TooLarge,
+                .parameterPrompts = {LowLimitPrompt, HighLimitPrompt}},
+    .english = &EnglishUniformTexts,
     .parameterCount = 2,
-    .parameterPrompts = {LowLimitPrompt, HighLimitPrompt},
     .parameterNames = {"LowLimit", "HighLimit"},
     .file = &SampleH1,
     .draw = RealDraw{drawUniformLaw},
     .description = UniformHelp,
-    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile ExponentialProfile = {
     .programName = "gen_exponential",
-    .seedPrompt = SeedPromptExponential,
-    .sizePromptHead = SizeHeadExponential,
-    .sizePromptTail = SizeTailExponential,
-    .tooLargeText = TooLargeExponential,
+    .russian = {.seedPrompt = SeedPromptExponential,
+                .sizePromptHead = SizeHeadExponential,
+                .sizePromptTail = SizeTailExponential,
+                .tooLargeText = TooLargeExponential,
+                .parameterPrompts = {ExponentialMeanPrompt}},
+    .english = &EnglishExponentialTexts,
     .parameterCount = 1,
-    .parameterPrompts = {ExponentialMeanPrompt},
     .parameterNames = {"LawMean"},
     .file = &SampleH2,
     .draw = RealDraw{drawExponentialLaw},
     .lineEndBeforeListing = true,
     .description = ExponentialHelp,
-    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile NormalProfile = {
     .programName = "gen_normal",
-    .seedPrompt = SeedPrompt,
-    .sizePromptHead = SizeHeadBE,
-    .sizePromptTail = SizeTail,
-    .tooLargeText = TooLarge,
+    .russian = {.seedPrompt = SeedPrompt,
+                .sizePromptHead = SizeHeadBE,
+                .sizePromptTail = SizeTail,
+                .tooLargeText = TooLarge,
+                .parameterPrompts = {NormalMeanPrompt, NormalStdDevPrompt}},
+    .english = &EnglishNormalTexts,
     .parameterCount = 2,
-    .parameterPrompts = {NormalMeanPrompt, NormalStdDevPrompt},
     .parameterNames = {"LawMean", "LawStdDev"},
     .file = &SampleH3,
     .draw = RealDraw{drawNormalLaw},
     .lineEndAfterListing = true,
     .description = NormalHelp,
-    .englishTexts = EnglishTexts,
 };
 
 const GeneratorProfile DiscreteProfile = {
     .programName = "gen_discrete",
-    .seedPrompt = SeedPromptDiscrete,
-    .sizePromptHead = SizeHeadDiscrete,
-    .sizePromptTail = SizeTail,
-    .tooLargeText = TooLarge,
+    .russian = {.seedPrompt = SeedPromptDiscrete,
+                .sizePromptHead = SizeHeadDiscrete,
+                .sizePromptTail = SizeTail,
+                .tooLargeText = TooLarge},
+    .english = &EnglishTexts,
     .file = &SampleB,
     .draw = IntegerDraw{drawDiscrete},
     .description = DiscreteHelp,
-    .englishTexts = EnglishTexts,
 };
 
 }  // namespace samples

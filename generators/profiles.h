@@ -2,10 +2,7 @@
 #ifndef GENERATORS_PROFILES_H_
 #define GENERATORS_PROFILES_H_
 
-#include <span>
-
 #include "generators/generator_frame.h"
-#include "lib/language.h"
 
 namespace samples {
 
@@ -14,9 +11,6 @@ extern const GeneratorProfile UniformProfile;      // gen_uniform -> "h1"
 extern const GeneratorProfile ExponentialProfile;  // gen_exponential -> "h2"
 extern const GeneratorProfile NormalProfile;       // gen_normal -> "h3"
 extern const GeneratorProfile DiscreteProfile;     // gen_discrete -> "b"
-
-// The English form of every designed text of the five (the profiles' englishTexts).
-extern const std::span<const TextPair> GeneratorEnglishTexts;
 
 }  // namespace samples
 

@@ -19,8 +19,8 @@ const ProgramOption Options[] = {
              "                instead of opening a window; no display is needed",
      .value = &options.pictureFile},
     {.name = "--fit",
-     .help = "fit the law the file was drawn from to the sample: each bin's expected\n"
-             "                relative frequency in the table and on the chart, and a legend",
+     .help = "the distribution the file was drawn from, fitted to the sample: each\n"
+             "                bin's probability in the table and on the chart, and a legend",
      .flag = &options.fit},
 };
 

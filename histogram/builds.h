@@ -1,7 +1,7 @@
 // The settings that make one histogram source four programs: the sample file, the
-// chart's vertical-scale rule, the too-large message and the two table captions
-// (histogram_texts.h). Nothing else differs between hist_h3, hist_h, hist_h1 and
-// hist_h2.
+// chart's vertical-scale rule, the law --fit fits, and the too-large message and the two
+// table captions in Russian (histogram_texts.h; the English ones are common to the four).
+// Nothing else differs between hist_h3, hist_h, hist_h1 and hist_h2.
 #ifndef HISTOGRAM_BUILDS_H_
 #define HISTOGRAM_BUILDS_H_
 
@@ -16,12 +16,10 @@ namespace samples {
 
 struct HistogramBuild {
   const char* programName;
-  const SampleFileType* file;         // its records Real6
+  const SampleFileType* file;  // its records Real6
   VerticalScale scale;
-  LawFamily law;                      // the law --fit fits to the sample
-  std::string_view tooLargeText;      // 21 bytes (24 in hist_h2)
-  std::string_view boundCaption;      // 12 bytes, four spaces at the end
-  std::string_view frequencyCaption;  // 10 bytes, three spaces at the end
+  LawFamily law;              // the law --fit fits to the sample
+  const BuildTexts* russian;  // too-large text of 21 bytes (24 in hist_h2), captions of 12, 10
 };
 
 inline constexpr HistogramBuild BuildH3 = {
@@ -29,37 +27,34 @@ inline constexpr HistogramBuild BuildH3 = {
     .file = &SampleH3,
     .scale = VerticalScale::Screen,
     .law = LawFamily::Normal,
-    .tooLargeText = histogram_texts::TooLarge,
-    .boundCaption = histogram_texts::BoundCaption,
-    .frequencyCaption = histogram_texts::FrequencyCaption,
+    .russian = &RussianBuildTexts,
 };
 inline constexpr HistogramBuild BuildH = {
     .programName = "hist_h",
     .file = &SampleH,
     .scale = VerticalScale::HundredPixels,
     .law = LawFamily::UnitUniform,
-    .tooLargeText = histogram_texts::TooLarge,
-    .boundCaption = histogram_texts::BoundCaption,
-    .frequencyCaption = histogram_texts::FrequencyCaption,
+    .russian = &RussianBuildTexts,
 };
 inline constexpr HistogramBuild BuildH1 = {
     .programName = "hist_h1",
     .file = &SampleH1,
     .scale = VerticalScale::HundredPixels,
     .law = LawFamily::RangeUniform,
-    .tooLargeText = histogram_texts::TooLarge,
-    .boundCaption = histogram_texts::BoundCaption,
-    .frequencyCaption = histogram_texts::FrequencyCaption,
+    .russian = &RussianBuildTexts,
 };
 inline constexpr HistogramBuild BuildH2 = {
     .programName = "hist_h2",
     .file = &SampleH2,
     .scale = VerticalScale::HundredPixels,
     .law = LawFamily::Exponential,
-    .tooLargeText = histogram_texts::TooLargeH2,
-    .boundCaption = histogram_texts::BoundCaptionH2,
-    .frequencyCaption = histogram_texts::FrequencyCaptionH2,
+    .russian = &RussianBuildTextsH2,
 };
+
+// The build's texts in the run's language (language.h).
+inline const BuildTexts& buildTexts(const HistogramBuild& build) {
+  return currentLanguage() == Language::English ? EnglishBuildTexts : *build.russian;
+}
 
 // Not constexpr, and never defined: reaching it while the compiler evaluates
 // buildForFile is what makes an unknown name fail to compile.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "histogram/histogram_texts.h"
 #include "lib/language.h"
@@ -16,29 +17,38 @@ namespace {
 using samples_test::cp866;
 using samples_test::hexBytes;
 
-// Look-alike letters cannot be checked by eye: every text against its byte count and
-// the code page 866 bytes of its readable form, Latin and Cyrillic letters as they stand.
+// Look-alike letters cannot be checked by eye: every Russian text against its byte count
+// and the code page 866 bytes of its readable form, Latin and Cyrillic letters as they
+// stand.
 TEST(HistogramTexts, BytesOfTheReadableText) {
   struct Case {
     std::string_view text;
     std::size_t length;
     const char* readable;
   };
-  using namespace histogram_texts;
+  const HistogramTexts& t = RussianHistogramTexts;
   const Case Cases[] = {
-      {SizePromptHead, 33, "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE "},
-      {SizePromptTail, 5, "  V1="},
-      {BinPromptHead, 51, "BBEДИTE ЧИСЛО PAЗРЯДОВ ГИCTOГPAMMЫ, HO HE БОЛEE    "},
-      {BinPromptTail, 3, "   "},
-      {TooLarge, 21, "CЛИШКOM БОЛЬШOЙ OБЪEM"},
-      {TooLargeH2, 24, "CЛИШКOM БОЛЬШOЙ OБЪEM !!"},
-      {BoundCaption, 12, "ГPAHИЦА:    "},
-      {FrequencyCaption, 10, "ЧACTOTA   "},
-      {BoundCaptionH2, 12, "Граница:    "},
-      {FrequencyCaptionH2, 10, "Частота   "},
-      {BoundSeparator, 6, "  -   "},
-      {ExpectedCaption, 10, "ОЖИДАЕМАЯ "},
-      {ExpectedCaptionEnglish, 10, "EXPECTED  "},
+      {t.sizePromptHead, 33, "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE "},
+      {t.sizePromptTail, 5, "  V1="},
+      {t.binPromptHead, 51, "BBEДИTE ЧИСЛО PAЗРЯДОВ ГИCTOГPAMMЫ, HO HE БОЛEE    "},
+      {t.binPromptTail, 3, "   "},
+      {RussianBuildTexts.tooLarge, 21, "CЛИШКOM БОЛЬШOЙ OБЪEM"},
+      {RussianBuildTextsH2.tooLarge, 24, "CЛИШКOM БОЛЬШOЙ OБЪEM !!"},
+      {RussianBuildTexts.boundCaption, 12, "ГPAHИЦА:    "},
+      {RussianBuildTexts.frequencyCaption, 10, "ЧACTOTA   "},
+      {RussianBuildTextsH2.boundCaption, 12, "Граница:    "},
+      {RussianBuildTextsH2.frequencyCaption, 10, "Частота   "},
+      {t.boundSeparator, 6, "  -   "},
+      {t.expectedCaption, 10, "ОЖИДАЕМАЯ "},
+      {t.normalLegend, 33, "НОРМАЛЬНЫЙ ЗАКОН ПО ВЫБОРКЕ: M = "},
+      {t.normalLegendStdDev, 6, "  S = "},
+      {t.unitUniformLegend, 39, "ЗАКОН ГЕНЕРАТОРА: РАВНОМЕРНЫЙ НА (0, 1)"},
+      {t.rangeUniformLegend, 33, "РАВНОМЕРНЫЙ ЗАКОН ПО ВЫБОРКЕ НА ["},
+      {t.exponentialLegend, 36, "ПОКАЗАТЕЛЬНЫЙ ЗАКОН ПО ВЫБОРКЕ: M = "},
+      {t.chartFrequencyCaption, 9, "Frequency"},
+      {t.chartValueCaption, 3, "Var"},
+      {t.chartMeanCaption, 13, "Sampl mean = "},
+      {t.chartStdDevCaption, 19, "Sampl geom. mean = "},
   };
   for (const Case& c : Cases) {
     EXPECT_EQ(c.length, c.text.size()) << c.readable;
@@ -46,33 +56,36 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
   }
 }
 
-
-// Every text a histogram writes has its English form, plain ASCII; the captions keep
-// their designed lengths, on which the table's columns rest.
-TEST(HistogramTexts, EveryTextHasItsEnglishForm) {
-  using namespace histogram_texts;
-  const std::string_view Designed[] = {SizePromptHead, SizePromptTail,   BinPromptHead,
-                                       BinPromptTail,  TooLarge,         TooLargeH2,
-                                       BoundCaption,   FrequencyCaption, BoundCaptionH2,
-                                       FrequencyCaptionH2, BoundSeparator, ExpectedCaption};
-  for (const std::string_view text : Designed) {
-    const TextPair* pair = nullptr;
-    for (const TextPair& p : EnglishTexts)
-      if (p.russian == text) pair = &p;
-    ASSERT_NE(nullptr, pair) << hexBytes(text);
-    EXPECT_FALSE(pair->english.empty());
-    for (char c : pair->english) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << pair->english;
+// Both tables hold every text, the English ones plain ASCII; in English the four builds
+// share their texts, in Russian hist_h2 has its own.
+TEST(HistogramTexts, EveryTextHasBothForms) {
+  auto textsOf = [](const HistogramTexts& t, const BuildTexts& b) {
+    return std::vector<std::string_view>{
+        t.sizePromptHead,      t.sizePromptTail,        t.binPromptHead,
+        t.binPromptTail,       t.boundSeparator,        t.expectedCaption,
+        t.normalLegend,        t.normalLegendStdDev,    t.unitUniformLegend,
+        t.rangeUniformLegend,  t.exponentialLegend,     t.chartFrequencyCaption,
+        t.chartValueCaption,   t.chartMeanCaption,      t.chartStdDevCaption,
+        b.tooLarge,            b.boundCaption,          b.frequencyCaption};
+  };
+  const std::vector<std::string_view> russian =
+      textsOf(RussianHistogramTexts, RussianBuildTexts);
+  const std::vector<std::string_view> english =
+      textsOf(EnglishHistogramTexts, EnglishBuildTexts);
+  ASSERT_EQ(russian.size(), english.size());
+  for (std::size_t k = 0; k < english.size(); ++k) {
+    EXPECT_FALSE(russian[k].empty()) << k;
+    EXPECT_FALSE(english[k].empty()) << k;
+    for (char c : english[k]) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << english[k];
   }
+  EXPECT_EQ(12u, EnglishBuildTexts.boundCaption.size());  // the bounds' column, as designed
   for (const HistogramBuild* b : {&BuildH3, &BuildH, &BuildH1, &BuildH2}) {
     setLanguage(Language::English);
-    const std::string_view bound = inRunLanguage(b->boundCaption);
-    const std::string_view frequency = inRunLanguage(b->frequencyCaption);
-    const std::string_view tooLarge = inRunLanguage(b->tooLargeText);
+    EXPECT_EQ(&EnglishBuildTexts, &buildTexts(*b)) << b->programName;
+    EXPECT_EQ(&EnglishHistogramTexts, &histogramTexts());
     setLanguage(Language::Russian);
-    EXPECT_EQ("BOUNDS:     ", bound) << b->programName;
-    EXPECT_EQ("FREQUENCY ", frequency) << b->programName;
-    EXPECT_EQ("Sample size too large. ", tooLarge) << b->programName;
-    EXPECT_EQ(b->boundCaption, inRunLanguage(b->boundCaption));
+    EXPECT_EQ(b->russian, &buildTexts(*b)) << b->programName;
+    EXPECT_EQ(&RussianHistogramTexts, &histogramTexts());
   }
 }
 
@@ -116,13 +129,8 @@ TEST(HistogramBuilds, SettingsOfTheFourPrograms) {
     EXPECT_STREQ(c.program, c.build->programName);
     EXPECT_EQ(c.file, c.build->file->name);
     EXPECT_EQ(c.scale, c.build->scale) << c.file;
-    EXPECT_EQ(c.tooLargeLength, c.build->tooLargeText.size()) << c.file;
-    EXPECT_EQ(c.cyrillicCaptions ? histogram_texts::BoundCaptionH2 : histogram_texts::BoundCaption,
-              c.build->boundCaption)
-        << c.file;
-    EXPECT_EQ(c.cyrillicCaptions ? histogram_texts::FrequencyCaptionH2
-                                 : histogram_texts::FrequencyCaption,
-              c.build->frequencyCaption)
+    EXPECT_EQ(c.tooLargeLength, c.build->russian->tooLarge.size()) << c.file;
+    EXPECT_EQ(c.cyrillicCaptions ? &RussianBuildTextsH2 : &RussianBuildTexts, c.build->russian)
         << c.file;
   }
 }

@@ -1,7 +1,7 @@
 #include "histogram/chart_layout.h"
 
+#include "histogram/histogram_texts.h"
 #include "lib/extended.h"
-#include "lib/language.h"
 #include "lib/number_text.h"
 
 namespace samples {
@@ -29,24 +29,6 @@ constexpr std::string_view ShortDashes =
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -";
 static_assert(LongDashes.size() == 67 && ShortDashes.size() == 63);
 
-constexpr std::string_view FrequencyCaption = "Frequency";  // 9 bytes
-constexpr std::string_view VarCaption = "Var";
-constexpr std::string_view MeanCaption = "Sampl mean = ";
-constexpr std::string_view StdDevCaption = "Sampl geom. mean = ";  // as designed, for StdDev
-
-// English, in plain ASCII: the labels say what they show. "Value" ends at x = 638 on
-// the 640-pixel screen.
-constexpr TextPair ChartEnglishTexts[] = {
-    {FrequencyCaption, "Frequency"},
-    {VarCaption, "Value"},
-    {MeanCaption, "Sample mean = "},
-    {StdDevCaption, "Sample std. dev. = "},
-};
-
-std::string_view inRunLanguage(std::string_view designed) {
-  return samples::inRunLanguage(designed, ChartEnglishTexts);
-}
-
 // A chart text holds at most 255 bytes.
 std::string shortString(std::string s) {
   if (s.size() > 255) s.resize(255);
@@ -59,10 +41,11 @@ ChartLabels buildChartLabels(const ChartInput& input) {
   const SampleSummary& s = input.summary;
   const Extended maxRelFreq = real6ToExtended(input.MaxRelFreq);
   ChartLabels labels;
-  labels.MeanLabel = shortString(std::string(inRunLanguage(MeanCaption)) +
+  const HistogramTexts& texts = histogramTexts();
+  labels.MeanLabel = shortString(std::string(texts.chartMeanCaption) +
                                  formatFixed(real6ToExtended(s.Mean), 7, 3));
   labels.StdDevLabel =
-      shortString(std::string(inRunLanguage(StdDevCaption)) +
+      shortString(std::string(texts.chartStdDevCaption) +
                   formatFixed(real6ToExtended(s.StdDev), 7, 3));
   labels.maxMark = shortString(formatFixed(maxRelFreq, 5, 3) + std::string(LongDashes));
   labels.halfMark = shortString(formatFixed(maxRelFreq / ext(2), 5, 3) + std::string(ShortDashes));
@@ -121,13 +104,13 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   text(boxTextX, trunc16(maxY * frac(1, 8)), labels.StdDevLabel);
   // 7. The caption of the vertical axis: 0.0859375, 0.06.
   text(trunc16(maxX * frac(11, 128)), trunc16(maxY * frac(6, 100)),
-       inRunLanguage(FrequencyCaption));
+       histogramTexts().chartFrequencyCaption);
   // 8, 9. The frequency marks, from the left edge of the screen.
   text(1, trunc16(maxY * frac(285, 1000)), labels.maxMark);
   text(1, trunc16(maxY * frac(535, 1000)), labels.halfMark);
   const std::int16_t belowAxisY = trunc16(maxY * frac(815, 1000));
   // 10. The caption of the horizontal axis.
-  text(trunc16(maxX * frac(15, 16)), belowAxisY, inRunLanguage(VarCaption));
+  text(trunc16(maxX * frac(15, 16)), belowAxisY, histogramTexts().chartValueCaption);
   // 11. The sample minimum: 0.0390625.
   text(wrap16(trunc16(maxX * frac(5, 128)) + l.BarWidth), belowAxisY, labels.minText);
   // 12. The sample maximum: 0.046875.

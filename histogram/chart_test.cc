@@ -403,7 +403,7 @@ TEST(ChartLabels, EnglishLabels) {
     EXPECT_LE(item.x1 + 8 * static_cast<int>(item.text.size()), 640) << item.text;
   }
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Value"));
-  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Frequency"));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Relative frequency"));
   EXPECT_EQ("Sampl mean =   5.250", buildChartLabels(s.input).MeanLabel);
 }
 

@@ -14,29 +14,29 @@ SizeAnswer judgeSampleSize(std::int32_t typed, std::int32_t recordCount) {
 bool binCountAccepted(std::int32_t typed) { return typed >= 0 && typed <= MaxBinCount; }
 
 std::int16_t askSampleSize(SampleFile& file, const HistogramBuild& build) {
-  using namespace histogram_texts;
+  const HistogramTexts& texts = histogramTexts();
   for (;;) {
-    writeText(histogram_texts::inRunLanguage(SizePromptHead));
+    writeText(texts.sizePromptHead);
     writeInteger(file.recordCount());
-    writeText(histogram_texts::inRunLanguage(SizePromptTail));
+    writeText(texts.sizePromptTail);
     endLine();
     flushOutput();
     const std::int32_t typed = readInteger();  // leaves the rest of its line
     const SizeAnswer answer = judgeSampleSize(typed, file.recordCount());
     if (answer == SizeAnswer::Accepted) return static_cast<std::int16_t>(typed);  // 0..500
     if (answer == SizeAnswer::TooLarge) {
-      writeText(histogram_texts::inRunLanguage(build.tooLargeText));  // the next prompt follows
+      writeText(buildTexts(build).tooLarge);  // the next prompt follows
       flushOutput();
     }
   }
 }
 
 std::int16_t askBinCount() {
-  using namespace histogram_texts;
+  const HistogramTexts& texts = histogramTexts();
   for (;;) {
-    writeText(histogram_texts::inRunLanguage(BinPromptHead));
+    writeText(texts.binPromptHead);
     writeInteger(MaxBinCount);
-    writeText(histogram_texts::inRunLanguage(BinPromptTail));
+    writeText(texts.binPromptTail);
     flushOutput();
     const std::int32_t typed = readInteger();
     skipLine();

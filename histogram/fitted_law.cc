@@ -1,7 +1,7 @@
 #include "histogram/fitted_law.h"
 
+#include "histogram/histogram_texts.h"
 #include "lib/exponential.h"
-#include "lib/language.h"
 #include "lib/number_text.h"
 
 namespace samples {
@@ -110,6 +110,49 @@ Extended lawProbability(const FittedLaw& law, Extended low, Extended high) {
   return Extended();
 }
 
+namespace {
+
+// e^-t for t >= 0, 1 below: the exponential law above t means.
+Extended exponentialAbove(Extended t) {
+  if (t <= Extended()) return ext(1);
+  return exponential(-t);
+}
+
+// P(X < x) and P(X >= x) under a law that spreads, each from the side where it is small.
+Extended lawBelow(const FittedLaw& law, Extended x) {
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal: {
+      const Extended z = (x - first) / second;
+      return z <= Extended() ? normalUpperTail(-z) : ext(1) - normalUpperTail(z);
+    }
+    case LawFamily::UnitUniform:
+    case LawFamily::RangeUniform:
+      return (clamp(x, first, second) - first) / (second - first);
+    case LawFamily::Exponential:
+      return first.signBit() ? exponentialAbove(x / first) : exponentialBelow(x / first);
+  }
+  return Extended();
+}
+
+Extended lawAbove(const FittedLaw& law, Extended x) {
+  const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
+  switch (law.family) {
+    case LawFamily::Normal: {
+      const Extended z = (x - first) / second;
+      return z >= Extended() ? normalUpperTail(z) : ext(1) - normalUpperTail(-z);
+    }
+    case LawFamily::UnitUniform:
+    case LawFamily::RangeUniform:
+      return (second - clamp(x, first, second)) / (second - first);
+    case LawFamily::Exponential:
+      return first.signBit() ? exponentialBelow(x / first) : exponentialAbove(x / first);
+  }
+  return Extended();
+}
+
+}  // namespace
+
 std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
                                                       const Real6* BinBounds, std::int16_t K) {
   std::array<Real6, BinArrayLength> ExpFreq{};
@@ -122,7 +165,12 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
       const bool counted = point >= low && (i == K || point < high);
       ExpFreq[i] = counted ? real6Constant(1, 1) : Real6{};
     } else {
-      const Extended p = lawProbability(law, low, high);
+      // As countBins counts: the end bins take the law beyond them too, so that the
+      // column sums to 1.
+      const Extended p = K == 1   ? ext(1)
+                         : i == 1 ? lawBelow(law, high)
+                         : i == K ? lawAbove(law, low)
+                                  : lawProbability(law, low, high);
       // Two tails of nearly one value may differ by a last bit the wrong way.
       ExpFreq[i] = p < Extended() ? Real6{} : extendedToReal6(p);
     }
@@ -133,29 +181,17 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
 std::string lawLegend(const FittedLaw& law) {
   const std::string first = formatFixed(real6ToExtended(law.first), 0, 3);
   const std::string second = formatFixed(real6ToExtended(law.second), 0, 3);
+  const HistogramTexts& texts = histogramTexts();
   switch (law.family) {
     case LawFamily::Normal:
-      // "НОРМАЛЬНЫЙ ЗАКОН: M = ", "  S = "
-      return inLanguage("\x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D: M = ",
-                        "Normal law: mean = ") +
-             first + inLanguage("  S = ", ", std. dev. = ") + second;
+      return std::string(texts.normalLegend) + first + std::string(texts.normalLegendStdDev) +
+             second;
     case LawFamily::UnitUniform:
-      // "РАВНОМЕРНЫЙ ЗАКОН НА (0, 1)"
-      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
-                        "\x8D\x80 (0, 1)",
-                        "Uniform law on (0, 1)");
+      return std::string(texts.unitUniformLegend);
     case LawFamily::RangeUniform:
-      // "РАВНОМЕРНЫЙ ЗАКОН НА [", "; ", "]"
-      return inLanguage("\x90\x80\x82\x8D\x8E\x8C\x85\x90\x8D\x9B\x89 \x87\x80\x8A\x8E\x8D "
-                        "\x8D\x80 [",
-                        "Uniform law on [") +
-             first + "; " + second + "]";
+      return std::string(texts.rangeUniformLegend) + first + "; " + second + "]";
     case LawFamily::Exponential:
-      // "ПОКАЗАТЕЛЬНЫЙ ЗАКОН: M = "
-      return inLanguage("\x8F\x8E\x8A\x80\x87\x80\x92\x85\x8B\x9C\x8D\x9B\x89 "
-                        "\x87\x80\x8A\x8E\x8D: M = ",
-                        "Exponential law: mean = ") +
-             first;
+      return std::string(texts.exponentialLegend) + first;
   }
   return {};
 }

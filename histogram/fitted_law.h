@@ -36,14 +36,17 @@ FittedLaw fitLaw(LawFamily family, const SampleSummary& summary);
 // 1 when low <= c < high, else 0.
 Extended lawProbability(const FittedLaw& law, Extended low, Extended high);
 
-// ExpFreq[i] = Real6(probability of [BinBounds[i], BinBounds[i+1]]) for i = 1..K. A law on
-// one point gives 1 to the bin that would count that point (binning.h) and 0 elsewhere.
+// ExpFreq[i] = Real6(probability of [BinBounds[i], BinBounds[i+1]]) for i = 1..K, but as
+// the bins count the sample (binning.h): bin 1 takes the law below BinBounds[2] and bin K
+// the law at or above BinBounds[K] (one bin, all of it), so that the column sums to 1.
+// A law on one point gives 1 to the bin that would count that point and 0 elsewhere.
 // REQUIRES: 1 <= K && K <= MaxBinCount
 std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
                                                       const Real6* BinBounds, std::int16_t K);
 
-// The chart's legend line in the run's language (language.h), ASCII in English and code
-// page 866 in Russian: the law and its parameters in the fixed form with 3 decimals.
+// The chart's legend line in the run's language (histogram_texts.h): the law, the generator's
+// for "h" and fitted for the others, and the figures it was fitted with in the fixed form
+// with 3 decimals.
 std::string lawLegend(const FittedLaw& law);
 
 // For its tests: the upper tail P(Z >= z) of the standard normal law for z >= 0.

@@ -8,6 +8,8 @@ namespace samples {
 
 namespace {
 constexpr int NumberWidth = 23;
+// The frequency column: 47 blanks ahead of the designed 10-byte captions.
+constexpr std::size_t FrequencyColumn = 57;
 }  // namespace
 
 Real6 relativeFrequency(std::int16_t count, std::int16_t V1) {
@@ -24,13 +26,15 @@ Real6 maxRelFreq(const Real6* RelFreq, std::int16_t K) {
 std::string boundLine(std::string_view boundCaption, Real6 low, Real6 high) {
   std::string line(boundCaption);
   line += formatExponent(real6ToExtended(low), NumberWidth);
-  line += histogram_texts::BoundSeparator;
+  line += histogramTexts().boundSeparator;
   line += formatExponent(real6ToExtended(high), NumberWidth);
   return line;
 }
 
 std::string frequencyLine(std::string_view frequencyCaption, Real6 relFreq) {
-  std::string line(histogram_texts::FrequencyIndent, ' ');
+  std::string line(
+      frequencyCaption.size() < FrequencyColumn ? FrequencyColumn - frequencyCaption.size() : 0,
+      ' ');
   line += frequencyCaption;
   line += formatExponent(real6ToExtended(relFreq), NumberWidth);
   return line;

@@ -23,7 +23,8 @@ Real6 relativeFrequency(std::int16_t count, std::int16_t V1);
 Real6 maxRelFreq(const Real6* RelFreq, std::int16_t K);
 
 // The two lines of bin i, without their line ends: caption, low bound, "  -   ", high
-// bound; 47 blanks, caption, relative frequency.
+// bound; the caption ending at column 57 (after 47 blanks for the designed 10 bytes),
+// relative frequency.
 std::string boundLine(std::string_view boundCaption, Real6 low, Real6 high);
 std::string frequencyLine(std::string_view frequencyCaption, Real6 relFreq);
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "histogram/binning.h"
-#include "histogram/builds.h"
+#include "histogram/histogram_texts.h"
 #include "lib/extended.h"
 #include "tests/support/bytes.h"
 
@@ -47,19 +47,34 @@ TEST(MaxRelFreq, KeepsTheFirstOfEqualValuesBytes) {
 }
 
 TEST(FrequencyTable, LinesOfTheExampleBins) {
-  const std::string caption(BuildH3.boundCaption);
-  EXPECT_EQ(caption + " 1.00000000000000E+0000  -    2.50000000000000E+0000",
-            boundLine(BuildH3.boundCaption, r6(1), real6Constant(5, 2)));
-  EXPECT_EQ(caption + "-1.25000000000000E-0001  -    1.00000000000000E+0004",
-            boundLine(BuildH3.boundCaption, real6Constant(-1, 8), r6(10000)));
-  EXPECT_EQ(
-      std::string(47, ' ') + std::string(BuildH2.frequencyCaption) + " 5.00000000000000E-0001",
-      frequencyLine(BuildH2.frequencyCaption, real6Constant(1, 2)));
-  EXPECT_EQ(std::string(47, ' ') + std::string(BuildH.frequencyCaption) + " 0.00000000000000E+0000",
-            frequencyLine(BuildH.frequencyCaption, Real6{}));
+  const std::string_view bound = RussianBuildTexts.boundCaption;
+  EXPECT_EQ(std::string(bound) + " 1.00000000000000E+0000  -    2.50000000000000E+0000",
+            boundLine(bound, r6(1), real6Constant(5, 2)));
+  EXPECT_EQ(std::string(bound) + "-1.25000000000000E-0001  -    1.00000000000000E+0004",
+            boundLine(bound, real6Constant(-1, 8), r6(10000)));
+  const std::string_view h2 = RussianBuildTextsH2.frequencyCaption;
+  EXPECT_EQ(std::string(47, ' ') + std::string(h2) + " 5.00000000000000E-0001",
+            frequencyLine(h2, real6Constant(1, 2)));
+  EXPECT_EQ(std::string(47, ' ') + std::string(RussianBuildTexts.frequencyCaption) +
+                " 0.00000000000000E+0000",
+            frequencyLine(RussianBuildTexts.frequencyCaption, Real6{}));
   // 12 + 23 + 6 + 23 and 47 + 10 + 23 bytes.
-  EXPECT_EQ(64u, boundLine(BuildH2.boundCaption, r6(1), r6(2)).size());
-  EXPECT_EQ(80u, frequencyLine(BuildH2.frequencyCaption, r6(1)).size());
+  EXPECT_EQ(64u, boundLine(RussianBuildTextsH2.boundCaption, r6(1), r6(2)).size());
+  EXPECT_EQ(80u, frequencyLine(h2, r6(1)).size());
+}
+
+// Every frequency caption, of any length, ends where the designed ones do: the numbers
+// of all the table's lines stand in one column, 23 bytes from 57.
+TEST(FrequencyTable, NumbersInOneColumnWhateverTheCaption) {
+  for (const std::string_view caption :
+       {RussianBuildTexts.frequencyCaption, RussianBuildTextsH2.frequencyCaption,
+        RussianHistogramTexts.expectedCaption, EnglishBuildTexts.frequencyCaption,
+        EnglishHistogramTexts.expectedCaption}) {
+    const std::string line = frequencyLine(caption, real6Constant(1, 4));
+    EXPECT_EQ(std::string(57 - caption.size(), ' ') + std::string(caption) +
+                  " 2.50000000000000E-0001",
+              line);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "histogram/histogram_texts.h"
 #include "histogram/tabulation.h"
 #include "lib/console.h"
-#include "lib/language.h"
 #include "lib/program_start.h"
 #include "lib/sample_file.h"
 
@@ -16,17 +15,16 @@ namespace samples {
 
 namespace {
 
-// Step 7: the two table lines of each bin, and with ExpFreq a third, the law's.
+// The two table lines of each bin, and with ExpFreq a third, the law's.
 void writeFrequencyTable(const HistogramBuild& build, const Tabulation& t, const Real6* ExpFreq) {
-  using namespace histogram_texts;
+  const BuildTexts& captions = buildTexts(build);
   for (std::int16_t i = 1; i <= t.K; ++i) {
-    writeText(boundLine(histogram_texts::inRunLanguage(build.boundCaption), t.BinBounds[i],
-                        t.BinBounds[i + 1]));
+    writeText(boundLine(captions.boundCaption, t.BinBounds[i], t.BinBounds[i + 1]));
     endLine();
-    writeText(frequencyLine(histogram_texts::inRunLanguage(build.frequencyCaption), t.RelFreq[i]));
+    writeText(frequencyLine(captions.frequencyCaption, t.RelFreq[i]));
     endLine();
     if (ExpFreq != nullptr) {
-      writeText(frequencyLine(inLanguage(ExpectedCaption, ExpectedCaptionEnglish), ExpFreq[i]));
+      writeText(frequencyLine(histogramTexts().expectedCaption, ExpFreq[i]));
       endLine();
     }
     flushOutput();

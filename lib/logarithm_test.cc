@@ -30,7 +30,7 @@
 namespace samples {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using wide::U128;
 
 constexpr int Bias = 16383;
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "lib/wide_int.h"
 #include "tests/support/bytes.h"
 
 namespace samples {
@@ -84,7 +85,7 @@ TEST(Real6RoundTrip, EveryExponentByteWithStructuredFractions) {
 // the values the bits stand for, not by re-deriving the bits the way real6.cc does.
 namespace exhaustive {
 
-using u128 = unsigned __int128;
+using u128 = wide::U128;
 
 constexpr std::uint64_t FractionMask = (std::uint64_t{1} << 39) - 1;
 constexpr int ExtendedBias = 16383;

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <string>
 
+#include "lib/hooks.h"
+
 // Windows has no hangup signal: a console closed under the run ends it as one.
 #ifndef SIGHUP
 #define SIGHUP 1
@@ -54,10 +56,6 @@ inline constexpr int OutOfMemoryExitCode = 203;
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 
-// The final step of every end: by default _exit. A fuzz or test build installs a hook
-// that leaves by other means (throw, longjmp); it must not return.
-using ExitHook = void (*)(int exitCode);
-void setExitHook(ExitHook hook);
 
 }  // namespace samples
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "lib/console.h"
+#include "lib/hooks.h"
 
 namespace samples {
 
@@ -65,20 +66,14 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
   bool closed_;
-  void* converter_ = nullptr;  // the terminal's iconv_t (system_console.cc), or none
+  void* converter_ = nullptr;  // the terminal's iconv_t (system_console_posix.cc), or none
 };
 
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
-// While DescriptorSource waits for input with an idle hook set, it keeps a chart window
-// alive: with a descriptor (a display connection) it sleeps on its input and that
-// descriptor together and calls the hook each time the descriptor has something, so a
-// window that waits costs no processor time; the hook must then handle all that has come
-// in, leaving nothing queued. With no descriptor (-1) it calls the hook between slices of
-// about 20 ms. A hook that returns true ends the wait as if a line end had been typed.
-using InputIdleHook = bool (*)(void* context);
-void setInputIdleHook(InputIdleHook hook, void* context, int descriptor = -1);
+// DescriptorSource's idle hook, which keeps a chart window alive: hooks.h
+// (setInputIdleHook).
 
 }  // namespace samples
 

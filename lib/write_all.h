@@ -7,19 +7,14 @@
 
 #include <cstddef>
 
+#include "lib/hooks.h"
+
 namespace samples {
 
 // True when all n bytes went out. Otherwise false with the system's errno in *err (EIO
 // when the system wrote nothing without an error); err may be nullptr.
 bool writeAll(int fd, const void* data, std::size_t n, int* err = nullptr);
 
-using WriteInterruptHook = void (*)();
-void setWriteInterruptHook(WriteInterruptHook hook);
-
-// The run is ending (a signal ended it): from now on each write waits a moment at most
-// for its descriptor to take bytes, so that a held terminal (Ctrl-S) or a reader that
-// stopped reading cannot hold the end; the bytes it would not take are given up (EAGAIN).
-void setWritesEnding();
 
 }  // namespace samples
 

@@ -1,8 +1,8 @@
 // libpng loaded when the first picture is written (--png), not at every start: a run
 // without a picture then loads no more libraries than the other programs' runs. These
-// stand in for the libpng functions png_picture.cc calls, under the same names; each
+// stand in for the libpng functions png_picture_libpng.cc calls, under the same names; each
 // calls its namesake in the library. When the library cannot be loaded, no write struct
-// is made, and png_picture.cc takes that for the lack of memory it usually means.
+// is made, and png_picture_libpng.cc takes that for the lack of memory it usually means.
 #include <dlfcn.h>
 #include <png.h>
 

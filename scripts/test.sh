@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test, one CMake preset at a time (CMakePresets.json):
 # the normal build, the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer,
-# no recovery), the software Extended, clang, and 64-bit ARM (cross-built, every test run
-# under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path); then a
-# configure with only the runtime packages, a Release build as a distribution makes it
-# and its Debian package run from a scratch root, the browser build (the end-to-end tests
-# against it and a headless browser test), and the fuzz harnesses for a bounded time.
+# no recovery), the software Extended, clang, 64-bit ARM (cross-built, every test run
+# under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path), 32-bit
+# ARM the same way under qemu-arm and 32-bit x86 (cross-built, run here), with the Debian
+# packages of the two 32-bit builds; then a configure with only the runtime packages, a
+# Release build as a distribution makes it and its Debian package run from a scratch
+# root, the browser build (the end-to-end tests against it and a headless browser test),
+# and the fuzz harnesses for a bounded time.
 # JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,12 +26,18 @@ machine_intact() {
   [ -c /dev/null ] || { echo "test.sh: /dev/null is no longer a device after $1" >&2; exit 1; }
 }
 
-for preset in native sanitize soft clang aarch64; do
+for preset in native sanitize soft clang aarch64 armhf i386; do
   echo "=== build-$preset (preset $preset)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
   machine_intact "build-$preset"
+done
+# The 32-bit Debian packages, from the cross builds: lintian, then the installed programs
+# from a scratch root (armhf's behind qemu-arm).
+for preset in armhf i386; do
+  echo "=== build-$preset: its Debian package"
+  bash tests/package/check_package.sh "build-$preset"
 done
 
 # 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the

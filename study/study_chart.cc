@@ -36,6 +36,42 @@ void lawMoments(const StudyLaw& law, double* mean, double* sd) {
   }
 }
 
+// The double nearest to x (ties to even), in integer code. REQUIRES: |x| within the
+// normal range of doubles, or 0.
+double extendedToDouble(Extended x) {
+  if (x.isZero()) return 0;
+  const std::uint64_t m = x.significand();  // x = m 2^(field - 16383 - 63)
+  std::uint64_t q = m >> 11;
+  const std::uint64_t rest = m & 0x7FF;
+  if (rest > 0x400 || (rest == 0x400 && (q & 1) != 0)) ++q;  // 2^53 at most: still exact
+  const double d = std::ldexp(static_cast<double>(q), x.exponentField() - 16383 - 52);
+  return x.signBit() ? -d : d;
+}
+
+// The chart's positions (the bins, the curve's rows) are worked out in Extended, which
+// gives the same bits everywhere: in double they moved with the platform's evaluation
+// (the x87 keeps doubles at 64 bits between operations).
+
+// The bin of v: 1 + (v - low) / width cut toward zero, kept to 1..bins.
+int binOf(double v, const Extended& low, const Extended& width, std::int16_t bins) {
+  const Extended at = (doubleToExtended(v) - low) / width;
+  const std::int32_t whole = at < Extended(bins) ? at.truncToInt32() : bins - 1;
+  return std::clamp(whole + 1, 1, static_cast<int>(bins));
+}
+
+// The row baseline - drop, cut toward zero as the chart's coordinates are, taken from
+// drop exactly: a positive density, however small, keeps the curve off the axis. Far
+// outside the frame it stops at -1000 or 1000.
+std::int16_t curveRow(std::int16_t baseline, Extended drop) {
+  const Extended Far(2000);
+  if (drop > Far) return -1000;
+  if (drop < -Far) return 1000;
+  const std::int32_t whole = drop.truncToInt32();
+  const bool fraction = drop > Extended(whole);
+  const std::int32_t row = baseline - whole - (fraction && baseline - whole > 0 ? 1 : 0);
+  return static_cast<std::int16_t>(std::clamp(row, -1000, 1000));
+}
+
 }  // namespace
 
 Extended doubleToExtended(double x) {
@@ -160,12 +196,12 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
   const double sd = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
 
   c.low = low;
-  c.width = (high - low) / bins;
+  const Extended lowE = doubleToExtended(low);
+  c.width = extendedToDouble((doubleToExtended(high) - lowE) / Extended(bins));
+  const Extended widthE = doubleToExtended(c.width);
   std::vector<std::int64_t> counts(static_cast<std::size_t>(bins) + 1, 0);
-  for (double v : values) {
-    int bin = c.width > 0 ? static_cast<int>((v - low) / c.width) + 1 : 1;
-    counts[static_cast<std::size_t>(std::clamp(bin, 1, static_cast<int>(bins)))]++;
-  }
+  for (double v : values)
+    counts[static_cast<std::size_t>(c.width > 0 ? binOf(v, lowE, widthE, bins) : 1)]++;
   c.MaxRelFreq = real6Constant(-99999, 10);  // below every frequency, as the histogram's
   for (std::int16_t i = 1; i <= bins; ++i) {
     c.RelFreq[i] = extendedToReal6(Extended::fromInt64(counts[i]) /
@@ -218,13 +254,16 @@ void drawStudyOverlay(const StudyChart& c, Framebuffer& frame) {
   const ChartLayout layout = computeChartLayout(c.input(), frame.maxX(), frame.maxY());
   if (c.theory && c.width > 0) {
     // The expected relative frequency of a bin is the density times the bin's width.
-    const double vScale = real6ToDouble(layout.VScale);
+    const Extended low = doubleToExtended(c.low), width = doubleToExtended(c.width);
+    const Extended scale = width * real6ToExtended(layout.VScale);
     const int x0 = layout.BarOrigin + layout.BarWidth;
     const int x1 = layout.BarOrigin + (c.K + 1) * layout.BarWidth;
-    auto yAt = [&](int px) {
-      const double v = c.low + (px - x0 + 0.5) / layout.BarWidth * c.width;
-      const double y = layout.Baseline - c.theory->density(v) * c.width * vScale;
-      return static_cast<std::int16_t>(std::clamp(y, -1000.0, 1000.0));
+    auto yAt = [&](int px) {  // at the middle of column px
+      const double v = extendedToDouble(
+          low + Extended(2 * (px - x0) + 1) / Extended(2 * layout.BarWidth) * width);
+      const double density = c.theory->density(v);
+      if (!std::isfinite(density)) return std::int16_t{-1000};
+      return curveRow(layout.Baseline, doubleToExtended(density) * scale);
     };
     std::int16_t previous = yAt(x0);
     for (int px = x0 + 1; px < x1; ++px) {  // the pixels of the bars: low .. high

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "histogram/chart.h"
+#include "lib/extended.h"
 #include "lib/file_replacement.h"
 #include "lib/io_error.h"
 #include "lib/keyboard_break.h"
@@ -224,6 +225,9 @@ void Study::computeChunk(std::int64_t chunk, SeedSample& sample, std::string& ro
 }
 
 void Study::work() {
+  // The processor's Extended runs in this thread's x87 mode, which a new thread need not
+  // inherit from the one that started it.
+  prepareExtendedArithmetic();
   static thread_local SeedSample sample;  // 4 kB: off the thread's stack
   for (;;) {
     std::int64_t chunk;

@@ -2,8 +2,15 @@
 
 #include <cmath>
 
+#if !SAMPLES_SOFT_EXTENDED && __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#define SAMPLES_X87_CONTROL 1
+#endif
+
 #include "study/study_chart.h"
+#include "study/study_run.h"
 #include "study/study_seed.h"
+#include "tests/support/temp_dir.h"
 
 namespace samples {
 namespace {
@@ -111,6 +118,75 @@ TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
   studySeed(discrete, 4, 0, sample);
   EXPECT_EQ(std::string("\0\0\0\0\0\0\2\0", 8), sampleFileBytes(discrete, sample));
 }
+
+// A value is binned by its exact place: 3 + 2^-51 lies below 3 x (1 + 2^-52), the third
+// bin's end, though the quotient in double rounds up to 3 (the fourth bin).
+TEST(StudyChart, BinsAValueByItsPlaceNotByARoundedQuotient) {
+  const double widthOf4 = 1 + std::ldexp(1.0, -52);
+  const std::vector<double> values = {0, 3 + std::ldexp(1.0, -51), 4 * widthOf4};
+  const StudyChart c =
+      buildStudyChart(values, StudyStatistic::Mean, {StudyLawKind::Uniform01}, 25, 4);
+  EXPECT_EQ(widthOf4, c.width);
+  const Real6 third = extendedToReal6(Extended::ratio(1, 3));
+  EXPECT_TRUE(c.RelFreq[1] == third);
+  EXPECT_TRUE(c.RelFreq[2] == Real6{});
+  EXPECT_TRUE(c.RelFreq[3] == third);
+  EXPECT_TRUE(c.RelFreq[4] == third);
+}
+
+// The curve's row is Baseline - drop cut toward zero, drop the expected frequency in
+// pixels: a positive drop below 1, however small, puts the curve one row above the axis.
+// Here the drops are near 1e-16 of a pixel, below what a double next to Baseline keeps.
+TEST(StudyChart, AFarTailStaysOneRowAboveTheAxis) {
+  StudyChart c;
+  c.K = 1;
+  c.RelFreq[1] = c.MaxRelFreq = real6Constant(1, 1);
+  c.summary = {real6Constant(1, 10), real6Constant(1, 10), Real6{}, real6Constant(3, 10)};
+  c.low = 0;
+  c.width = 0.3;
+  c.theory = TheoryLaw{.statistic = StudyStatistic::Mean, .location = -8.7, .scale = 1};
+  for (double x : {0.0, 0.3}) {
+    EXPECT_GT(c.theory->density(x), 0) << x;
+    EXPECT_LT(c.theory->density(x), 1e-16) << x;
+  }
+  Framebuffer frame;
+  drawStudyOverlay(c, frame);
+  const ChartLayout layout = computeChartLayout(c.input(), frame.maxX(), frame.maxY());
+  for (int x = layout.BarOrigin + layout.BarWidth; x < layout.BarOrigin + 2 * layout.BarWidth;
+       ++x) {
+    ASSERT_NE(0u, frame.pixel(x, layout.Baseline - 1) & 0xFFFFFF) << x;
+    ASSERT_EQ(0u, frame.pixel(x, layout.Baseline) & 0xFFFFFF) << x;
+  }
+}
+
+#ifdef SAMPLES_X87_CONTROL
+// The processor's Extended depends on the x87 control word of the thread that computes.
+// Here a thread starts with its creator's, elsewhere (Windows) with one of its own: each
+// worker sets it itself. Started from a creator at double precision, the workers' key is
+// the main thread's.
+TEST(StudyRun, WorkerThreadsComputeAsTheMainThreadWhateverControlWordTheyStartWith) {
+  samples_test::TempDir dir;
+  StudyOptions o;
+  o.law = {StudyLawKind::Normal, {real6Constant(10, 1), real6Constant(2, 1)}};
+  o.size = 200;  // with chisq_normal's statistic, the longest computation
+  o.count = 4 * 64;
+  const std::string one = dir.file("one.csv"), four = dir.file("four.csv");
+  o.keyPath = one.c_str();
+  ASSERT_EQ(0, runStudy(o, {}));
+
+  fpu_control_t saved;
+  _FPU_GETCW(saved);
+  fpu_control_t doublePrecision =
+      static_cast<fpu_control_t>((saved & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+  _FPU_SETCW(doublePrecision);
+  o.keyPath = four.c_str();
+  o.threads = 4;
+  const int code = runStudy(o, {});
+  _FPU_SETCW(saved);
+  ASSERT_EQ(0, code);
+  EXPECT_EQ(dir.readFile("one.csv"), dir.readFile("four.csv"));
+}
+#endif
 
 }  // namespace
 }  // namespace samples

@@ -92,8 +92,9 @@ TEST(ChartPicture, EveryBuildWritesTheChartWithNoDisplay) {
 
 // --fit through the program as a user runs it: the third table line of each bin, and in
 // the picture the law's level over each bar and the legend under the axis. The example's
-// normal law (mean 2.5, standard deviation sqrt(5/3)) gives each half 0.3774, 74 pixels
-// at 198 a unit; without --fit the legend's rows stay dark.
+// normal law (mean 2.5, standard deviation sqrt(5/3)) gives each end bin (below 2, from 3
+// on) 1 - Phi(0.3873) = 0.3493, 69 pixels at 198 a unit, above the first bar (0.25, 49
+// pixels) and inside the third (0.5, 99); without --fit the legend's rows stay dark.
 TEST(ChartPicture, FitMarksTheLawOverTheBars) {
   SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
   int legendPixels[2] = {0, 0};
@@ -102,9 +103,9 @@ TEST(ChartPicture, FitMarksTheLawOverTheBars) {
     ASSERT_TRUE(dir.writeFile("h3", counting(4)));
     std::vector<std::string> args = {"--png", "chart.png"};
     if (fit) args.push_back("--fit");
-    const RunResult r = runHistogram(dir, "hist_h3", args, "4\n2\n\n\n");
+    const RunResult r = runHistogram(dir, "hist_h3", args, "4\n3\n\n\n");
     EXPECT_EQ(0, r.exitCode);
-    const std::string expected = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F  3.77";  // ОЖИДАЕМАЯ
+    const std::string expected = "\x8E\x86\x88\x84\x80\x85\x8C\x80\x9F  3.49";  // ОЖИДАЕМАЯ
     std::size_t lines = 0;
     for (std::size_t at = r.out.find(expected); at != std::string::npos;
          at = r.out.find(expected, at + 1))
@@ -113,8 +114,8 @@ TEST(ChartPicture, FitMarksTheLawOverTheBars) {
     Picture p;
     ASSERT_TRUE(decode(dir.readFile("chart.png"), &p));
     auto white = [&p](int x, int y) { return p.white(x, 2 * y); };
-    for (const int x1 : {215, 381}) {
-      const int centre = x1 + 83, level = 160 - 74;
+    for (const int x1 : {173, 421}) {  // bars 1 and 3, 124 pixels wide
+      const int centre = x1 + 62, level = 160 - 69;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
           EXPECT_EQ(fit, white(centre + dx, level + dy)) << "spot " << x1 << " " << dx << dy;

@@ -19,6 +19,7 @@
 
 #include "lib/extended.h"
 #include "lib/real6.h"
+#include "screen/viewer_protocol.h"
 #include "tests/support/process.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
@@ -36,6 +37,7 @@ namespace samples_test {
 namespace {
 
 using samples::Extended;
+namespace viewer = samples::viewer;
 
 // The histogram build under test, and what is typed before its chart: the dialogue and
 // the Enter that ends the table.
@@ -475,14 +477,6 @@ TEST(ChartWindow, SleepsWhileItWaits) {
   chart.expectEndOnEnter();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-
 // Under an address-space limit the chart is shown, or the failure path is taken with the
 // memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
 // crashed here).
@@ -732,6 +726,108 @@ TEST(ChartViewer, ClosingTheTerminalWhileTheChartIsShown) {
     }
     EXPECT_TRUE(noViewerLeft(display.name())) << behindAShell;
   }
+}
+
+// chart_viewer started by hand on `display` with one standard descriptor closed: a
+// closed standard input is refused at once (there are no commands), and a closed
+// standard output or error is never taken by the display connection: the viewer opens
+// its window, and ends with its input.
+TEST(ChartViewer, AClosedStandardDescriptorAtStart) {
+  SAMPLES_SKIP_UNLESS(windowNeeds());
+  for (const int closed : {0, 1, 2}) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempDir dir;
+    const std::string viewer = programPath("chart_viewer"), err = dir.file("err");
+    int commands[2], reports[2];
+    ASSERT_EQ(0, pipe(commands));
+    ASSERT_EQ(0, pipe(reports));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(commands[0], 0);
+      dup2(reports[1], 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      closefrom(3);
+      close(closed);
+      unsetenv("SDL_VIDEODRIVER");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("DISPLAY", display.name().c_str(), 1);
+      execl(viewer.c_str(), viewer.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    close(commands[0]);
+    close(reports[1]);
+    if (closed == 0) {
+      EXPECT_EQ(6, waitExit(pid, 5000));
+      EXPECT_EQ("chart_viewer: standard input: closed when the program started (error 6)\n",
+                dir.readFile("err"));
+      close(commands[1]);
+      close(reports[0]);
+      continue;
+    }
+    // The window titled as hist_h's, a black frame, shown.
+    std::string bytes = {viewer::OpenWindow, 6};
+    bytes += "hist_h";
+    bytes += viewer::Frame;
+    bytes.append(viewer::FrameBytes, '\0');
+    bytes += viewer::Show;
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(commands[1], bytes.data(), bytes.size()));
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
+      shown = findChartWindow(display.name()).has_value();
+    EXPECT_TRUE(shown) << closed;
+    for (int fd = 0; fd < 3; ++fd) {
+      char target[256] = {};
+      const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+      ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << link;
+      EXPECT_NE(0, std::string(target).rfind("socket:", 0)) << closed << ": " << fd;
+    }
+    close(commands[1]);
+    EXPECT_EQ(0, waitExit(pid, 5000)) << closed;
+    char got[8];
+    const ssize_t n = read(reports[0], got, sizeof got);
+    const std::string reported = closed == 1 ? "" : std::string{viewer::Detected, viewer::Opened};
+    EXPECT_EQ(reported, std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0)) << closed;
+    close(reports[0]);
+  }
+}
+
+// Where /proc is not mounted (a container, a mount namespace of its own), a histogram
+// program cannot learn its own path, and finds the viewer where the build installs it.
+// The run is in a mount namespace: /proc unmounted, the installed libexec folder holding
+// the build's chart_viewer (put there through an overlay on a tmpfs of the test's own, so
+// that nothing is written outside it).
+TEST(ChartViewer, FoundAtItsInstalledPathWithoutProc) {
+  TempDir overlay;
+  ASSERT_EQ(0, mkdir(overlay.file("ov").c_str(), 0700));
+  const std::string setUp =
+      "set -e; ov=$1 libexec=$2 viewer=$3; shift 3;"
+      "mount -t tmpfs tmpfs \"$ov\"; mkdir \"$ov/upper\" \"$ov/work\";"
+      "a=$libexec; while [ ! -d \"$a\" ]; do a=${a%/*}; a=${a:-/}; done;"
+      "mount -t overlay overlay -o \"lowerdir=$a,upperdir=$ov/upper,workdir=$ov/work\" \"$a\";"
+      "mkdir -p \"$libexec\"; cp \"$viewer\" \"$libexec/\"; umount -l /proc;"
+      "test ! -e /proc/self/exe; exec \"$@\"";
+  std::vector<std::string> behind = {"unshare", "-m", "--propagation=private", "sh", "-c", setUp};
+  // The shell's words after its name: the tmpfs's mount point, the folder, the viewer.
+  for (const std::string& word :
+       {std::string("sh"), overlay.file("ov"), std::string(SAMPLES_INSTALLED_VIEWER_DIR),
+        programPath("chart_viewer")})
+    behind.push_back(word);
+  std::string probe;
+  for (const std::string& word : behind) probe += "'" + word + "' ";
+  SAMPLES_SKIP_UNLESS(windowNeeds()
+                          .build(!AddressSanitizer, "a run without /proc (the sanitizers read it)")
+                          .machine(std::system((probe + "true >/dev/null 2>&1").c_str()) == 0,
+                                   "a mount namespace of its own without /proc (unshare -m, mount "
+                                   "and umount need root)"));
+  ChartRun chart("1024x768x24", TypedBeforeChart, behind);
+  ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
+  std::string error;
+  const std::optional<ShownChart> shown = waitForChart(chart.displayName(), &error);
+  ASSERT_TRUE(shown) << error << "\n" << chart.out() << chart.err();
+  expectTheChart(*shown);
+  chart.expectEndOnEnter();
 }
 
 }  // namespace

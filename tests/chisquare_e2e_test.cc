@@ -174,23 +174,45 @@ TEST(ChiSquare, ExplainAfterTheClosingLine) {
   for (const char* line : OneToTwoHundredReport) report += line + CRLF;
   const std::string english =
       CRLF + " Degrees of freedom: 17 = 20 intervals - 1 - 2 parameters estimated (Xcp and S)" +
-      CRLF + " Critical values at the levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409" + CRLF +
-      " p-value: 0.0001981" + CRLF +
-      " At the 0.05 level the normal law is rejected: HiQuard > 27.587." + CRLF +
-      " This is a test of fit, not a proof that the law is normal." + CRLF;
+      CRLF + " Critical values at the significance levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409" +
+      CRLF + " p-value: 0.0001981" + CRLF +
+      " At the 0.05 significance level the normal distribution is rejected: HiQuard > 27.587." +
+      CRLF +
+      " That is, a sample like this one is unlikely under a normal distribution at the 0.05 level." +
+      CRLF;
   const RunResult r = runWithSample(oneToTwoHundred(), {"--explain", "--lang", "en"});
   EXPECT_EQ(0, r.exitCode);
   EXPECT_EQ("", r.err);
-  ASSERT_GT(r.out.size(), english.size());
-  EXPECT_EQ(english, r.out.substr(r.out.size() - english.size()));
-  // Russian: the designed report unchanged, then six lines; " p-значение: 0.0001981".
+  EXPECT_NE(std::string::npos, r.out.find(english));
+  const std::string end = " Only the first 200 values of the file h3 are tested." + CRLF;
+  ASSERT_GT(r.out.size(), end.size());
+  EXPECT_EQ(end, r.out.substr(r.out.size() - end.size()));
+  // Russian: the designed report unchanged, then eleven lines; " p-значение: 0.0001981".
   const RunResult ru = runWithSample(oneToTwoHundred(), {"--explain"});
   EXPECT_EQ(0, ru.exitCode);
   ASSERT_EQ(report, ru.out.substr(0, report.size()));
   const std::vector<std::string> lines = linesOf(ru.out.substr(report.size()));
-  ASSERT_EQ(6u, lines.size());
+  ASSERT_EQ(11u, lines.size());
   EXPECT_EQ("", lines[0]);
   EXPECT_EQ(" p-\xA7\xAD\xA0\xE7\xA5\xAD\xA8\xA5: 0.0001981", lines[3]);
+}
+
+// A sample rounded to whole numbers (0 to 39, five times each) is warned of, between the
+// verdict and the expected counts; the distinct values of 1..200 are not.
+TEST(ChiSquare, ExplainWarnsOfRoundedData) {
+  const std::string warning =
+      " Warning: only 40 of the 200 values are distinct: the data look rounded to a step of "
+      "1.000." +
+      CRLF;
+  const RunResult rounded =
+      runWithSample(recordsOf(200, [](int j) { return j % 40; }), {"--explain", "--lang", "en"});
+  EXPECT_EQ(0, rounded.exitCode);
+  const std::size_t at = rounded.out.find(warning);
+  ASSERT_NE(std::string::npos, at) << rounded.out;
+  EXPECT_LT(rounded.out.find(" That is, a sample like this one"), at);
+  EXPECT_GT(rounded.out.find(" Expected counts at the two-decimal Za"), at);
+  const RunResult distinct = runWithSample(oneToTwoHundred(), {"--explain", "--lang", "en"});
+  EXPECT_EQ(std::string::npos, distinct.out.find(" Warning:"));
 }
 
 }  // namespace

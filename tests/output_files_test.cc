@@ -30,7 +30,12 @@ struct Writer {
   std::vector<std::string> args;  // the output's path comes last
   std::string input;
   std::string what;
+  bool picture = false;  // a PNG picture, which a build without libpng cannot write
 };
+
+bool writes(const Writer& w) {
+  return !w.picture || Needs().build(BuildFeature::Png).buildLacks().empty();
+}
 
 const std::vector<std::string> Study = {"normal", "0", "1", "--seeds", "0..3"};
 
@@ -40,8 +45,8 @@ std::vector<Writer> writers() {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  return {{"hist_h3", {"--png"}, "4\n2\n\n\n", "the picture"},
-          {"sample_study", study({"--of", "mean", "--png"}), "", "the picture"},
+  return {{"hist_h3", {"--png"}, "4\n2\n\n\n", "the picture", true},
+          {"sample_study", study({"--of", "mean", "--png"}), "", "the picture", true},
           {"sample_study", study({"--key"}), "", "the key"},
           {"sample_study", study({"--of", "mean", "--values"}), "", "the values"}};
 }
@@ -142,6 +147,7 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
 TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
   SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   for (const Writer& w : writers()) {
+    if (!writes(w)) continue;
     SCOPED_TRACE(describe(w));
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", counting(4)));

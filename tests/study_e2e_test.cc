@@ -114,11 +114,17 @@ struct Law {
   int size;
 };
 
+// Random seeds besides the edges: fewer where every program start is emulated (the
+// build's SAMPLES_STUDY_RANDOM_SEEDS).
+#ifndef SAMPLES_STUDY_RANDOM_SEEDS
+#define SAMPLES_STUDY_RANDOM_SEEDS 200
+#endif
+
 TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
   std::vector<std::int64_t> seeds = {0, 1, -1, 2147483647, -2147483648LL,
                                      1511872763};  // the next state of the last is 0
   Random random(22);
-  for (int n = 0; n < 200; ++n)
+  for (int n = 0; n < SAMPLES_STUDY_RANDOM_SEEDS; ++n)
     seeds.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(random.next())));
   std::string seedFile;
   for (std::int64_t s : seeds) seedFile += std::to_string(s) + "\n";

@@ -99,6 +99,29 @@ void readCommand(void* bytes, std::size_t n) {
   }
 }
 
+// Descriptors 0, 1 and 2 closed at start each get /dev/null, as in the suite's programs,
+// so that the display connection never takes one of their numbers (to be read as the
+// commands, or written as the reports). Without its standard input the viewer has no
+// commands at all: it refuses at once, as does a descriptor that cannot be held.
+void holdStandardDescriptors() {
+  static const char* const Names[3] = {"standard input", "standard output", "standard error"};
+  int refused = -1;
+  for (int fd = 0; fd < 3; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDWR);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+    if (refused < 0 && (fd == 0 || held < 0)) refused = fd;
+  }
+  if (refused < 0) return;
+  const std::string line = std::string("chart_viewer: ") + Names[refused] +
+                           ": closed when the program started (error 6)\n";
+  [[maybe_unused]] const ssize_t w = ::write(2, line.data(), line.size());
+  _exit(6);
+}
+
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != 0;
@@ -416,6 +439,7 @@ void obey() {
 
 int main() {
   using namespace samples::viewer;
+  holdStandardDescriptors();
   // A program that has ended fails the reports; it never kills this process.
   signal(SIGPIPE, SIG_IGN);
   detect();

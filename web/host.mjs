@@ -12,7 +12,7 @@
 // pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
 // (false when the display is lost) and showScreen() show the chart, exit(code) is told
 // how the run ended. The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF,
-// -5 EISDIR, -6 EAGAIN (web_console.cc).
+// -5 EISDIR, -6 EAGAIN (system_console_web.cc).
 
 // The programs of the browser build, as the build adds them (generated into the site).
 export { Programs } from './programs.mjs';

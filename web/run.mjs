@@ -48,7 +48,7 @@ for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15], ['SIGHUP', 1]]) 
   });
 }
 
-// The host's failure codes, which web_console.cc turns back into errno values.
+// The host's failure codes, which system_console_web.cc turns back into errno values.
 const HostError = { EIO: -1, EPIPE: -2, ENOSPC: -3, EFBIG: -3, EBADF: -4, EISDIR: -5, EAGAIN: -6 };
 const hostError = (e) => HostError[e.code] ?? HostError.EIO;
 

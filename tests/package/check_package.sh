@@ -5,6 +5,9 @@
 # bytes and exit codes as the build tree's programs. With --hardened, the packaged
 # programs must also carry a distribution's hardening: read-only relocations bound at
 # start (every program), and fortified functions and the stack protector (the suite).
+# A build without the chart window, libpng or the line editor (the 32-bit cross builds)
+# makes a package without them; a cross build's programs run behind its emulator
+# (BUILD_DIR/package_build.txt says which).
 # Usage: check_package.sh BUILD_DIR [--hardened]
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
@@ -13,6 +16,9 @@ hardened=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
+has() { grep -qxE "$1=(ON|TRUE|1)" "$build/package_build.txt"; }
+[[ -f $build/package_build.txt ]] || fail "no $build/package_build.txt (configure the build again)"
+read -r -a launcher <<<"$(sed -n 's/^launcher=//p' "$build/package_build.txt")"
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
@@ -24,9 +30,11 @@ dpkg-deb --field "$deb" Package Version Depends
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian.log" ||
   fail "lintian reports an error"
 depends=$(dpkg-deb --field "$deb" Depends)
-[[ $depends == *libc6* && $depends == *libsdl2* && $depends == *libpng16-16* &&
-   $depends == *libedit2* ]] ||
-  fail "Depends lacks libc6, libsdl2, libpng16-16 or libedit2: $depends"
+[[ $depends == *libc6* ]] || fail "Depends lacks libc6: $depends"
+for need in graphics:libsdl2 png:libpng16-16 line_editor:libedit2; do
+  ! has "${need%%:*}" || [[ $depends == *"${need#*:}"* ]] || fail "Depends lacks ${need#*:}: $depends"
+done
+[[ $depends != *:* ]] || fail "Depends names an architecture: $depends"
 [[ $depends != *libstdc++* ]] || fail "Depends names libstdc++, which is linked in: $depends"
 
 root=$work/root
@@ -53,7 +61,7 @@ for f in README.md docs/manual.md docs/performance.md docs/chart.png docs/web.pn
 done
 version=$(dpkg-deb --field "$deb" Version)
 for p in "${programs[@]}"; do
-  [[ $("$root/usr/bin/$p" --version) == "$p (random samples) $version" ]] ||
+  [[ $("${launcher[@]}" "$root/usr/bin/$p" --version) == "$p (random samples) $version" ]] ||
     fail "$p --version does not say the package's version $version"
 done
 [[ $(ls "$root/usr/bin" | wc -l) -eq ${#programs[@]} ]] || fail "other files in /usr/bin: $(ls "$root/usr/bin")"
@@ -61,14 +69,19 @@ done
 # and the installed ones find their viewer (on a display that is not there, the viewer
 # itself reports that no display was found).
 viewer=$root/usr/libexec/random-samples/chart_viewer
-[[ -x $viewer ]] || fail "no /usr/libexec/random-samples/chart_viewer"
+if has graphics; then
+  [[ -x $viewer ]] || fail "no /usr/libexec/random-samples/chart_viewer"
+  readelf -d "$viewer" | grep -q libSDL2 || fail "the chart viewer does not link SDL2"
+else
+  viewer=""
+  [[ ! -e $root/usr/libexec ]] || fail "a build without the chart window packages $(ls -R "$root/usr/libexec")"
+fi
 for p in hist_h3 hist_h hist_h1 hist_h2; do
   ! readelf -d "$root/usr/bin/$p" | grep -qE 'libSDL2|libX11' || fail "$p links a display library"
 done
-readelf -d "$viewer" | grep -q libSDL2 || fail "the chart viewer does not link SDL2"
 if [[ -n $hardened ]]; then
   imports=""
-  for f in "${programs[@]/#/$root/usr/bin/}" "$viewer"; do
+  for f in "${programs[@]/#/$root/usr/bin/}" $viewer; do
     readelf -lW "$f" | grep -q GNU_RELRO || fail "$f: no read-only relocations (relro)"
     readelf -dW "$f" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "$f: not bound at start (now)"
     imports+=" $(readelf --dyn-syms -W "$f" | grep -oE '__[a-z_]+_chk(_fail)?' | sort -u | tr '\n' ' ')"
@@ -83,15 +96,15 @@ fi
 road() {  # bin directory, work directory
   mkdir -p "$2"
   cd "$2"
-  local rc
-  printf '0\n200\n10\n2\n\n' | "$1/gen_normal" >gen_normal.out && rc=0 || rc=$?
+  local rc run=("${launcher[@]}")
+  printf '0\n200\n10\n2\n\n' | "${run[@]}" "$1/gen_normal" >gen_normal.out && rc=0 || rc=$?
   echo "gen_normal $rc" >codes
-  printf '200\n12\n\n\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$1/hist_h3" >hist_h3.out 2>&1 &&
+  printf '200\n12\n\n\n' | env -u DISPLAY -u WAYLAND_DISPLAY "${run[@]}" "$1/hist_h3" >hist_h3.out 2>&1 &&
     rc=0 || rc=$?
   echo "hist_h3 $rc" >>codes
-  printf '\n' | "$1/chisq_normal" >chisq_normal.out && rc=0 || rc=$?
+  printf '\n' | "${run[@]}" "$1/chisq_normal" >chisq_normal.out && rc=0 || rc=$?
   echo "chisq_normal $rc" >>codes
-  "$1/sample_text" h3 >h3.txt
+  "${run[@]}" "$1/sample_text" h3 >h3.txt
   cd - >/dev/null
 }
 road "$root/usr/bin" "$work/installed"
@@ -102,13 +115,18 @@ done
 grep -qx "gen_normal 0" "$work/installed/codes" && grep -qx "hist_h3 1" "$work/installed/codes" &&
   grep -qx "chisq_normal 0" "$work/installed/codes" || fail "exit codes: $(cat "$work/installed/codes")"
 [[ $(stat -c %s "$work/installed/h3") -eq 1200 ]] || fail "h3 is not 200 records"
-(cd "$work/installed" && printf '200\n12\n\n\n' |
-  DISPLAY=:32765 "$root/usr/bin/hist_h3" >display.out 2>/dev/null) || true
-grep -q "Graphics error-2 " "$work/installed/display.out" ||
-  fail "the installed hist_h3 does not reach its viewer: $(tail -c 80 "$work/installed/display.out")"
+if has graphics; then
+  (cd "$work/installed" && printf '200\n12\n\n\n' |
+    DISPLAY=:32765 "${launcher[@]}" "$root/usr/bin/hist_h3" >display.out 2>/dev/null) || true
+  grep -q "Graphics error-2 " "$work/installed/display.out" ||
+    fail "the installed hist_h3 does not reach its viewer: $(tail -c 80 "$work/installed/display.out")"
+fi
 # libpng is loaded only for a picture: the installed program still writes one.
-(cd "$work/installed" && printf '200\n12\n\n' | "$root/usr/bin/hist_h3" --png chart.png >/dev/null) ||
-  fail "the installed hist_h3 --png failed"
-[[ $(head -c 4 "$work/installed/chart.png" | od -An -tx1 | tr -d ' ') == 89504e47 ]] ||
-  fail "the installed hist_h3 --png wrote no PNG picture"
+if has png; then
+  (cd "$work/installed" && printf '200\n12\n\n' |
+    "${launcher[@]}" "$root/usr/bin/hist_h3" --png chart.png >/dev/null) ||
+    fail "the installed hist_h3 --png failed"
+  [[ $(head -c 4 "$work/installed/chart.png" | od -An -tx1 | tr -d ' ') == 89504e47 ]] ||
+    fail "the installed hist_h3 --png wrote no PNG picture"
+fi
 echo "check_package: the installed road gives the build's bytes ($(tr '\n' ' ' <"$work/installed/codes"))"

@@ -24,6 +24,16 @@
 
 namespace samples_test {
 
+// Whether the suite (tests and programs alike, one preset builds both) runs under
+// AddressSanitizer, which reserves more address space than any limit and reads /proc.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool AddressSanitizer = false;
+#endif
+
 // What the programs under test can be built without, and the launcher's word for it.
 enum class BuildFeature {
   X11,                  // "x11": the chart in an X window

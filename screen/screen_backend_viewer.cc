@@ -6,7 +6,8 @@
 // comes back as a failure code, and Ctrl-C ends the run at once.
 //
 // The viewer is found from the program's own path: installed, in the package's libexec
-// folder; in the build tree, beside the programs.
+// folder; in the build tree, beside the programs. Where the program cannot learn its own
+// path (no /proc, in a container), the viewer is looked for where the build installs it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -48,16 +49,23 @@ bool named(const char* variable) {
   return value != nullptr && *value != 0;
 }
 
+bool runnable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
 // The viewer's path: SAMPLES_VIEWER_FROM_PROGRAMS relative to the program's own folder,
-// else beside the program. "" when neither is there.
+// else beside the program; with the program's own path unknown, the install's libexec
+// folder, else the Debian package's. "" when none is there.
 std::string viewerPath() {
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
+  if (n <= 0) {
+    for (const char* path : {SAMPLES_VIEWER_INSTALLED, SAMPLES_VIEWER_PACKAGED})
+      if (runnable(path)) return path;
+    return "";
+  }
   std::string folder(self, static_cast<std::size_t>(n));
   folder.erase(folder.rfind('/') + 1);
   for (const std::string& path : {folder + SAMPLES_VIEWER_FROM_PROGRAMS, folder + ViewerName})
-    if (::access(path.c_str(), X_OK) == 0) return path;
+    if (runnable(path)) return path;
   return "";
 }
 

@@ -3,7 +3,7 @@
 // terminal, a signal to the command-line runner) and the run asks it at each console
 // operation and in each wait, as the native build looks at its signal flag. No wait here
 // blocks: the host's terminal and files answer at once, and a read waits through
-// Asyncify (web_console.cc).
+// Asyncify (system_console_web.cc).
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <unistd.h>
