@@ -95,6 +95,7 @@ void DescriptorSource::editOnTerminal() {
   giveThePagesBackAtTheEnd();
 }
 
+// No window here has a descriptor to sleep on yet: the hook is called between slices.
 void setInputIdleHook(InputIdleHook hook, void* context, int) {
   idleHook = hook;
   idleContext = context;

@@ -4,7 +4,9 @@
 # no recovery), the software Extended, clang, 64-bit ARM (cross-built, every test run
 # under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path), 32-bit
 # ARM the same way under qemu-arm and 32-bit x86 (cross-built, run here), with the Debian
-# packages of the two 32-bit builds; then a configure with only the runtime packages, a
+# packages of the two 32-bit builds, and 64-bit Windows (cross-built with mingw-w64, its
+# tests and the end-to-end and golden runs against it under wine; no chart window there
+# yet); then a configure with only the runtime packages, a
 # Release build as a distribution makes it and its Debian package run from a scratch
 # root, the browser build (the end-to-end tests against it and a headless browser test),
 # and the fuzz harnesses for a bounded time.
