@@ -25,12 +25,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The histograms load libpng only to write a picture (screen/png_library.cc), where the
-# scan of linked libraries cannot see it.
+# The histograms load libpng only to write a picture (screen/png_library.cc), and every
+# program libedit only to edit on a terminal (lib/system_console_posix.cc), where the scan
+# of linked libraries cannot see them.
 find_package(PNG QUIET)
+set(samples_loaded "")
 if(PNG_FOUND)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2-1)")
+  list(APPEND samples_loaded "libpng16-16 (>= 1.6.2-1)")
 endif()
+if(SAMPLES_LINE_EDITOR)
+  list(APPEND samples_loaded "libedit2 (>= 3.1)")
+endif()
+list(JOIN samples_loaded ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 if(NOT SAMPLES_GRAPHICS)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
 

@@ -1,13 +1,7 @@
-// The chi-square law with 17 degrees of freedom: the 20 equiprobable intervals of
-// chisq_normal less one, less the two parameters (Xcp and S) estimated from the sample.
-// Its upper tail is the p-value of HiQuard.
-//
-// For an odd number 2n + 1 of degrees of freedom the upper tail has a closed form; here
-// n = 8 and y = HiQuard / 2:
-//   Q(n + 1/2, y) = erfc(sqrt y) + e^-y x sum over k = 1..n of y^(k - 1/2) / Gamma(k + 1/2).
-// Everything is built from Extended's own operations (+, -, x, /, sqrt and its correctly
-// rounded ln) with fixed term counts, in a fixed order, so the processor's Extended and
-// the software one, on any machine, give the same bits and the same printed digits.
+// The chi-square law of chisq_normal's test: 17 degrees of freedom, the 20 equiprobable
+// intervals less one, less the two parameters (Xcp and S) estimated from the sample. Its
+// upper tail (lib/law_functions.h) is the p-value of HiQuard; its critical values are
+// those the standard tables print.
 #ifndef CHISQUARE_CHI_SQUARE_LAW_H_
 #define CHISQUARE_CHI_SQUARE_LAW_H_
 
@@ -31,14 +25,8 @@ struct CriticalValue {
 };
 extern const std::array<CriticalValue, 3> ChiSquareCriticalValues17;  // 0.10, 0.05, 0.01
 
-// erfc(x) for x >= 0. Below x = 4 (x^2 < 16) it is 1 - erf x with erf x = e^-x^2 times
-// a series of 120 positive terms; from 4 on, Laplace's continued fraction taken at a
-// fixed depth of 60.
-// REQUIRES: x >= 0
-Extended complementaryErrorFunction(const Extended& x);
-
-// P(chi-square with 17 degrees of freedom >= hiQuard), within about 1e-15 relative for
-// hiQuard in [0, 4000] (HiQuard never reaches 4000).
+// The p-value of HiQuard: chiSquareUpperTail(hiQuard, ChiSquareDegreesOfFreedom), within
+// about 1e-15 relative for hiQuard in [0, 4000] (HiQuard never reaches 4000).
 // REQUIRES: hiQuard >= 0
 Extended chiSquareUpperTail17(const Extended& hiQuard);
 

@@ -7,6 +7,7 @@
 #include "chisquare/chi_square_texts.h"
 #include "lib/console.h"
 #include "lib/extended.h"
+#include "lib/law_functions.h"
 #include "lib/number_text.h"
 
 namespace samples {

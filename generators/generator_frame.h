@@ -10,6 +10,7 @@
 #define GENERATORS_GENERATOR_FRAME_H_
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -37,6 +38,14 @@ struct IntegerDraw {
 };
 using Draw = std::variant<RealDraw, IntegerDraw>;
 
+// What a law is to the study of many samples (sample_study): its mean, standard
+// deviation and excess kurtosis (E(X - mean)^4 / sd^4 - 3) for its parameters, and the
+// shape that names the law of a sum of its values.
+struct LawMoments {
+  double mean, sd, kurtosis;
+};
+enum class LawShape : std::uint8_t { Uniform, Exponential, Normal, Discrete };
+
 // The texts of one dialogue in one language.
 struct GeneratorTexts {
   std::string_view seedPrompt;      // 45 bytes in Russian
@@ -57,6 +66,14 @@ struct GeneratorProfile {
   std::string_view parameterNames[MaxLawParameters] = {};
   const SampleFileType* file;  // its record kind that of the draw
   Draw draw;
+  // The law for sample_study: the word its command line names it by ("normal"), how many
+  // values of the source one drawn value takes, its shape and its moments.
+  std::string_view lawWord;
+  int drawsPerValue = 1;
+  LawShape shape = LawShape::Uniform;
+  LawMoments (*moments)(const Real6* params) = nullptr;
+  // A law on the values 0, 1, 2, ...: P(k) for each; empty for a law with a density.
+  std::span<const double> valueLaw = {};
   bool lineEndBeforeListing = false;
   bool lineEndAfterListing = false;
   std::string_view description;  // for --help: the law, the dialogue, the file

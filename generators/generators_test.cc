@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "generators/draws.h"
@@ -31,6 +33,57 @@ TEST(Profiles, AgreeWithTheSampleFileTable) {
     EXPECT_EQ(std::holds_alternative<RealDraw>(p->draw), p->file->record == RecordKind::Real6)
         << p->programName;
   }
+}
+
+TEST(Profiles, TheLawsOwnMomentsAndKurtosis) {
+  // gen_discrete's law in hundredths: S2 = sum p (100k - 106)^2, S4 the same to the 4th,
+  // so var = S2 / 10^6, m4 = S4 / 10^10 and the kurtosis is 100 S4 / S2^2 - 3.
+  const std::int64_t p[] = {32, 40, 21, 4, 3};
+  std::int64_t S2 = 0, S4 = 0;
+  for (int k = 0; k < 5; ++k) {
+    const std::int64_t d = 100 * k - 106;
+    S2 += p[k] * d * d;
+    S4 += p[k] * d * d * d * d;
+  }
+  struct Case {
+    const GeneratorProfile* profile;
+    Real6 params[MaxLawParameters];
+    double mean, sd, kurtosis;
+  };
+  // The uniform law: E(U - 1/2)^4 = 1/80 over (1/12)^2, less 3; gen_normal's sum of
+  // twelve: the fourth cumulant adds, the variance too, so k / 12.
+  const Case Cases[] = {
+      {&Uniform01Profile, {}, 0.5, std::sqrt(1.0 / 12), 144.0 / 80 - 3},
+      {&UniformProfile, {real6Constant(3, 1), real6Constant(1, 1)}, 2, 2 / std::sqrt(12.0), -1.2},
+      {&ExponentialProfile, {real6Constant(-2, 1)}, -2, 2, 6},
+      {&NormalProfile, {real6Constant(1, 1), real6Constant(-3, 1)}, 1, 3, -0.1},
+      {&DiscreteProfile, {}, 1.06, std::sqrt(S2 / 1e6), 100.0 * S4 / (double(S2) * S2) - 3},
+  };
+  for (const Case& c : Cases) {
+    const LawMoments m = c.profile->moments(c.params);
+    SCOPED_TRACE(c.profile->programName);
+    EXPECT_DOUBLE_EQ(c.mean, m.mean);
+    EXPECT_DOUBLE_EQ(c.sd, m.sd);
+    EXPECT_NEAR(c.kurtosis, m.kurtosis, 1e-12);
+  }
+}
+
+// Each law's word finds its profile, and drawsPerValue is what its draw takes from the
+// source, as the study's spaced seeds count it.
+TEST(Profiles, NameTheirLawAndTheDrawsOfAValue) {
+  const Real6 params[MaxLawParameters] = {real6Constant(1, 1), real6Constant(3, 1)};
+  for (const GeneratorProfile* p : GeneratorProfiles) {
+    SCOPED_TRACE(p->programName);
+    EXPECT_EQ(p, profileOfLaw(p->lawWord));
+    UniformSource source(77);
+    if (const auto* real = std::get_if<RealDraw>(&p->draw))
+      real->draw(source, params);
+    else
+      std::get<IntegerDraw>(p->draw).draw(source);
+    EXPECT_EQ(UniformSource::stateAfter(77u, static_cast<std::uint64_t>(p->drawsPerValue)),
+              source.state());
+  }
+  EXPECT_EQ(nullptr, profileOfLaw("poisson"));
 }
 
 TEST(UniformSource, StatesAndValuesForSeedZero) {
@@ -82,6 +135,33 @@ TEST(UniformSource, StateZeroNeitherLoopsNorStops) {
   EXPECT_EQ(0u, source.state());
   EXPECT_EQ(real6Bytes(0x71, 0, 0, 0, 0xE7, 0x06),
             (source.next(), source.next()));  // 1, then 69070
+}
+
+// The jump against the recurrence itself, step by step, at the sample lengths the study
+// spaces its seeds by (200 values of 1 and of 12 draws), and over the whole period.
+TEST(UniformSource, StateAfterIsThatManyStepsOfTheRecurrence) {
+  for (const std::int32_t seed : {0, 1, -1, 0x5A1D58FB, 123456789}) {
+    std::uint32_t state = static_cast<std::uint32_t>(seed);
+    std::uint64_t taken = 0;
+    for (const std::uint64_t steps : {0u, 1u, 2u, 3u, 12u, 200u, 2400u, 65537u}) {
+      for (; taken < steps; ++taken) state = state * 69069u + 1u;
+      ASSERT_EQ(state, UniformSource::stateAfter(static_cast<std::uint32_t>(seed), steps))
+          << seed << " " << steps;
+    }
+  }
+  // The full period 2^32 returns to the start, half of it does not; 2^32 + 5 is 5.
+  EXPECT_EQ(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 32));
+  EXPECT_NE(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 31));
+  EXPECT_EQ(UniformSource::stateAfter(7u, 5), UniformSource::stateAfter(7u, (std::uint64_t{1} << 32) + 5));
+  UniformSource source(9);
+  for (int k = 0; k < 5; ++k) source.next();
+  EXPECT_EQ(source.state(), UniformSource::stateAfter(9u, 5));
+  // What sample_study warns of: the k-th state from SEED + 1 is that from SEED plus 69069^k.
+  std::uint32_t power = 1;
+  for (std::uint64_t k = 1; k <= 30; ++k) {
+    power *= 69069u;
+    ASSERT_EQ(UniformSource::stateAfter(1234u, k) + power, UniformSource::stateAfter(1235u, k)) << k;
+  }
 }
 
 TEST(Draws, FirstValuesForSeedZero) {

@@ -1,5 +1,7 @@
 #include "generators/profiles.h"
 
+#include <cmath>
+
 #include "generators/draws.h"
 
 // The texts are code page 866. They mix Latin capitals with the Cyrillic letters they
@@ -105,6 +107,37 @@ Real6 drawNormalLaw(UniformSource& source, const Real6* p) {
   return drawNormal(source, p[0], p[1]);
 }
 
+// The laws' moments, in double: they only place the study's curves and print a few digits.
+// The uniform law's excess kurtosis: E(U - 1/2)^4 = 1/80 over (1/12)^2, less 3.
+constexpr double UniformKurtosis = -1.2;
+LawMoments uniform01Moments(const Real6*) { return {0.5, std::sqrt(1.0 / 12), UniformKurtosis}; }
+LawMoments uniformMoments(const Real6* p) {
+  const double low = real6ToDouble(p[0]), high = real6ToDouble(p[1]);
+  return {(low + high) / 2, std::fabs(high - low) / std::sqrt(12.0), UniformKurtosis};
+}
+LawMoments exponentialMoments(const Real6* p) {
+  const double mean = real6ToDouble(p[0]);
+  return {mean, std::fabs(mean), 6};
+}
+// A centred sum of twelve uniform values: LawMean and |LawStdDev| exactly, and the uniform
+// law's kurtosis over twelve (the fourth cumulant and the variance add).
+LawMoments normalMoments(const Real6* p) {
+  return {real6ToDouble(p[0]), std::fabs(real6ToDouble(p[1])), UniformKurtosis / 12};
+}
+// drawDiscrete's law: P(k) for k = 0..4 (its thresholds 0.32, 0.72, 0.93, 0.97 apart).
+constexpr double DiscreteLaw[] = {0.32, 0.40, 0.21, 0.04, 0.03};
+LawMoments discreteMoments(const Real6*) {
+  double mean = 0, m2 = 0, m4 = 0;
+  constexpr int Values = static_cast<int>(std::size(DiscreteLaw));
+  for (int k = 0; k < Values; ++k) mean += k * DiscreteLaw[k];
+  for (int k = 0; k < Values; ++k) {
+    const double d = k - mean;
+    m2 += DiscreteLaw[k] * d * d;
+    m4 += DiscreteLaw[k] * d * d * d * d;
+  }
+  return {mean, std::sqrt(m2), m4 / (m2 * m2) - 3};
+}
+
 // The --help texts: what the dialogue asks (in Russian, code page 866), what is written.
 constexpr auto Uniform01Help =
     "Draws a sample from the uniform distribution on (0, 1), the generator's own values,\n"
@@ -147,6 +180,8 @@ const GeneratorProfile Uniform01Profile = {
     .english = &EnglishTexts,
     .file = &SampleH,
     .draw = RealDraw{drawSource},
+    .lawWord = "uniform01",
+    .moments = uniform01Moments,
     .description = Uniform01Help,
 };
 
@@ -162,6 +197,8 @@ const GeneratorProfile UniformProfile = {
     .parameterNames = {"LowLimit", "HighLimit"},
     .file = &SampleH1,
     .draw = RealDraw{drawUniformLaw},
+    .lawWord = "uniform",
+    .moments = uniformMoments,
     .description = UniformHelp,
 };
 
@@ -177,6 +214,9 @@ const GeneratorProfile ExponentialProfile = {
     .parameterNames = {"LawMean"},
     .file = &SampleH2,
     .draw = RealDraw{drawExponentialLaw},
+    .lawWord = "exponential",
+    .shape = LawShape::Exponential,
+    .moments = exponentialMoments,
     .lineEndBeforeListing = true,
     .description = ExponentialHelp,
 };
@@ -193,6 +233,10 @@ const GeneratorProfile NormalProfile = {
     .parameterNames = {"LawMean", "LawStdDev"},
     .file = &SampleH3,
     .draw = RealDraw{drawNormalLaw},
+    .lawWord = "normal",
+    .drawsPerValue = 12,
+    .shape = LawShape::Normal,
+    .moments = normalMoments,
     .lineEndAfterListing = true,
     .description = NormalHelp,
 };
@@ -206,7 +250,20 @@ const GeneratorProfile DiscreteProfile = {
     .english = &EnglishTexts,
     .file = &SampleB,
     .draw = IntegerDraw{drawDiscrete},
+    .lawWord = "discrete",
+    .shape = LawShape::Discrete,
+    .moments = discreteMoments,
+    .valueLaw = DiscreteLaw,
     .description = DiscreteHelp,
 };
+
+const std::array<const GeneratorProfile*, 5> GeneratorProfiles = {
+    &NormalProfile, &Uniform01Profile, &UniformProfile, &ExponentialProfile, &DiscreteProfile};
+
+const GeneratorProfile* profileOfLaw(std::string_view word) {
+  for (const GeneratorProfile* p : GeneratorProfiles)
+    if (p->lawWord == word) return p;
+  return nullptr;
+}
 
 }  // namespace samples

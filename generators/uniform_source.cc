@@ -27,6 +27,17 @@ Real6 UniformSource::next() {
                 static_cast<std::uint8_t>((top >> 24) & 0x7F)}};
 }
 
+std::uint32_t UniformSource::stateAfter(std::uint32_t state, std::uint64_t steps) {
+  // (a, c) is s -> a s + c; the map for 2^k steps squares into the one for 2^(k+1).
+  std::uint32_t a = 69069u, c = 1u;
+  for (; steps != 0; steps >>= 1) {
+    if (steps & 1) state = a * state + c;  // unsigned: modulo 2^32
+    c = a * c + c;
+    a = a * a;
+  }
+  return state;
+}
+
 std::uint32_t UniformSource::nextScaled() {
   state_ = state_ * 69069u + 1u;
   return cutState(state_);

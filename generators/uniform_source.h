@@ -30,6 +30,11 @@ class UniformSource {
 
   std::uint32_t state() const { return state_; }
 
+  // The state after `steps` more steps, without taking them: the step is the affine map
+  // s -> 69069 s + 1 modulo 2^32, and n steps are that map composed n times, built by
+  // squaring in about 64 compositions.
+  static std::uint32_t stateAfter(std::uint32_t state, std::uint64_t steps);
+
  private:
   std::uint32_t state_;
 };

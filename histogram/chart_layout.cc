@@ -16,7 +16,6 @@ constexpr std::int16_t wrap16(std::int32_t v) {
 // Trunc(...): cut toward zero, then the low 16 bits.
 std::int16_t trunc16(Extended x) { return wrap16(x.truncToInt32()); }
 
-Extended ext(std::int32_t v) { return Extended(v); }
 
 // The layout fractions. Those with a power-of-two denominator are exact; the decimal ones
 // are the nearest Extended values.
@@ -42,13 +41,16 @@ ChartLabels buildChartLabels(const ChartInput& input) {
   const Extended maxRelFreq = real6ToExtended(input.MaxRelFreq);
   ChartLabels labels;
   const HistogramTexts& texts = histogramTexts();
-  labels.MeanLabel = shortString(std::string(texts.chartMeanCaption) +
-                                 formatFixed(real6ToExtended(s.Mean), 7, 3));
+  const std::string_view meanCaption =
+      input.meanCaption.empty() ? texts.chartMeanCaption : input.meanCaption;
+  const std::string_view stdDevCaption =
+      input.stdDevCaption.empty() ? texts.chartStdDevCaption : input.stdDevCaption;
+  labels.MeanLabel =
+      shortString(std::string(meanCaption) + formatFixed(real6ToExtended(s.Mean), 7, 3));
   labels.StdDevLabel =
-      shortString(std::string(texts.chartStdDevCaption) +
-                  formatFixed(real6ToExtended(s.StdDev), 7, 3));
+      shortString(std::string(stdDevCaption) + formatFixed(real6ToExtended(s.StdDev), 7, 3));
   labels.maxMark = shortString(formatFixed(maxRelFreq, 5, 3) + std::string(LongDashes));
-  labels.halfMark = shortString(formatFixed(maxRelFreq / ext(2), 5, 3) + std::string(ShortDashes));
+  labels.halfMark = shortString(formatFixed(maxRelFreq / Extended(2), 5, 3) + std::string(ShortDashes));
   labels.minText = shortString(formatFixed(real6ToExtended(s.Min), 7, 3));
   labels.maxText = shortString(formatFixed(real6ToExtended(s.Max), 7, 3));
   return labels;
@@ -60,12 +62,12 @@ ChartLayout computeChartLayout(const ChartInput& input, std::int16_t MaxX, std::
   l.MaxY = MaxY;
   const Extended maxRelFreq = real6ToExtended(input.MaxRelFreq);
   if (input.scale == VerticalScale::Screen)
-    l.VScale = extendedToReal6(ext(MaxY / 2) / maxRelFreq);
+    l.VScale = extendedToReal6(Extended(MaxY / 2) / maxRelFreq);
   else
-    l.VScale = extendedToReal6(ext(100) / maxRelFreq);
-  l.BarWidth = trunc16(ext(MaxX) * frac(25, 32) / ext(input.K + 1));  // x 0.78125
+    l.VScale = extendedToReal6(Extended(100) / maxRelFreq);
+  l.BarWidth = trunc16(Extended(MaxX) * frac(25, 32) / Extended(input.K + 1));  // x 0.78125
   l.Baseline = wrap16(MaxY - MaxY / 5);
-  l.BarOrigin = trunc16(ext(MaxX) * frac(5, 64));  // x 0.078125
+  l.BarOrigin = trunc16(Extended(MaxX) * frac(5, 64));  // x 0.078125
   return l;
 }
 
@@ -79,7 +81,7 @@ ChartDrawing chartDrawing(const ChartInput& input, const ChartLayout& l,
   auto text = [&add](std::int16_t x, std::int16_t y, std::string_view s) {
     add(ChartItemKind::Text, x, y, x, y, s);
   };
-  const Extended maxX = ext(l.MaxX), maxY = ext(l.MaxY);
+  const Extended maxX = Extended(l.MaxX), maxY = Extended(l.MaxY);
   const Extended vScale = real6ToExtended(l.VScale);
 
   // 1. The bars, in slots 1..K of width BarWidth from BarOrigin.

@@ -32,6 +32,10 @@ struct ChartInput {
   // (fitted_law.h); without, nullptr and nothing more is drawn.
   const Real6* ExpFreq = nullptr;
   std::string_view legend = {};
+  // Another program's own chart (sample_study's): the box's two captions, in place of
+  // the designed ones; empty, the designed ones.
+  std::string_view meanCaption = {};
+  std::string_view stdDevCaption = {};
 };
 
 // The texts of the chart, each at most 255 bytes.

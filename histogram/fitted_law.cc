@@ -1,32 +1,26 @@
 #include "histogram/fitted_law.h"
 
 #include "histogram/histogram_texts.h"
-#include "lib/exponential.h"
+#include "lib/law_functions.h"
 #include "lib/number_text.h"
 
 namespace samples {
 
 namespace {
 
-Extended ext(std::int32_t v) { return Extended(v); }
-
-// The standard normal density.
-Extended normalDensity(Extended z) {
-  return exponential(-(z * z / ext(2))) / sqrt(ext(2) * pi());
-}
 
 // P(za <= Z <= zb) for za <= zb, each tail taken from the side where it is small.
 Extended standardNormalBetween(Extended za, Extended zb) {
   const Extended zero;
   if (za >= zero) return normalUpperTail(za) - normalUpperTail(zb);
   if (zb <= zero) return normalUpperTail(-zb) - normalUpperTail(-za);
-  return ext(1) - normalUpperTail(-za) - normalUpperTail(zb);
+  return Extended(1) - normalUpperTail(-za) - normalUpperTail(zb);
 }
 
 // 1 - e^-t for t >= 0, 0 below: the exponential law's distribution at t means.
 Extended exponentialBelow(Extended t) {
   if (t <= Extended()) return Extended();
-  return ext(1) - exponential(-t);
+  return Extended(1) - exponential(-t);
 }
 
 Extended clamp(Extended x, Extended low, Extended high) {
@@ -54,29 +48,6 @@ bool singlePoint(const FittedLaw& law, Extended* point) {
 
 }  // namespace
 
-Extended normalUpperTail(Extended z) {
-  const Extended density = normalDensity(z);
-  if (z < ext(2)) {
-    // 1/2 - density x (z + z^3/3 + z^5/(3 x 5) + ...): positive terms, no cancellation
-    // in the sum, which is taken until it stops changing. Below 2 the subtraction loses
-    // at most 5 bits (Q(2) = 0.0228); above it the fraction below is exact.
-    Extended term = z, sum = z;
-    const Extended z2 = z * z;
-    for (std::int32_t n = 1; n <= 200 && !term.isZero(); ++n) {
-      term = term * z2 / ext(2 * n + 1);
-      const Extended next = sum + term;
-      if (next == sum) break;
-      sum = next;
-    }
-    return Extended::ratio(1, 2) - density * sum;
-  }
-  // The continued fraction density / (z + 1/(z + 2/(z + 3/(z + ...)))), from its 200th
-  // level up: at z = 2 it has converged to the last bit from about the 160th.
-  Extended t = z;
-  for (std::int32_t k = 200; k >= 1; --k) t = z + ext(k) / t;
-  return density / t;
-}
-
 FittedLaw fitLaw(LawFamily family, const SampleSummary& summary) {
   switch (family) {
     case LawFamily::Normal:
@@ -93,7 +64,7 @@ FittedLaw fitLaw(LawFamily family, const SampleSummary& summary) {
 
 Extended lawProbability(const FittedLaw& law, Extended low, Extended high) {
   Extended point;
-  if (singlePoint(law, &point)) return low <= point && point < high ? ext(1) : Extended();
+  if (singlePoint(law, &point)) return low <= point && point < high ? Extended(1) : Extended();
   const Extended first = real6ToExtended(law.first), second = real6ToExtended(law.second);
   switch (law.family) {
     case LawFamily::Normal:
@@ -114,7 +85,7 @@ namespace {
 
 // e^-t for t >= 0, 1 below: the exponential law above t means.
 Extended exponentialAbove(Extended t) {
-  if (t <= Extended()) return ext(1);
+  if (t <= Extended()) return Extended(1);
   return exponential(-t);
 }
 
@@ -124,7 +95,7 @@ Extended lawBelow(const FittedLaw& law, Extended x) {
   switch (law.family) {
     case LawFamily::Normal: {
       const Extended z = (x - first) / second;
-      return z <= Extended() ? normalUpperTail(-z) : ext(1) - normalUpperTail(z);
+      return z <= Extended() ? normalUpperTail(-z) : Extended(1) - normalUpperTail(z);
     }
     case LawFamily::UnitUniform:
     case LawFamily::RangeUniform:
@@ -140,7 +111,7 @@ Extended lawAbove(const FittedLaw& law, Extended x) {
   switch (law.family) {
     case LawFamily::Normal: {
       const Extended z = (x - first) / second;
-      return z >= Extended() ? normalUpperTail(z) : ext(1) - normalUpperTail(-z);
+      return z >= Extended() ? normalUpperTail(z) : Extended(1) - normalUpperTail(-z);
     }
     case LawFamily::UnitUniform:
     case LawFamily::RangeUniform:
@@ -167,7 +138,7 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
     } else {
       // As countBins counts: the end bins take the law beyond them too, so that the
       // column sums to 1.
-      const Extended p = K == 1   ? ext(1)
+      const Extended p = K == 1   ? Extended(1)
                          : i == 1 ? lawBelow(law, high)
                          : i == K ? lawAbove(law, low)
                                   : lawProbability(law, low, high);

@@ -49,9 +49,6 @@ std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
 // with 3 decimals.
 std::string lawLegend(const FittedLaw& law);
 
-// For its tests: the upper tail P(Z >= z) of the standard normal law for z >= 0.
-Extended normalUpperTail(Extended z);
-
 }  // namespace samples
 
 #endif  // HISTOGRAM_FITTED_LAW_H_

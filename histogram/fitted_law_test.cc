@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "histogram/tabulation.h"
-#include "lib/exponential.h"
 #include "lib/language.h"
 #include "lib/number_text.h"
 #include "tests/support/bytes.h"
@@ -17,54 +16,6 @@ namespace {
 using samples_test::r6;
 
 Extended decimal(const char* text) { return *parseReal(text); }
-
-// |got - exact| <= bound x |exact|.
-void expectNear(const char* exact, Extended got, Extended bound, const char* what) {
-  const Extended e = decimal(exact);
-  EXPECT_LE(abs(got - e), bound * abs(e)) << what << ": " << formatExponent(got, 26)
-                                         << " against " << exact;
-}
-
-// The references are the known decimal expansions of e^x and of the normal tails.
-TEST(FittedLawPieces, ExponentialAgainstKnownValues) {
-  struct Case {
-    std::int32_t num, den;
-    const char* exact;
-  };
-  const Case Cases[] = {
-      {0, 1, "1"},
-      {-1, 10, "0.904837418035959573164249684244"},
-      {-1, 2, "0.606530659712633423603799534991"},
-      {-1, 1, "0.367879441171442321595523770161"},
-      {-2, 1, "0.135335283236612691893999494972"},
-      {-10, 1, "4.53999297624848515355915155e-5"},
-      {-100, 1, "3.72007597602083596295969580386e-44"},
-  };
-  const Extended bound = Extended::ratio(1, 1000000000) / Extended(100000000);  // 1e-17
-  for (const Case& c : Cases)
-    expectNear(c.exact, exponential(Extended::ratio(c.num, c.den)), bound, "e^x");
-  EXPECT_TRUE(exponential(Extended(-12000)).isZero());
-}
-
-// The series below z = 2, the continued fraction from 2 on.
-TEST(FittedLawPieces, NormalUpperTailAgainstKnownValues) {
-  struct Case {
-    std::int32_t z;  // hundredths
-    const char* exact;
-  };
-  const Case Cases[] = {
-      {0, "0.5"},
-      {100, "0.158655253931457051414767454368"},
-      {200, "0.0227501319481792072002826371667"},
-      {300, "0.00134989803163009452665181476"},
-      {400, "3.16712418331199212532e-5"},
-      {500, "2.86651571879193911673752333e-7"},
-      {600, "9.86587645037698140211e-10"},
-  };
-  const Extended bound = Extended::ratio(1, 100000000) / Extended(100000000);  // 1e-16
-  for (const Case& c : Cases)
-    expectNear(c.exact, normalUpperTail(Extended::ratio(c.z, 100)), bound, "Q(z)");
-}
 
 HistogramSample sampleOf(std::vector<Real6> values) {
   HistogramSample s;

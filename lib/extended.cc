@@ -1,5 +1,7 @@
 #include "lib/extended.h"
 
+#include <cassert>
+
 #include "lib/logarithm.h"
 #include "lib/stop.h"
 
@@ -10,54 +12,48 @@ namespace {
 constexpr std::uint16_t ExponentMask = 0x7FFF;
 constexpr std::uint16_t ExponentBias = 16383;
 
-bool isNaN(Float80 r) {
-  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) != 0;
-}
-bool isInfinite(Float80 r) {
-  return (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) == 0;
+bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
+
+}  // namespace
+
+namespace extended_detail {
+
+ArithmeticFault faultOf(Float80 r) {
+  const bool nan = (r.signExp() & ExponentMask) == ExponentMask && (r.significand() << 1) != 0;
+  return nan ? ArithmeticFault::InvalidOperation : ArithmeticFault::Overflow;
 }
 
-CheckedExtended judged(Float80 r) {
-  ArithmeticFault fault = ArithmeticFault::None;
-  if (isNaN(r))
-    fault = ArithmeticFault::InvalidOperation;
-  else if (isInfinite(r))
-    fault = ArithmeticFault::Overflow;
-  return {Extended::fromRep(r), fault};
+CheckedExtended judgedDivision(Extended a, Extended b) {
+  if (b.isZero()) {
+    return {Extended(), a.isZero() ? ArithmeticFault::InvalidOperation  // 0/0 has no value
+                                   : ArithmeticFault::DivisionByZero};
+  }
+  return judged(Float80::div(a.rep(), b.rep()));
 }
 
-// The one place that turns a raised condition into a stop number.
-Extended valueOrStop(CheckedExtended c) {
-  switch (c.fault) {
-    case ArithmeticFault::None:
-      return c.value;
+CheckedExtended judgedRoot(Extended a) {
+  if (isNegativeNonZero(a)) return {Extended(), ArithmeticFault::InvalidOperation};
+  return judged(Float80::sqrt(a.rep()));
+}
+
+void stopFor(ArithmeticFault fault) {
+  assert(fault != ArithmeticFault::None);
+  switch (fault) {
     case ArithmeticFault::InvalidOperation:
       stopWithError(StopCode::InvalidOperation);
     case ArithmeticFault::DivisionByZero:
       stopWithError(StopCode::DivisionByZero);
+    case ArithmeticFault::None:
     case ArithmeticFault::Overflow:
-      stopWithError(StopCode::Overflow);
+      break;
   }
-  return c.value;
+  stopWithError(StopCode::Overflow);
 }
 
-bool isNegativeNonZero(Extended a) { return a.signBit() && !a.isZero(); }
+}  // namespace extended_detail
 
-// Magnitude order of two canonical encodings: exponent field first, then significand.
-bool magnitudeLess(Extended a, Extended b) {
-  if (a.exponentField() != b.exponentField()) return a.exponentField() < b.exponentField();
-  return a.significand() < b.significand();
-}
-
-}  // namespace
-
-Extended::Extended(std::int32_t v) : rep_(Float80::fromInt64(v)) {}
-
-Extended Extended::fromInt64(std::int64_t v) { return fromRep(Float80::fromInt64(v)); }
-
-Extended Extended::fromBits(std::uint16_t signExp, std::uint64_t significand) {
-  return fromRep(Float80::fromBits(signExp, significand));
-}
+using extended_detail::judged;
+using extended_detail::valueOrStop;
 
 Extended Extended::ratio(std::int64_t num, std::int64_t den) {
   return Extended::fromInt64(num) / Extended::fromInt64(den);
@@ -103,27 +99,6 @@ std::int32_t Extended::truncToInt32() const {
   return static_cast<std::int32_t>(magnitude);
 }
 
-CheckedExtended checkedAdd(Extended a, Extended b) {
-  return judged(Float80::add(a.rep(), b.rep()));
-}
-CheckedExtended checkedSub(Extended a, Extended b) {
-  return judged(Float80::sub(a.rep(), b.rep()));
-}
-CheckedExtended checkedMul(Extended a, Extended b) {
-  return judged(Float80::mul(a.rep(), b.rep()));
-}
-CheckedExtended checkedDiv(Extended a, Extended b) {
-  // Operands are tested before the division, so no compiler can move it past a test.
-  if (b.isZero()) {
-    return {Extended(), a.isZero() ? ArithmeticFault::InvalidOperation  // 0/0 has no value
-                                   : ArithmeticFault::DivisionByZero};
-  }
-  return judged(Float80::div(a.rep(), b.rep()));
-}
-CheckedExtended checkedSqrt(Extended a) {
-  if (isNegativeNonZero(a)) return {Extended(), ArithmeticFault::InvalidOperation};
-  return judged(Float80::sqrt(a.rep()));
-}
 CheckedExtended checkedLn(Extended a) {
   if (a.isZero() || a.signBit()) return {Extended(), ArithmeticFault::InvalidOperation};
   if (a.exponentField() == ExponentMask) return judged(a.rep());  // ln +inf = +inf; NaN
@@ -134,33 +109,8 @@ CheckedExtended checkedLn(Extended a) {
   return {Extended::fromBits(r.signExp, r.significand), ArithmeticFault::None};
 }
 
-Extended operator+(Extended a, Extended b) { return valueOrStop(checkedAdd(a, b)); }
-Extended operator-(Extended a, Extended b) { return valueOrStop(checkedSub(a, b)); }
-Extended operator*(Extended a, Extended b) { return valueOrStop(checkedMul(a, b)); }
-Extended operator/(Extended a, Extended b) { return valueOrStop(checkedDiv(a, b)); }
-Extended sqrt(Extended a) { return valueOrStop(checkedSqrt(a)); }
 Extended ln(Extended a) { return valueOrStop(checkedLn(a)); }
 
 void prepareExtendedArithmetic() { Float80::prepareArithmetic(); }
-
-Extended operator-(Extended a) {
-  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() ^ 0x8000), a.significand());
-}
-
-Extended abs(Extended a) {
-  return Extended::fromBits(static_cast<std::uint16_t>(a.signExp() & ExponentMask),
-                            a.significand());
-}
-
-bool operator==(Extended a, Extended b) {
-  if (a.isZero() && b.isZero()) return true;
-  return a.signExp() == b.signExp() && a.significand() == b.significand();
-}
-
-bool operator<(Extended a, Extended b) {
-  if (a.isZero() && b.isZero()) return false;
-  if (a.signBit() != b.signBit()) return a.signBit();
-  return a.signBit() ? magnitudeLess(b, a) : magnitudeLess(a, b);
-}
 
 }  // namespace samples

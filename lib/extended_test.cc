@@ -167,12 +167,16 @@ TEST(ExtendedPrepare, GivesAThreadAt53BitsTheWholeSignificand) {
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     const std::uint16_t at53 = static_cast<std::uint16_t>((cw & ~0x0300u) | 0x0200u);
     __asm__ volatile("fldcw %0" : : "m"(at53));
-    volatile int shift = 60;  // not a constant the compiler could add itself
-    const Extended one(1);
-    const Extended tiny = Extended::fromBits(static_cast<std::uint16_t>(0x3FFF - shift), 1ull << 63);
-    cut = one + tiny != one;
+    // Each sum from a value read afresh: the compiler can neither add the constants
+    // itself nor keep the first sum for the second.
+    volatile int shift = 60;
+    const auto sumIsNotOne = [&] {
+      const Extended one(1);
+      return one + Extended::fromBits(static_cast<std::uint16_t>(0x3FFF - shift), 1ull << 63) != one;
+    };
+    cut = sumIsNotOne();
     prepareExtendedArithmetic();
-    whole = one + tiny != one;
+    whole = sumIsNotOne();
   });
   worker.join();
   EXPECT_FALSE(cut);  // the 53-bit mode was in force

@@ -26,6 +26,19 @@ class SoftFloat80 {
   std::uint16_t signExp() const { return signExp_; }
   std::uint64_t significand() const { return significand_; }
 
+  // Neither an infinity nor a NaN nor an encoding the x87 refuses; the x87 keeps the
+  // same judgement in its register.
+  bool isFinite() const {
+    return (signExp_ & 0x7FFF) != 0x7FFF && ((signExp_ & 0x7FFF) == 0 || (significand_ >> 63) != 0);
+  }
+  bool isZeroValue() const { return (signExp_ & 0x7FFF) == 0 && significand_ == 0; }
+  static SoftFloat80 negate(SoftFloat80 a) {
+    return fromBits(static_cast<std::uint16_t>(a.signExp_ ^ 0x8000), a.significand_);
+  }
+  static SoftFloat80 abs(SoftFloat80 a) {
+    return fromBits(static_cast<std::uint16_t>(a.signExp_ & 0x7FFF), a.significand_);
+  }
+
   static SoftFloat80 add(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 sub(SoftFloat80 a, SoftFloat80 b);
   static SoftFloat80 mul(SoftFloat80 a, SoftFloat80 b);

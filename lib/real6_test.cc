@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,7 @@ TEST(Real6ToExtended, ExactBits) {
   EXPECT_EQ(0xCCCCCCCCCD000000ull, real6ToExtended(r).significand());
 }
 
+// And through a double (the study's chart) both ways.
 TEST(Real6RoundTrip, EveryExponentByteWithStructuredFractions) {
   const std::uint64_t fractions[] = {0, 1, 0x2AAAAAAAAA, 0x5555555555 & ((1ull << 39) - 1),
                                      (1ull << 39) - 1, 1ull << 38};
@@ -78,7 +80,23 @@ TEST(Real6RoundTrip, EveryExponentByteWithStructuredFractions) {
         for (int i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
         if (sign) r.bytes[5] |= 0x80;
         ASSERT_EQ(r, extendedToReal6(real6ToExtended(r)));
+        // Through a double, which holds the 40 significant bits exactly: the value
+        // 2^(e - 129) (1 + f / 2^39), the sign applied.
+        const double v = std::ldexp(1 + std::ldexp(static_cast<double>(f), -39), e - 129);
+        ASSERT_EQ(sign ? -v : v, real6ToDouble(r)) << e << " " << f;
+        ASSERT_EQ(r, doubleToReal6(real6ToDouble(r)));
       }
+}
+
+// A double between two Real6 values rounds as extendedToReal6 rounds: halfway away from
+// zero; zero is six zero bytes.
+TEST(DoubleToReal6, RoundsAsAStoredResultDoes) {
+  EXPECT_EQ(Real6{}, doubleToReal6(0.0));
+  EXPECT_EQ(0.0, real6ToDouble(Real6{{0, 1, 2, 3, 4, 5}}));  // exponent byte 0: zero
+  EXPECT_EQ((Real6{{0x81, 1, 0, 0, 0, 0}}), doubleToReal6(1 + std::ldexp(1.0, -40)));
+  EXPECT_EQ((Real6{{0x81, 1, 0, 0, 0, 0x80}}), doubleToReal6(-1 - std::ldexp(1.0, -40)));
+  EXPECT_EQ((Real6{{0x81, 0, 0, 0, 0, 0}}), doubleToReal6(1 + std::ldexp(1.0, -41)));
+  EXPECT_EQ(extendedToReal6(Extended::ratio(-1, 10)), doubleToReal6(-0.1));
 }
 
 // The conversions over the whole exponent range, judged by exact integer arithmetic on

@@ -5,7 +5,9 @@
 // and acted upon only at a console operation or inside a wait: for input, or for an
 // output that does not take bytes (a pipe whose reader stopped reading). Both waits let
 // the signals in without a gap, so an interrupted read or write is never a console
-// failure and a signal that comes just before the wait still ends it. A descriptor that was
+// failure and a signal that comes just before the wait still ends it. A regular file or
+// a disk never keeps a read or a write waiting: there the bytes go straight to the
+// system, and the signal is acted upon at the next console operation. A descriptor that was
 // closed at start holds /dev/null, so that nothing else takes its number, but counts as
 // closed: every read or write on it fails as on a bad descriptor.
 //
@@ -33,7 +35,7 @@ namespace samples {
 
 class DescriptorSource : public ByteSource {
  public:
-  DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
+  DescriptorSource(int fd, bool closedAtStart);
   // Waits for input (calling the idle hook, below, when one is set); a hook that ends
   // the wait gives the bytes CR LF.
   long read(std::uint8_t* buf, std::size_t max, int* err) override;
@@ -47,6 +49,7 @@ class DescriptorSource : public ByteSource {
 
   int fd_;
   bool closed_;
+  bool waits_ = true;  // a read can wait for its bytes (not a regular file or a disk)
   bool edited_ = false;
 };
 
@@ -66,6 +69,7 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
   bool closed_;
+  bool waits_ = true;  // a write can wait for room (not a regular file or a disk)
   void* converter_ = nullptr;  // the terminal's iconv_t (system_console_posix.cc), or none
 };
 

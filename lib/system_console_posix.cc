@@ -18,6 +18,7 @@
 #include "lib/stop.h"
 
 #if SAMPLES_LINE_EDITOR
+#include <dlfcn.h>
 #include <histedit.h>
 
 #include <climits>
@@ -56,6 +57,27 @@ bool holdsCyrillic(iconv_t converter) {
   return ok && inLeft == 0;
 }
 
+// Whether a read or a write on fd can wait for the other side: on a pipe, a socket or a
+// terminal it can; a regular file or a disk takes and gives its bytes at once.
+bool canWait(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
+// One read or write that cannot wait: an interruption is repeated after the flag's test.
+template <class Transfer>
+long withoutWait(Transfer transfer, int* err) {
+  for (;;) {
+    const ssize_t n = transfer();
+    if (n < 0 && errno == EINTR) {
+      checkKeyboardBreak();
+      continue;
+    }
+    if (n < 0) *err = errno;
+    return static_cast<long>(n);
+  }
+}
+
 iconv_t terminalConverter() {
   const char* codeset = ::nl_langinfo(CODESET);
   if (codeset != nullptr && isCodePage866(codeset)) return NoConverter;
@@ -83,12 +105,47 @@ volatile sig_atomic_t resized = 0;
 void onContinue(int) { continued = 1; }
 void onResize(int) { resized = 1; }
 
+static_assert(LIBEDIT_MAJOR == 2, "the library of the header's version is libedit.so.2");
+constexpr char EditLibraryName[] = "libedit.so.2";
+
+// libedit (and with it libtinfo, libbsd and libmd) is loaded when the input is a
+// terminal, not at every start: a run from a script loads none of them. The header
+// gives the functions' types; the program links none of them.
+struct EditLibrary {
+  decltype(&el_init) init = nullptr;
+  decltype(&el_set) set = nullptr;
+  decltype(&el_get) get = nullptr;
+  decltype(&el_gets) gets = nullptr;
+  decltype(&el_resize) resize = nullptr;
+  decltype(&history_init) historyInit = nullptr;
+  decltype(&history) historyCall = nullptr;
+};
+
+template <class F>
+bool findFunction(void* handle, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(handle, name));
+  return f != nullptr;
+}
+
+// Filled once, by the first editor's start.
+EditLibrary edit;
+
+// All or nothing: false when the library or one of its functions is missing.
+bool loadEditLibrary(EditLibrary& l) {
+  void* h = ::dlopen(EditLibraryName, RTLD_NOW | RTLD_LOCAL);
+  return h != nullptr && findFunction(h, "el_init", l.init) &&
+         findFunction(h, "el_set", l.set) && findFunction(h, "el_get", l.get) &&
+         findFunction(h, "el_gets", l.gets) && findFunction(h, "el_resize", l.resize) &&
+         findFunction(h, "history_init", l.historyInit) && findFunction(h, "history", l.historyCall);
+}
+
 class LineEditor {
  public:
-  // False when the terminal cannot be written for the echo, or libedit refuses it: the
-  // input is then read raw, as from anywhere else.
+  // False when the terminal cannot be written for the echo, or libedit is missing or
+  // refuses it: the input is then read raw, as from anywhere else.
   bool start(int fd) {
     fd_ = fd;
+    if (!loadEditLibrary(edit)) return false;
     const char* name = ::ttyname(fd);
     const int out = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
     if (out < 0) return false;
@@ -102,24 +159,24 @@ class LineEditor {
     std::setlocale(LC_CTYPE, "");
     if (MB_CUR_MAX == 1 && std::strcmp(::nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
       std::setlocale(LC_CTYPE, "C.UTF-8");
-    el_ = el_init(programName(), stdin, echo_, echo_);
-    history_ = history_init();
+    el_ = edit.init(programName(), stdin, echo_, echo_);
+    history_ = edit.historyInit();
     if (el_ == nullptr || history_ == nullptr) return false;
     HistEvent event;
-    history(history_, &event, H_SETSIZE, 100);
-    history(history_, &event, H_SETUNIQUE, 1);
-    el_set(el_, EL_EDITOR, "emacs");
-    el_set(el_, EL_HIST, history, history_);
+    edit.historyCall(history_, &event, H_SETSIZE, 100);
+    edit.historyCall(history_, &event, H_SETUNIQUE, 1);
+    edit.set(el_, EL_EDITOR, "emacs");
+    edit.set(el_, EL_HIST, edit.historyCall, history_);
     // The keys of the usual terminals beyond the arrows, which libedit binds itself.
     const char* const keys[][2] = {
         {"\033[3~", "ed-delete-next-char"}, {"\033[1~", "ed-move-to-beg"},
         {"\033[7~", "ed-move-to-beg"},      {"\033OH", "ed-move-to-beg"},
         {"\033[4~", "ed-move-to-end"},      {"\033[8~", "ed-move-to-end"},
         {"\033OF", "ed-move-to-end"}};
-    for (const auto& key : keys) el_set(el_, EL_BIND, key[0], key[1], nullptr);
-    el_set(el_, EL_CLIENTDATA, this);
-    el_set(el_, EL_GETCFN, &LineEditor::readCharacter);
-    el_set(el_, EL_PROMPT, &LineEditor::noPrompt);  // the program wrote its own
+    for (const auto& key : keys) edit.set(el_, EL_BIND, key[0], key[1], nullptr);
+    edit.set(el_, EL_CLIENTDATA, this);
+    edit.set(el_, EL_GETCFN, &LineEditor::readCharacter);
+    edit.set(el_, EL_PROMPT, &LineEditor::noPrompt);  // the program wrote its own
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);
@@ -138,7 +195,7 @@ class LineEditor {
       if (continued != 0) takeTerminalAgain();
       int count = 0;
       failure_ = 0;
-      const char* line = el_gets(el_, &count);  // gives the terminal back as it returns
+      const char* line = edit.gets(el_, &count);  // gives the terminal back as it returns
       held_ = false;
       checkKeyboardBreak();  // a break while the line was edited ends the run here
       if (hungUp_) endBySignal(SIGHUP);  // the terminal closed: as the raw read ends it
@@ -154,7 +211,7 @@ class LineEditor {
       taken_ = 0;
       if (line_.size() > 1) {
         HistEvent event;
-        history(history_, &event, H_ENTER, line_.c_str());
+        edit.historyCall(history_, &event, H_ENTER, line_.c_str());
       }
     }
     const std::size_t n = line_.size() - taken_ < max ? line_.size() - taken_ : max;
@@ -177,7 +234,7 @@ class LineEditor {
     // A job in the background would be stopped for it: it stops at its first read, as
     // it always has, and the editor takes the terminal once it is in the foreground.
     if (hold && ::tcgetpgrp(fd_) != ::getpgrp()) return;
-    el_set(el_, EL_PREP_TERM, hold ? 1 : 0);
+    edit.set(el_, EL_PREP_TERM, hold ? 1 : 0);
     held_ = hold;
   }
 
@@ -187,8 +244,8 @@ class LineEditor {
   void takeTerminalAgain() {
     continued = 0;
     if (!held_) return;
-    el_set(el_, EL_PREP_TERM, 0);
-    el_set(el_, EL_PREP_TERM, 1);
+    edit.set(el_, EL_PREP_TERM, 0);
+    edit.set(el_, EL_PREP_TERM, 1);
   }
 
   static char* noPrompt(EditLine*) {
@@ -201,7 +258,7 @@ class LineEditor {
   // make no character of it are dropped, as nothing could show them.
   static int readCharacter(EditLine* el, wchar_t* c) {
     LineEditor* self = nullptr;
-    el_get(el, EL_CLIENTDATA, &self);
+    edit.get(el, EL_CLIENTDATA, &self);
     char bytes[MB_LEN_MAX];
     std::size_t have = 0;
     for (;;) {
@@ -211,11 +268,11 @@ class LineEditor {
         if (keyboardBreakTyped()) return -1;
         if (continued != 0) {
           self->takeTerminalAgain();
-          el_set(el, EL_REFRESH);
+          edit.set(el, EL_REFRESH);
         }
         if (resized != 0) {
           resized = 0;
-          el_resize(el);
+          edit.resize(el);
         }
         continue;
       }
@@ -270,6 +327,9 @@ void endOfRunGivesTheTerminalBack() {
 
 }  // namespace
 
+DescriptorSource::DescriptorSource(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), waits_(closedAtStart || canWait(fd)) {}
+
 void DescriptorSource::editOnTerminal() {
 #if SAMPLES_LINE_EDITOR
   if (closed_ || edited_ || ::isatty(fd_) == 0) return;
@@ -310,6 +370,8 @@ long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
 }
 
 long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
+  if (!waits_ && (idleHook == nullptr || max < 2))
+    return withoutWait([&] { return ::read(fd_, buf, max); }, err);
   for (;;) {
     const InputIdleHook hook = max >= 2 ? idleHook : nullptr;
     const bool watching = hook != nullptr && idleDescriptor >= 0;
@@ -350,8 +412,9 @@ long DescriptorSource::readRaw(std::uint8_t* buf, std::size_t max, int* err) {
   }
 }
 
-DescriptorSink::DescriptorSink(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {
-  if (closed_ || !::isatty(fd_)) return;
+DescriptorSink::DescriptorSink(int fd, bool closedAtStart)
+    : fd_(fd), closed_(closedAtStart), waits_(closedAtStart || canWait(fd)) {
+  if (closed_ || !waits_ || !::isatty(fd_)) return;
   const iconv_t c = terminalConverter();
   if (c != NoConverter) converter_ = c;
 }
@@ -365,6 +428,7 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
     *err = EBADF;
     return -1;
   }
+  if (!waits_) return withoutWait([&] { return ::write(fd_, buf, n); }, err);
   if (!converts()) return writeOnceOrBreak(fd_, buf, n, err);
 #if SAMPLES_LINE_EDITOR
   if (n > 0) {

@@ -87,6 +87,8 @@ const bool exitHookSet = (setExitHook(exitToHost), true);
 // line end: no hook is ever called.
 void setInputIdleHook(InputIdleHook, void*, int) {}
 
+DescriptorSource::DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
+
 long DescriptorSource::read(std::uint8_t* buf, std::size_t max, int* err) {
   if (closed_) {
     *err = EBADF;

@@ -85,6 +85,9 @@ long hookEnds(std::uint8_t* buf) {
 
 }  // namespace
 
+// Every read goes to the system at once (readRaw below judges the handle's kind).
+DescriptorSource::DescriptorSource(int fd, bool closedAtStart) : fd_(fd), closed_(closedAtStart) {}
+
 void DescriptorSource::editOnTerminal() {
   if (closed_ || edited_) return;
   const HANDLE h = handleOf(fd_);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "chisquare/chi_square_law.h"
+#include "histogram/frequency_table.h"
+#include "lib/law_functions.h"
 
 namespace samples {
 
@@ -16,36 +17,15 @@ namespace {
 constexpr std::int16_t FirstTextRow = 173;
 constexpr std::int16_t TextRowStep = 9;
 
-std::string printf3(const char* format, double a, double b = 0, double c = 0) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, a, b, c);
+// The second curve of HiQuard is drawn in dashes of this many pixels.
+constexpr int DashPixels = 3;
+
+// A line of the chart's text, at most 80 cells of the 640-pixel frame.
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, args...);
   return text;
-}
-
-// The law's own mean and standard deviation (gen_normal's sum of twelve values has
-// exactly MEAN and |SD|).
-void lawMoments(const StudyLaw& law, double* mean, double* sd) {
-  const double p0 = real6ToDouble(law.params[0]), p1 = real6ToDouble(law.params[1]);
-  switch (law.kind) {
-    case StudyLawKind::Uniform01: *mean = 0.5, *sd = std::sqrt(1.0 / 12); break;
-    case StudyLawKind::Uniform: *mean = (p0 + p1) / 2, *sd = std::fabs(p1 - p0) / std::sqrt(12.0); break;
-    case StudyLawKind::Exponential: *mean = p0, *sd = std::fabs(p0); break;
-    case StudyLawKind::Normal: *mean = p0, *sd = std::fabs(p1); break;
-    // 0.32, 0.40, 0.21, 0.04, 0.03 on 0..4: mean 1.06, E[X^2] 2.08
-    case StudyLawKind::Discrete: *mean = 1.06, *sd = std::sqrt(2.08 - 1.06 * 1.06); break;
-  }
-}
-
-// The double nearest to x (ties to even), in integer code. REQUIRES: |x| within the
-// normal range of doubles, or 0.
-double extendedToDouble(Extended x) {
-  if (x.isZero()) return 0;
-  const std::uint64_t m = x.significand();  // x = m 2^(field - 16383 - 63)
-  std::uint64_t q = m >> 11;
-  const std::uint64_t rest = m & 0x7FF;
-  if (rest > 0x400 || (rest == 0x400 && (q & 1) != 0)) ++q;  // 2^53 at most: still exact
-  const double d = std::ldexp(static_cast<double>(q), x.exponentField() - 16383 - 52);
-  return x.signBit() ? -d : d;
 }
 
 // The chart's positions (the bins, the curve's rows) are worked out in Extended, which
@@ -74,90 +54,123 @@ std::int16_t curveRow(std::int16_t baseline, Extended drop) {
 
 }  // namespace
 
-Extended doubleToExtended(double x) {
-  if (x == 0) return Extended();
-  int e = 0;
-  const double m = std::frexp(x, &e);  // x = m 2^e, 0.5 <= |m| < 1
-  Extended v = Extended::fromInt64(static_cast<std::int64_t>(std::ldexp(m, 53)));  // exact
-  for (int k = e - 53; k > 0; k -= std::min(k, 30)) v = v * Extended(1 << std::min(k, 30));
-  for (int k = 53 - e; k > 0; k -= std::min(k, 30)) v = v / Extended(1 << std::min(k, 30));
-  return v;
-}
-
-double chiSquareDensity(double x, int k) {
-  if (x <= 0) return 0;
-  const double half = k / 2.0;
-  return std::exp((half - 1) * std::log(x) - x / 2 - half * std::log(2.0) - std::lgamma(half));
-}
-
-double TheoryLaw::density(double x) const {
-  switch (statistic) {
-    case StudyStatistic::Mean: {
-      const double z = (x - location) / scale;
-      return std::exp(-z * z / 2) / (scale * std::sqrt(2 * std::numbers::pi));
-    }
-    case StudyStatistic::StdDev: {
-      // s = SD sqrt(X / (N - 1)) with X chi-square of N - 1 degrees: X = (N-1) s^2 / SD^2
+double Curve::density(double x) const {
+  switch (family) {
+    case CurveFamily::Normal: return normalDensity(x, a, b);
+    case CurveFamily::Gamma: return gammaDensity(x, a, b);
+    case CurveFamily::IrwinHall: return uniformMeanDensity(x, static_cast<int>(a), b, c);
+    case CurveFamily::ScaledChi: {
+      // x = b sqrt(X / a): X = a x^2 / b^2, dX/dx = 2 a x / b^2.
       if (x <= 0) return 0;
-      const double n1 = degrees;
-      return chiSquareDensity(n1 * x * x / (location * location), degrees) * 2 * n1 * x /
-             (location * location);
+      return chiSquareDensity(a * x * x / (b * b), a) * 2 * a * x / (b * b);
     }
-    case StudyStatistic::HiQuard: return chiSquareDensity(x, degrees);
-    case StudyStatistic::PValue: return x >= 0 && x <= 1 ? 1 : 0;
-    case StudyStatistic::None: break;
+    case CurveFamily::ChiSquare: return chiSquareDensity(x, a);
+    case CurveFamily::Uniform01: return x >= 0 && x <= 1 ? 1 : 0;
   }
   return 0;
 }
 
-double TheoryLaw::mean() const {
-  switch (statistic) {
-    case StudyStatistic::Mean: return location;
-    case StudyStatistic::StdDev: {
-      // E[s] = SD c4, c4 = sqrt(2 / (N-1)) Gamma(N/2) / Gamma((N-1)/2)
-      const double n1 = degrees;
-      return location * std::sqrt(2 / n1) * std::exp(std::lgamma((n1 + 1) / 2) - std::lgamma(n1 / 2));
-    }
-    case StudyStatistic::HiQuard: return degrees;
-    case StudyStatistic::PValue: return 0.5;
-    case StudyStatistic::None: break;
+double Curve::mean() const {
+  switch (family) {
+    case CurveFamily::Normal: return a;
+    case CurveFamily::Gamma: return a * b;
+    case CurveFamily::IrwinHall: return (b + c) / 2;
+    // E sqrt(X / a) = sqrt(2 / a) Gamma((a + 1) / 2) / Gamma(a / 2)
+    case CurveFamily::ScaledChi:
+      return b * std::sqrt(2 / a) * std::exp(std::lgamma((a + 1) / 2) - std::lgamma(a / 2));
+    case CurveFamily::ChiSquare: return a;
+    case CurveFamily::Uniform01: return 0.5;
   }
   return 0;
 }
 
-double TheoryLaw::stdDev() const {
-  switch (statistic) {
-    case StudyStatistic::Mean: return scale;
-    case StudyStatistic::StdDev: {
+double Curve::stdDev() const {
+  switch (family) {
+    case CurveFamily::Normal: return b;
+    case CurveFamily::Gamma: return std::sqrt(a) * std::fabs(b);
+    case CurveFamily::IrwinHall: return std::fabs(c - b) / std::sqrt(12 * a);
+    case CurveFamily::ScaledChi: {  // E(b^2 X / a) = b^2
       const double m = mean();
-      return std::sqrt(std::max(0.0, location * location - m * m));
+      return std::sqrt(std::max(0.0, b * b - m * m));
     }
-    case StudyStatistic::HiQuard: return std::sqrt(2.0 * degrees);
-    case StudyStatistic::PValue: return std::sqrt(1.0 / 12);
-    case StudyStatistic::None: break;
+    case CurveFamily::ChiSquare: return std::sqrt(2 * a);
+    case CurveFamily::Uniform01: return std::sqrt(1.0 / 12);
   }
   return 0;
 }
 
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size) {
-  double mean = 0, sd = 0;
-  lawMoments(law, &mean, &sd);
+  const LawMoments m = law.profile->moments(law.params);
+  const LawShape shape = law.profile->shape;
+  const double n = size;
   TheoryLaw t{.statistic = s};
+  Curve& curve = t.curves[0];
   switch (s) {
     case StudyStatistic::Mean:
-      if (sd == 0) return std::nullopt;  // every sample mean is the law's mean
-      t.location = mean;
-      t.scale = sd / std::sqrt(static_cast<double>(size));
+      if (m.sd == 0) return std::nullopt;  // every sample mean is the law's mean
+      if (shape == LawShape::Exponential) {
+        // A sum of N exponential values is gamma with shape N: exactly.
+        curve = {CurveFamily::Gamma, n, m.mean / n};
+        t.line = formatted("curve: gamma, shape %d, scale %.4g: the mean of %d exponential values",
+                           size, m.mean / n, size);
+      } else if (shape == LawShape::Uniform && size <= MaxExactUniformMeanSize) {
+        // A uniform law of that mean and standard deviation spans mean -+ sd sqrt 3.
+        const double low = m.mean - m.sd * std::sqrt(3.0), high = m.mean + m.sd * std::sqrt(3.0);
+        curve = {CurveFamily::IrwinHall, n, low, high};
+        t.line = formatted("curve: Irwin-Hall, the mean of %d uniform values on [%.4g, %.4g]", size,
+                           std::min(low, high), std::max(low, high));
+      } else if (!law.profile->valueLaw.empty()) {
+        // A sum of N values 0..4: the law convolved N times with itself, exactly.
+        curve = {CurveFamily::Normal, m.mean, m.sd / std::sqrt(n)};
+        t.sumLaw = {1.0};
+        const std::span<const double> p = law.profile->valueLaw;
+        for (std::int16_t i = 0; i < size; ++i) {
+          std::vector<double> next(t.sumLaw.size() + p.size() - 1, 0.0);
+          for (std::size_t j = 0; j < t.sumLaw.size(); ++j)
+            for (std::size_t k = 0; k < p.size(); ++k) next[j + k] += t.sumLaw[j] * p[k];
+          t.sumLaw = std::move(next);
+        }
+        t.line = formatted("steps: each bar's share under the exact law of the mean of %d values",
+                           size);
+      } else {
+        // The central limit: for gen_normal's sums of 12 uniform values and for the
+        // uniform law above the exact law's size.
+        curve = {CurveFamily::Normal, m.mean, m.sd / std::sqrt(n)};
+        t.approximate = true;
+        t.line = formatted("curve: approximately normal, mean %.4f, sd %.4f", m.mean,
+                           m.sd / std::sqrt(n));
+      }
       return t;
-    case StudyStatistic::StdDev:
-      if (law.kind != StudyLawKind::Normal || sd == 0 || size < 2) return std::nullopt;
-      t.location = sd;
-      t.degrees = size - 1;
+    case StudyStatistic::StdDev: {
+      if (m.sd == 0) return std::nullopt;
+      // Var(s^2) = SD^4 (2 / (N-1) + k / N) for any law of excess kurtosis k; the scaled
+      // chi law whose degrees of freedom give that variance (N - 1 for the normal law,
+      // which has k = 0): sd(s) = (SD / 2) sqrt(2 / (N-1) + k / N) to first order.
+      const double v = 2 / (n - 1) + m.kurtosis / n;  // > 0: k >= -2 for every law
+      const double degrees = 2 / v;
+      curve = {CurveFamily::ScaledChi, degrees, m.sd};
+      t.approximate = true;
+      t.line = formatted("curve: approximately %.4g sqrt(chi-square(%.1f) / %.1f), excess kurtosis %.3g",
+                         m.sd, degrees, degrees, m.kurtosis);
       return t;
+    }
     case StudyStatistic::HiQuard:
-      t.degrees = 17;  // 20 intervals less 1, less the 2 parameters estimated
+      // With Xcp and S estimated from the ungrouped sample, HiQuard's law lies between
+      // chi-square with 20 - 1 - 2 and with 20 - 1 degrees of freedom; the table's
+      // two-decimal Za move it a little further.
+      curve = {CurveFamily::ChiSquare, ChiSquareDegreesOfFreedom};
+      t.curves[1] = {CurveFamily::ChiSquare, ChiSquareDegreesOfFreedom + 2};
+      t.curveCount = 2;
+      t.approximate = true;
+      t.line = formatted("curves: chi-square %d, %d df (dashed): its law lies approximately between",
+                         ChiSquareDegreesOfFreedom, ChiSquareDegreesOfFreedom + 2);
       return t;
-    case StudyStatistic::PValue: return t;
+    case StudyStatistic::PValue:
+      curve = {CurveFamily::Uniform01};
+      t.approximate = true;
+      t.line = formatted("curve: approximately uniform (0, 1): exactly only if HiQuard were chi-square(%d)",
+                         ChiSquareDegreesOfFreedom);
+      return t;
     case StudyStatistic::None: break;
   }
   return std::nullopt;
@@ -175,7 +188,10 @@ const char* statisticName(StudyStatistic s) {
 }
 
 ChartInput StudyChart::input() const {
-  return {K, RelFreq.data(), MaxRelFreq, summary, VerticalScale::Screen};
+  ChartInput in{K, RelFreq.data(), MaxRelFreq, summary, VerticalScale::Screen};
+  in.meanCaption = meanCaption;
+  in.stdDevCaption = stdDevCaption;
+  return in;
 }
 
 StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
@@ -199,77 +215,98 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
   const Extended lowE = doubleToExtended(low);
   c.width = extendedToDouble((doubleToExtended(high) - lowE) / Extended(bins));
   const Extended widthE = doubleToExtended(c.width);
+  auto bin = [&](double v) {
+    return static_cast<std::size_t>(c.width > 0 ? binOf(v, lowE, widthE, bins) : 1);
+  };
   std::vector<std::int64_t> counts(static_cast<std::size_t>(bins) + 1, 0);
-  for (double v : values)
-    counts[static_cast<std::size_t>(c.width > 0 ? binOf(v, lowE, widthE, bins) : 1)]++;
-  c.MaxRelFreq = real6Constant(-99999, 10);  // below every frequency, as the histogram's
-  for (std::int16_t i = 1; i <= bins; ++i) {
+  for (double v : values) counts[bin(v)]++;
+  for (std::int16_t i = 1; i <= bins; ++i)
     c.RelFreq[i] = extendedToReal6(Extended::fromInt64(counts[i]) /
                                    Extended::fromInt64(static_cast<std::int64_t>(values.size())));
-    if (real6ToExtended(c.RelFreq[i]) > real6ToExtended(c.MaxRelFreq)) c.MaxRelFreq = c.RelFreq[i];
-  }
-  c.summary = {extendedToReal6(doubleToExtended(mean)), extendedToReal6(doubleToExtended(sd)),
-               extendedToReal6(doubleToExtended(low)), extendedToReal6(doubleToExtended(high))};
+  c.MaxRelFreq = maxRelFreq(c.RelFreq.data(), bins);  // as the histogram scales its chart
+  c.summary = {doubleToReal6(mean), doubleToReal6(sd),
+               doubleToReal6(low), doubleToReal6(high)};
+  const std::string name = statisticName(s);
+  c.meanCaption = "mean of " + name + " = ";
+  c.stdDevCaption = "sd of " + name + " = ";
 
   c.theory = theoryLaw(s, law, size);
-  std::string first = std::to_string(values.size()) + " seeds: " + statisticName(s) +
-                      printf3(" mean %.4f sd %.4f", mean, sd);
-  if (c.theory)
-    first += printf3(" (theory %.4f, %.4f)", c.theory->mean(), c.theory->stdDev());
-  c.lines.push_back(first);
-  switch (s) {
-    case StudyStatistic::Mean:
-      c.lines.push_back(c.theory ? printf3("curve: normal, mean %.4f, sd %.4f", c.theory->location,
-                                           c.theory->scale)
-                                 : "curve: none (the law has no spread)");
-      break;
-    case StudyStatistic::StdDev:
-      c.lines.push_back(c.theory
-                            ? printf3("curve: SD sqrt(chi-square(%.0f) / %.0f), SD %.4f",
-                                      c.theory->degrees, c.theory->degrees, c.theory->location)
-                            : "curve: none (theory gives one for the normal law)");
-      break;
-    case StudyStatistic::HiQuard: {
-      c.lines.push_back("curve: chi-square, 17 degrees of freedom");
-      // The share of seeds beyond each critical value, against its level.
-      std::string shares = "beyond";
-      for (const CriticalValue& v : ChiSquareCriticalValues17) {
-        const double critical = v.valueThousandths / 1000.0;
-        const auto beyond = std::count_if(values.begin(), values.end(),
-                                          [critical](double x) { return x > critical; });
-        shares += std::string(" ") + v.valueText + ": " +
-                  printf3("%.2f%%", 100.0 * static_cast<double>(beyond) / n) + " (" +
-                  std::to_string(v.levelHundredths) + "%)";
-      }
-      c.lines.push_back(shares);
-      break;
+  if (c.theory && !c.theory->sumLaw.empty()) {
+    // Each sum k gives the mean the summary keeps, Real6(k / N), counted as a value is.
+    c.expectedShares.assign(static_cast<std::size_t>(bins) + 1, 0.0);
+    for (std::size_t k = 0; k < c.theory->sumLaw.size(); ++k) {
+      const Real6 kept = extendedToReal6(Extended::fromInt64(static_cast<std::int64_t>(k)) /
+                                         Extended(size));
+      c.expectedShares[bin(real6ToDouble(kept))] += c.theory->sumLaw[k];
     }
-    case StudyStatistic::PValue: c.lines.push_back("curve: uniform on (0, 1)"); break;
-    case StudyStatistic::None: break;
+  }
+  std::string first = std::to_string(values.size()) + " seeds: " + name +
+                      formatted(" mean %.5g sd %.5g", mean, sd);
+  if (c.theory && c.theory->curveCount == 2) {
+    const Curve& a = c.theory->curves[0];
+    const Curve& b = c.theory->curves[1];
+    first += formatted(" (curves %.4g, %.4g; %.4g, %.4g)", a.mean(), a.stdDev(), b.mean(), b.stdDev());
+  } else if (c.theory) {
+    first += formatted(" (curve %.5g, %.5g)", c.theory->curves[0].mean(), c.theory->curves[0].stdDev());
+  }
+  c.lines.push_back(first);
+  c.lines.push_back(c.theory ? c.theory->line : "curve: none (the law has no spread)");
+  // The share of seeds beyond each critical value of chi-square(17), against its level:
+  // for HiQuard above the value, for p at or below the level.
+  if (s == StudyStatistic::HiQuard || s == StudyStatistic::PValue) {
+    std::string shares = s == StudyStatistic::HiQuard ? "beyond" : "p <=";
+    for (const CriticalValue& v : ChiSquareCriticalValues17) {
+      const double critical = v.valueThousandths / 1000.0;
+      const double level = v.levelHundredths / 100.0;
+      const auto counted = std::count_if(values.begin(), values.end(), [&](double x) {
+        return s == StudyStatistic::HiQuard ? x > critical : x <= level;
+      });
+      shares += std::string(" ") + (s == StudyStatistic::HiQuard ? v.valueText : v.levelText) +
+                ": " + formatted("%.2f%%", 100.0 * static_cast<double>(counted) / n) + " (" +
+                std::to_string(v.levelHundredths) + "%)";
+    }
+    c.lines.push_back(shares);
   }
   return c;
 }
 
 void drawStudyOverlay(const StudyChart& c, Framebuffer& frame) {
   const ChartLayout layout = computeChartLayout(c.input(), frame.maxX(), frame.maxY());
-  if (c.theory && c.width > 0) {
+  if (!c.expectedShares.empty()) {
+    // Steps: across each bar's slot its expected share, joined from bar to bar.
+    const Extended vScale = real6ToExtended(layout.VScale);
+    auto levelOf = [&](std::int16_t i) {
+      return curveRow(layout.Baseline,
+                      doubleToExtended(c.expectedShares[static_cast<std::size_t>(i)]) * vScale);
+    };
+    for (std::int16_t i = 1; i <= c.K; ++i) {
+      const auto left = static_cast<std::int16_t>(layout.BarOrigin + i * layout.BarWidth);
+      const auto right = static_cast<std::int16_t>(left + layout.BarWidth);
+      frame.line(left, levelOf(i), right, levelOf(i));
+      if (i < c.K) frame.line(right, levelOf(i), right, levelOf(static_cast<std::int16_t>(i + 1)));
+    }
+  } else if (c.theory && c.width > 0) {
     // The expected relative frequency of a bin is the density times the bin's width.
     const Extended low = doubleToExtended(c.low), width = doubleToExtended(c.width);
     const Extended scale = width * real6ToExtended(layout.VScale);
     const int x0 = layout.BarOrigin + layout.BarWidth;
     const int x1 = layout.BarOrigin + (c.K + 1) * layout.BarWidth;
-    auto yAt = [&](int px) {  // at the middle of column px
-      const double v = extendedToDouble(
-          low + Extended(2 * (px - x0) + 1) / Extended(2 * layout.BarWidth) * width);
-      const double density = c.theory->density(v);
-      if (!std::isfinite(density)) return std::int16_t{-1000};
-      return curveRow(layout.Baseline, doubleToExtended(density) * scale);
-    };
-    std::int16_t previous = yAt(x0);
-    for (int px = x0 + 1; px < x1; ++px) {  // the pixels of the bars: low .. high
-      const std::int16_t y = yAt(px);
-      frame.line(static_cast<std::int16_t>(px - 1), previous, static_cast<std::int16_t>(px), y);
-      previous = y;
+    for (int k = 0; k < c.theory->curveCount; ++k) {
+      const Curve& curve = c.theory->curves[static_cast<std::size_t>(k)];
+      auto yAt = [&](int px) {  // at the middle of column px
+        const double v = extendedToDouble(
+            low + Extended(2 * (px - x0) + 1) / Extended(2 * layout.BarWidth) * width);
+        const double density = curve.density(v);
+        if (!std::isfinite(density)) return std::int16_t{-1000};
+        return curveRow(layout.Baseline, doubleToExtended(density) * scale);
+      };
+      std::int16_t previous = yAt(x0);
+      for (int px = x0 + 1; px < x1; ++px) {  // the pixels of the bars: low .. high
+        const std::int16_t y = yAt(px);
+        if (k == 0 || (px - x0) / DashPixels % 2 == 0)
+          frame.line(static_cast<std::int16_t>(px - 1), previous, static_cast<std::int16_t>(px), y);
+        previous = y;
+      }
     }
   }
   for (std::size_t i = 0; i < c.lines.size(); ++i)

@@ -1,7 +1,9 @@
 // The law of a statistic over the seeds of a study: the histogram of its values in the
 // suite's chart, with the density that theory gives drawn over the bars, and a few lines
-// of text under it (the seeds, the statistic's mean and standard deviation against the
-// theory's, and for HiQuard the share of seeds beyond each critical value).
+// of text under it: the seeds, the statistic's mean and standard deviation against the
+// curve's, the law of the curve (and "approximately" where it is one), and for HiQuard
+// and p the share of seeds beyond each critical value against its level. The box names
+// the statistic whose mean and standard deviation it shows.
 //
 // The values are kept as doubles (8 bytes a seed, converted exactly from the Real6 the
 // programs keep); the bins, the curve and the text are computed in seed order, so the
@@ -24,24 +26,45 @@
 
 namespace samples {
 
-Extended doubleToExtended(double x);  // exact
-
-// The theory's law of the statistic for samples of `size` values of `law`: its density
-// and its mean and standard deviation; nullopt where the course gives none (sd of a law
-// other than the normal one).
-struct TheoryLaw {
-  StudyStatistic statistic;
-  double location = 0;  // mean: the law's mean; sd: the law's SD
-  double scale = 0;     // mean: SD / sqrt(N)
-  int degrees = 0;      // sd: N - 1; hiquard: 17
+// One law drawn over the bars, by its density; its mean and standard deviation are the
+// law's own, in closed form.
+enum class CurveFamily : std::uint8_t {
+  Normal,     // a mean, b standard deviation
+  Gamma,      // a shape, b scale (negative: the law of -X)
+  IrwinHall,  // the mean of a = N uniform values on [b, c] (b > c: on [c, b])
+  ScaledChi,  // b sqrt(X / a), X chi-square with a degrees of freedom (a need not be whole)
+  ChiSquare,  // a degrees of freedom
+  Uniform01,
+};
+struct Curve {
+  CurveFamily family;
+  double a = 0, b = 0, c = 0;
   double density(double x) const;
   double mean() const;
   double stdDev() const;
 };
+
+// What theory says of the statistic for samples of `size` values of `law`: one curve, or
+// for HiQuard two that its law lies between; and whether a curve is only approximately
+// the statistic's law (for the generators' laws it mostly is). None where the law cannot
+// spread (every sample mean is the law's mean).
+struct TheoryLaw {
+  StudyStatistic statistic;
+  std::array<Curve, 2> curves;
+  int curveCount = 1;
+  bool approximate = false;
+  std::string line;  // under the chart: the curve's law, "approximately" where it is one
+  // For the mean of a law on the values 0, 1, 2, ...: P(the N values sum to k) for each k,
+  // the exact law of the mean on its steps k / N, drawn as each bar's expected share in
+  // place of the curve (whose mean and standard deviation are still the law's).
+  std::vector<double> sumLaw;
+};
 std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::int16_t size);
 
-// The chi-square law's density with k degrees of freedom.
-double chiSquareDensity(double x, int k);
+// The uniform law's sample mean is drawn by its exact law up to this size, and by the
+// normal law, said to be approximate, above it: the exact density's alternating sum
+// loses digits as N grows.
+inline constexpr std::int16_t MaxExactUniformMeanSize = 20;
 
 // The statistic's name as the chart's text writes it.
 const char* statisticName(StudyStatistic s);
@@ -55,6 +78,9 @@ struct StudyChart {
   double low = 0, width = 0;  // bin i covers low + (i - 1) width .. low + i width
   std::optional<TheoryLaw> theory;
   std::vector<std::string> lines;  // the text under the chart
+  std::string meanCaption, stdDevCaption;  // the box's: "mean of HiQuard = "
+  // With a theory's sumLaw: each bar's expected share, [1..K] ([0] unused).
+  std::vector<double> expectedShares;
 
   ChartInput input() const;
 };

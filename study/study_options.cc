@@ -7,12 +7,16 @@
 #define O_CLOEXEC (_O_BINARY | _O_NOINHERIT)
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
+#include "histogram/binning.h"
 #include "lib/file_replacement.h"
 #include "lib/number_text.h"
 #include "lib/text_lines.h"
@@ -24,42 +28,59 @@ namespace {
 
 constexpr const char* Program = "sample_study";
 
-const char* sizeText = nullptr;
-const char* seedsText = nullptr;
-const char* seedsFile = nullptr;
-const char* keyText = nullptr;
-const char* samplesText = nullptr;
-const char* ofText = nullptr;
-const char* binsText = nullptr;
-const char* pngText = nullptr;
-const char* threadsText = nullptr;
-const char* valuesText = nullptr;
-const char* valuesFromText = nullptr;
-
-constexpr ProgramOption Options[] = {
-    {.name = "--size", .valueName = "N", .help = "values in each sample, 1..500 (200)",
-     .value = &sizeText},
-    {.name = "--seeds", .valueName = "A..B", .help = "the seeds A, A+1, ..., B",
-     .value = &seedsText},
-    {.name = "--seeds-from", .valueName = "FILE", .help = "the seeds of FILE, one a line",
-     .value = &seedsFile},
-    {.name = "--key", .valueName = "FILE", .help = "the answer key as CSV, one row a seed",
-     .value = &keyText},
-    {.name = "--samples", .valueName = "DIR", .help = "each sample file as DIR/SEED/NAME",
-     .value = &samplesText},
-    {.name = "--of", .valueName = "STATISTIC",
-     .help = "chart the law of mean, sd, hiquard or p over the seeds", .value = &ofText},
-    {.name = "--bins", .valueName = "K", .help = "bars of that chart, 1..39 (20)",
-     .value = &binsText},
-    {.name = "--png", .valueName = "FILE", .help = "that chart into a PNG file, no window",
-     .value = &pngText},
-    {.name = "--threads", .valueName = "N", .help = "threads to use, 1..256 (all cores)",
-     .value = &threadsText},
-    {.name = "--values", .valueName = "FILE",
-     .help = "with --of: each seed's value into FILE, no chart", .value = &valuesText},
-    {.name = "--values-from", .valueName = "FILE",
-     .help = "with --of: the chart of FILE's values, no seeds", .value = &valuesFromText},
+// The command line's texts as given, each nullptr (or false) when its option is not;
+// the table below points into one of these, owned by the caller of readCommandLine.
+struct StudyArguments {
+  const char* size = nullptr;
+  const char* seeds = nullptr;
+  const char* seedsFile = nullptr;
+  bool spaced = false;
+  const char* spacedFrom = nullptr;
+  const char* key = nullptr;
+  const char* samples = nullptr;
+  const char* of = nullptr;
+  const char* bins = nullptr;
+  const char* png = nullptr;
+  const char* threads = nullptr;
+  const char* values = nullptr;
+  const char* valuesFrom = nullptr;
 };
+
+static_assert(MaxBinCount == 39 && DefaultStudyBins == 20 && MaxTableSeeds == 100,
+              "the texts below");
+
+std::array<ProgramOption, 13> optionsInto(StudyArguments& a) {
+  return {{
+      {.name = "--size", .valueName = "N", .help = "values in each sample, 1..500 (200)",
+       .value = &a.size},
+      {.name = "--seeds", .valueName = "A..B", .help = "the seeds A, A+1, ..., B",
+       .value = &a.seeds},
+      {.name = "--seeds-from", .valueName = "FILE", .help = "the seeds of FILE, one a line",
+       .value = &a.seedsFile},
+      {.name = "--spaced", .valueName = "",
+       .help = "with --seeds A..B: samples of disjoint stretches of one stream",
+       .flag = &a.spaced},
+      {.name = "--spaced-from", .valueName = "SEED",
+       .help = "as --spaced, counted from SEED <= A (a range cut in parts)",
+       .value = &a.spacedFrom},
+      {.name = "--key", .valueName = "FILE", .help = "the answer key as CSV, one row a seed",
+       .value = &a.key},
+      {.name = "--samples", .valueName = "DIR", .help = "each sample file as DIR/SEED/NAME",
+       .value = &a.samples},
+      {.name = "--of", .valueName = "STATISTIC",
+       .help = "chart the law of mean, sd, hiquard or p over the seeds", .value = &a.of},
+      {.name = "--bins", .valueName = "K", .help = "bars of that chart, 1..39 (20)",
+       .value = &a.bins},
+      {.name = "--png", .valueName = "FILE", .help = "that chart into a PNG file, no window",
+       .value = &a.png},
+      {.name = "--threads", .valueName = "N", .help = "threads to use, 1..256 (all cores)",
+       .value = &a.threads},
+      {.name = "--values", .valueName = "FILE",
+       .help = "with --of: each seed's value into FILE, no chart", .value = &a.values},
+      {.name = "--values-from", .valueName = "FILE",
+       .help = "with --of: the chart of FILE's values, no seeds", .value = &a.valuesFrom},
+  }};
+}
 
 constexpr std::string_view Description =
     "Draws, for every seed, exactly the sample that the generator of LAW draws for that\n"
@@ -73,21 +94,25 @@ constexpr std::string_view Description =
     "the density that theory gives over it.\n"
     "--values writes the statistic of each seed as 8 bytes, a little-endian double, in\n"
     "seed order; --values-from FILE draws the chart of such files put end to end, as of\n"
-    "one study over all their seeds.\n";
+    "one study over all their seeds.\n"
+    "--spaced: SEED A, then the states the source reaches D, 2D, ... draws on, D the draws\n"
+    "of one sample (12 a value for the normal law, 1 for the others): each sample a\n"
+    "stretch of one stream, none shared, each listed as the SEED that draws it.\n"
+    "Consecutive SEEDs without it draw related samples: a warning says so.\n";
 
-constexpr ProgramUsage Usage = {
-    .programName = Program,
-    .synopsis = "LAW [PARAMETER...] (--seeds A..B | --seeds-from FILE) [OPTION...]",
-    .description = Description,
-    .options = Options,
-};
+ProgramUsage usageOf(std::span<const ProgramOption> options) {
+  return {.programName = Program,
+          .synopsis = "LAW [PARAMETER...] (--seeds A..B | --seeds-from FILE) [OPTION...]",
+          .description = Description,
+          .options = options};
+}
 
 [[noreturn]] void refuse(const std::string& what) { refuseCommandLine(Program, what); }
 
 // Ours, and the one every program's command line has (--lang LANG).
-bool isValuedOption(std::string_view arg) {
-  for (const ProgramOption& o : Options)
-    if (o.name == arg) return true;
+bool isValuedOption(std::span<const ProgramOption> options, std::string_view arg) {
+  for (const ProgramOption& o : options)
+    if (o.name == arg) return o.value != nullptr;
   return arg == "--lang";
 }
 
@@ -109,23 +134,20 @@ Real6 lawParameter(const char* text) {
   return extendedToReal6(*x);  // as a typed answer is stored
 }
 
-StudyLawKind lawOf(std::string_view word) {
-  for (int k = 0; k <= static_cast<int>(StudyLawKind::Discrete); ++k)
-    if (studyLawInfo(static_cast<StudyLawKind>(k)).word == word)
-      return static_cast<StudyLawKind>(k);
+const GeneratorProfile& lawOf(std::string_view word) {
+  if (const GeneratorProfile* profile = profileOfLaw(word)) return *profile;
   refuse("unknown law \"" + std::string(word) +
          "\" (normal, uniform01, uniform, exponential, discrete)");
 }
 
-void readSeedRange(std::string_view text, StudyOptions& o) {
+SeedRange readSeedRange(std::string_view text) {
   const std::size_t dots = text.find("..");
   if (dots == std::string_view::npos) refuse("--seeds takes A..B, not \"" + std::string(text) + "\"");
   const std::optional<std::int32_t> a = parseInteger(text.substr(0, dots));
   const std::optional<std::int32_t> b = parseInteger(text.substr(dots + 2));
   if (!a || !b || *a > *b)
     refuse("--seeds takes A..B, two SEEDs with A <= B, not \"" + std::string(text) + "\"");
-  o.first = *a;
-  o.count = std::int64_t{*b} - *a + 1;
+  return {.first = *a, .count = std::int64_t{*b} - *a + 1};
 }
 
 // Stops once past `limit` bytes: the caller refuses such a file.
@@ -148,7 +170,8 @@ bool readWholeFile(const char* path, std::string* text,
   return true;
 }
 
-void readSeedFile(const char* path, StudyOptions& o) {
+SeedList readSeedFile(const char* path) {
+  SeedList list;
   std::string text;
   if (!readWholeFile(path, &text)) refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
   std::string_view s;
@@ -159,14 +182,13 @@ void readSeedFile(const char* path, StudyOptions& o) {
     if (!seed)
       refuse(std::string("--seeds-from: line ") + std::to_string(line) + " of \"" + path +
              "\" is not a SEED");
-    o.seedList.push_back(*seed);
+    list.seeds.push_back(*seed);
   }
-  if (o.seedList.empty()) refuse(std::string("--seeds-from: \"") + path + "\" holds no SEED");
-  o.fromFile = true;
-  o.count = static_cast<std::int64_t>(o.seedList.size());
+  if (list.seeds.empty()) refuse(std::string("--seeds-from: \"") + path + "\" holds no SEED");
+  return list;
 }
 
-void readValueFile(const char* path, StudyOptions& o) {
+ValuesFromFiles readValueFile(const char* path) {
   std::string bytes;
   const std::string quoted = std::string("\"") + path + "\"";
   if (!readWholeFile(path, &bytes, static_cast<std::size_t>(MaxChartSeeds) * 8)) refuse("--values-from: cannot read " + quoted);
@@ -175,35 +197,76 @@ void readValueFile(const char* path, StudyOptions& o) {
   if (bytes.size() > static_cast<std::size_t>(MaxChartSeeds) * 8)
     refuse("--values-from: " + quoted + " holds more than " + std::to_string(MaxChartSeeds) +
            " values");
-  o.chartValues = decodeStudyValues(bytes);
-  for (std::size_t i = 0; i < o.chartValues.size(); ++i)
-    if (!(std::fabs(o.chartValues[i]) <= MaxChartValue))  // NaN too
+  ValuesFromFiles v{decodeStudyValues(bytes)};
+  for (std::size_t i = 0; i < v.values.size(); ++i)
+    if (!(std::fabs(v.values[i]) <= MaxChartValue))  // NaN too
       refuse("--values-from: value " + std::to_string(i + 1) + " of " + quoted +
              " is not a number of magnitude at most 1E18");
-  o.fromValues = true;
-  o.count = static_cast<std::int64_t>(o.chartValues.size());
+  return v;
 }
 
 StudyStatistic statisticOf(std::string_view word) {
-  if (word == "mean") return StudyStatistic::Mean;
-  if (word == "sd") return StudyStatistic::StdDev;
-  if (word == "hiquard") return StudyStatistic::HiQuard;
-  if (word == "p") return StudyStatistic::PValue;
+  for (const StatisticWord& s : StudyStatistics)
+    if (s.word == word) return s.statistic;
   refuse("--of takes mean, sd, hiquard or p, not \"" + std::string(word) + "\"");
 }
 
 }  // namespace
 
-std::string studyHelp() { return helpText(Usage); }
+std::int64_t StudyOptions::count() const {
+  if (const auto* range = std::get_if<SeedRange>(&seeds)) return range->count;
+  if (const auto* list = std::get_if<SeedList>(&seeds))
+    return static_cast<std::int64_t>(list->seeds.size());
+  return static_cast<std::int64_t>(std::get<ValuesFromFiles>(seeds).values.size());
+}
+
+std::int32_t StudyOptions::seedAt(std::int64_t index) const {
+  if (const auto* list = std::get_if<SeedList>(&seeds))
+    return list->seeds[static_cast<std::size_t>(index)];
+  const SeedRange& range = std::get<SeedRange>(seeds);
+  if (!range.spaced) return static_cast<std::int32_t>(range.first + index);  // it fits
+  const auto samples = static_cast<std::uint64_t>(range.first - range.spaced->from + index);
+  return static_cast<std::int32_t>(UniformSource::stateAfter(  // the bit pattern
+      static_cast<std::uint32_t>(range.spaced->from), samples * range.spaced->drawsPerSample));
+}
+
+const std::vector<double>* StudyOptions::chartValues() const {
+  const auto* v = std::get_if<ValuesFromFiles>(&seeds);
+  return v ? &v->values : nullptr;
+}
+
+std::string studyHelp() {
+  StudyArguments unused;
+  const auto options = optionsInto(unused);
+  return helpText(usageOf(options));
+}
+
+std::string consecutiveSeedsWarning(const StudyOptions& o) {
+  bool consecutive = false;
+  if (const auto* list = std::get_if<SeedList>(&o.seeds)) {
+    std::vector<std::int64_t> seeds(list->seeds.begin(), list->seeds.end());
+    std::sort(seeds.begin(), seeds.end());
+    for (std::size_t i = 1; i < seeds.size() && !consecutive; ++i)
+      consecutive = seeds[i] == seeds[i - 1] + 1;
+  } else if (const auto* range = std::get_if<SeedRange>(&o.seeds)) {
+    consecutive = !range->spaced && range->count > 1;
+  }
+  if (!consecutive) return "";
+  return "consecutive SEEDs draw shifted copies of one lattice, not independent samples "
+         "(the k-th state from SEED + 1 is that from SEED plus 69069^k modulo 2^32: the first "
+         "values differ by 0.000016): --spaced draws them from disjoint stretches of one stream";
+}
 
 StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutIsTerminal) {
+  StudyArguments a;
+  const std::array<ProgramOption, 13> options = optionsInto(a);
   // The law and its parameters come out first, so that a negative parameter is not
   // taken for an option; the rest goes through the programs' one mechanism.
   std::vector<char*> rest = {args.argc > 0 ? args.argv[0] : const_cast<char*>(Program)};
   std::vector<const char*> lawWords;
   for (int i = 1; i < args.argc; ++i) {
     const std::string_view arg = args.argv[i];
-    if (isValuedOption(arg)) {
+    if (isValuedOption(options, arg)) {
       rest.push_back(args.argv[i]);
       if (i + 1 < args.argc) rest.push_back(args.argv[++i]);
     } else if (arg.starts_with("--") || (arg.starts_with("-") && lawWords.empty())) {
@@ -212,54 +275,76 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
       lawWords.push_back(args.argv[i]);
     }
   }
-  readCommandLine({static_cast<int>(rest.size()), rest.data()}, Usage);
+  readCommandLine({static_cast<int>(rest.size()), rest.data()}, usageOf(options));
 
   StudyOptions o;
   if (lawWords.empty()) refuse("the law is missing (normal MEAN SD, uniform01, ...)");
-  o.law.kind = lawOf(lawWords[0]);
-  const StudyLawInfo& info = studyLawInfo(o.law.kind);
-  if (static_cast<int>(lawWords.size()) - 1 != info.parameterCount)
-    refuse("the law " + std::string(info.word) + " takes " +
-           std::to_string(info.parameterCount) + " parameters, not " +
+  const GeneratorProfile& profile = lawOf(lawWords[0]);
+  o.law.profile = &profile;
+  if (static_cast<int>(lawWords.size()) - 1 != profile.parameterCount)
+    refuse("the law " + std::string(profile.lawWord) + " takes " +
+           std::to_string(profile.parameterCount) + " parameters, not " +
            std::to_string(lawWords.size() - 1));
-  for (int k = 0; k < info.parameterCount; ++k) o.law.params[k] = lawParameter(lawWords[k + 1]);
+  for (int k = 0; k < profile.parameterCount; ++k) o.law.params[k] = lawParameter(lawWords[k + 1]);
 
-  if (sizeText) o.size = static_cast<std::int16_t>(integerIn(sizeText, "--size", 1, MaxSampleSize));
-  if (seedsText && seedsFile) refuse("--seeds and --seeds-from together");
-  if (valuesFromText) {
+  if (a.size) o.size = static_cast<std::int16_t>(integerIn(a.size, "--size", 1, MaxSampleSize));
+  if (a.seeds && a.seedsFile) refuse("--seeds and --seeds-from together");
+  if (a.valuesFrom) {
     // The chart alone: no seed is computed, so nothing that comes of a seed is asked for.
-    if (seedsText || seedsFile) refuse("--values-from with the seeds (its values are the seeds')");
-    if (keyText || samplesText || valuesText || threadsText)
+    if (a.seeds || a.seedsFile) refuse("--values-from with the seeds (its values are the seeds')");
+    if (a.key || a.samples || a.values || a.threads)
       refuse(std::string("--values-from with ") +
-             (keyText ? "--key" : samplesText ? "--samples" : valuesText ? "--values" : "--threads"));
-    if (!ofText) refuse("--values-from without --of");
-  } else if (!seedsText && !seedsFile) {
+             (a.key ? "--key" : a.samples ? "--samples" : a.values ? "--values" : "--threads"));
+    if (!a.of) refuse("--values-from without --of");
+    // The curve is that of samples of N values of the law: both are the values' own.
+    if (!a.size) refuse("--values-from without --size (the size of the samples its values are of)");
+  } else if (!a.seeds && !a.seedsFile) {
     refuse("the seeds are missing (--seeds A..B or --seeds-from FILE)");
   }
-  if (seedsText) readSeedRange(seedsText, o);
-  o.keyPath = keyText;
-  o.samplesDir = samplesText;
-  if (ofText) o.of = statisticOf(ofText);
-  if (binsText) {
-    if (!ofText) refuse("--bins without --of");
-    o.bins = static_cast<std::int16_t>(integerIn(binsText, "--bins", 1, 39));
+  if (a.spaced || a.spacedFrom) {
+    if (!a.seeds) refuse(std::string(a.spaced ? "--spaced" : "--spaced-from") + " without --seeds A..B");
+    if (a.spaced && a.spacedFrom) refuse("--spaced and --spaced-from together");
   }
-  if (pngText && !ofText) refuse("--png without --of");
-  if (valuesText && !ofText) refuse("--values without --of");
-  if (valuesText && pngText) refuse("--values and --png together (--values draws no chart)");
-  o.pngPath = pngText;
-  o.valuesPath = valuesText;
-  o.threads = threadsText ? integerIn(threadsText, "--threads", 1, MaxStudyThreads)
-                          : (defaultThreads < 1 ? 1 : defaultThreads);
+  if (a.seeds) {
+    SeedRange range = readSeedRange(a.seeds);
+    if (a.spaced || a.spacedFrom) {
+      SeedRange::Spacing spacing{
+          .from = range.first,
+          .drawsPerSample = static_cast<std::uint64_t>(o.size) *
+                            static_cast<std::uint64_t>(profile.drawsPerValue)};
+      if (a.spacedFrom) {
+        const std::optional<std::int32_t> from = parseInteger(a.spacedFrom);
+        if (!from || *from > range.first)
+          refuse(std::string("--spaced-from takes a SEED at most A, not \"") + a.spacedFrom + "\"");
+        spacing.from = *from;
+      }
+      range.spaced = spacing;
+    }
+    o.seeds = range;
+  }
+  o.keyPath = a.key;
+  o.samplesDir = a.samples;
+  if (a.of) o.of = statisticOf(a.of);
+  if (a.bins) {
+    if (!a.of) refuse("--bins without --of");
+    o.bins = static_cast<std::int16_t>(integerIn(a.bins, "--bins", 1, MaxBinCount));
+  }
+  if (a.png && !a.of) refuse("--png without --of");
+  if (a.values && !a.of) refuse("--values without --of");
+  if (a.values && a.png) refuse("--values and --png together (--values draws no chart)");
+  o.pngPath = a.png;
+  o.valuesPath = a.values;
+  o.threads = a.threads ? integerIn(a.threads, "--threads", 1, MaxStudyThreads)
+                        : (defaultThreads < 1 ? 1 : defaultThreads);
   if (o.of == StudyStatistic::StdDev && o.size < 2) refuse("--of sd needs --size 2 or more");
   if (o.of == StudyStatistic::Mean && o.size < 2) refuse("--of mean needs --size 2 or more");
   if ((o.of == StudyStatistic::HiQuard || o.of == StudyStatistic::PValue) &&
       !hasChiSquare(o.law, o.size))
-    refuse(std::string("--of ") + ofText + " needs the normal law and --size 200 or more");
+    refuse(std::string("--of ") + a.of + " needs the normal law and --size 200 or more");
   // The seeds file is read last: every other mistake is named first.
-  if (seedsFile) readSeedFile(seedsFile, o);
-  if (valuesFromText) readValueFile(valuesFromText, o);
-  if (o.of != StudyStatistic::None && o.count > MaxChartSeeds)
+  if (a.seedsFile) o.seeds = readSeedFile(a.seedsFile);
+  if (a.valuesFrom) o.seeds = readValueFile(a.valuesFrom);
+  if (o.of != StudyStatistic::None && o.count() > MaxChartSeeds)
     refuse("--of takes at most " + std::to_string(MaxChartSeeds) + " seeds");
   // Every file the run would write is judged now, before the first seed.
   for (const auto& [path, what] : {std::pair{o.keyPath, "the key"}, {o.valuesPath, "the values"},
@@ -272,8 +357,9 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
         !why.empty())
       refuse(why);
   const bool table = !o.keyPath && stdoutIsTerminal;
-  if (table && o.count > 100 && o.of == StudyStatistic::None && !o.samplesDir)
-    refuse("the table on a terminal takes at most 100 seeds: give --key FILE");
+  if (table && o.count() > MaxTableSeeds && o.of == StudyStatistic::None && !o.samplesDir)
+    refuse("the table on a terminal takes at most " + std::to_string(MaxTableSeeds) +
+           " seeds: give --key FILE");
   return o;
 }
 

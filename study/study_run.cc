@@ -43,7 +43,6 @@ namespace {
 
 constexpr std::int64_t ChunkSeeds = 64;
 constexpr std::int64_t ChunksAheadPerThread = 4;
-constexpr std::size_t MaxTableSeeds = 100;
 
 void say(const std::string& text) {
   const std::string line = "sample_study: " + text + "\n";
@@ -153,10 +152,10 @@ class Study {
         chiSquare_(hasChiSquare(o.law, o.size)),
         table_(!o.keyPath && terminal.output),
         rows_(o.keyPath || !terminal.output ||
-              static_cast<std::size_t>(o.count) <= MaxTableSeeds),
-        chunks_((o.count + ChunkSeeds - 1) / ChunkSeeds),
+              o.count() <= MaxTableSeeds),
+        chunks_((o.count() + ChunkSeeds - 1) / ChunkSeeds),
         window_(ChunksAheadPerThread * o.threads) {
-    if (o.of != StudyStatistic::None && !o.fromValues) values_.assign(static_cast<std::size_t>(o.count), 0.0);
+    if (o.of != StudyStatistic::None && !o.chartValues()) values_.assign(static_cast<std::size_t>(o.count()), 0.0);
   }
 
   int run();
@@ -207,9 +206,9 @@ class Study {
 
 void Study::computeChunk(std::int64_t chunk, SeedSample& sample, std::string& rows,
                          std::string& error) {
-  const std::string_view fileName = studyLawInfo(o_.law.kind).fileName;
+  const std::string_view fileName = o_.law.profile->file->name;
   const std::int64_t first = chunk * ChunkSeeds;
-  const std::int64_t end = std::min(first + ChunkSeeds, o_.count);
+  const std::int64_t end = std::min(first + ChunkSeeds, o_.count());
   for (std::int64_t index = first; index < end && error.empty(); ++index) {
     if (keyboardBreakTyped()) {
       error = "break";
@@ -287,12 +286,12 @@ void Study::showProgress(bool last) {
   const std::int64_t doneSeeds = seedsDone_.load(std::memory_order_relaxed);
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? doneSeeds / seconds : 0;
-  const int filled = static_cast<int>(30.0 * doneSeeds / o_.count);
+  const int filled = static_cast<int>(30.0 * doneSeeds / o_.count());
   char text[160];
   std::snprintf(text, sizeof text, "\r[%-30s] %lld/%lld seeds  %.0f/s  %s left ",
                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                static_cast<long long>(doneSeeds), static_cast<long long>(o_.count), rate,
-                rate > 0 ? clock((o_.count - doneSeeds) / rate).c_str() : "?");
+                static_cast<long long>(doneSeeds), static_cast<long long>(o_.count()), rate,
+                rate > 0 ? clock((o_.count() - doneSeeds) / rate).c_str() : "?");
   writeAll(2, text, std::strlen(text));
   shown_ = true;
 }
@@ -373,7 +372,9 @@ bool Study::runThreads() {
 }
 
 int Study::run() {
-  if (o_.fromValues) return finishChart(o_.chartValues);
+  if (const std::vector<double>* values = o_.chartValues()) return finishChart(*values);
+  const std::string warning = consecutiveSeedsWarning(o_);
+  if (!warning.empty()) say(warning);
   if (!openOutput()) return 1;
   if (o_.samplesDir && ::mkdir(o_.samplesDir, 0777) != 0 && errno != EEXIST) {
     say(std::string("cannot make \"") + o_.samplesDir + "\": " + errnoText(errno));
@@ -418,7 +419,7 @@ void drawOverlay(const void* context, Framebuffer& frame) {
 int Study::finishChart(const std::vector<double>& values) {
   chart = buildStudyChart(values, o_.of, o_.law, o_.size, o_.bins);
   // With --values-from standard output holds no key: the lines go there too.
-  if (o_.keyPath || terminal_.output || o_.fromValues) {
+  if (o_.keyPath || terminal_.output || o_.chartValues()) {
     std::string text;
     for (const std::string& line : chart.lines) text += line + "\n";
     if (!writeOut(text)) return failed();

@@ -1,23 +1,17 @@
 #include "study/study_seed.h"
 
 #include <cmath>
+#include <variant>
 
 #include "chisquare/chi_square_law.h"
 #include "chisquare/chi_square_report.h"
 #include "chisquare/normal_intervals.h"
-#include "generators/draws.h"
 #include "lib/number_text.h"
 #include "lib/sample_summary.h"
 
 namespace samples {
 
 namespace {
-
-constexpr StudyLawInfo LawInfo[] = {
-    {"uniform01", "gen_uniform01", "h", 0},   {"uniform", "gen_uniform", "h1", 2},
-    {"exponential", "gen_exponential", "h2", 1}, {"normal", "gen_normal", "h3", 2},
-    {"discrete", "gen_discrete", "b", 0},
-};
 
 std::string trimmed(std::string s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -30,12 +24,8 @@ std::string reportForm(Real6 r) { return trimmed(formatExponent(real6ToExtended(
 
 }  // namespace
 
-const StudyLawInfo& studyLawInfo(StudyLawKind kind) {
-  return LawInfo[static_cast<int>(kind)];
-}
-
 bool hasChiSquare(const StudyLaw& law, std::int16_t size) {
-  return law.kind == StudyLawKind::Normal && size >= ChiSquareSampleSize;
+  return law.profile == &NormalProfile && size >= ChiSquareSampleSize;
 }
 
 SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
@@ -44,17 +34,13 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
   f.SEED = SEED;
   sample.size = size;
   UniformSource source(SEED);
-  const Real6* p = law.params;
-  for (std::int16_t i = 1; i <= size; ++i) {
-    switch (law.kind) {
-      case StudyLawKind::Uniform01: sample.x[i] = source.next(); break;
-      case StudyLawKind::Uniform: sample.x[i] = drawUniform(source, p[0], p[1]); break;
-      case StudyLawKind::Exponential: sample.x[i] = drawExponential(source, p[0]); break;
-      case StudyLawKind::Normal: sample.x[i] = drawNormal(source, p[0], p[1]); break;
-      case StudyLawKind::Discrete:
-        sample.k[i] = drawDiscrete(source);
-        sample.x[i] = extendedToReal6(Extended(sample.k[i]));  // exact: 0..4
-        break;
+  if (const auto* real = std::get_if<RealDraw>(&law.profile->draw)) {
+    for (std::int16_t i = 1; i <= size; ++i) sample.x[i] = real->draw(source, law.params);
+  } else {
+    const auto& integer = std::get<IntegerDraw>(law.profile->draw);
+    for (std::int16_t i = 1; i <= size; ++i) {
+      sample.k[i] = integer.draw(source);
+      sample.x[i] = extendedToReal6(Extended(sample.k[i]));  // exact: 0..4
     }
   }
   SampleSummary s{};
@@ -82,28 +68,18 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
 }
 
 std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample) {
+  const bool integers = law.profile->file->record == RecordKind::Integer16;
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(sample.size * law.profile->file->recordSize));
   for (std::int16_t i = 1; i <= sample.size; ++i) {
-    if (law.kind == StudyLawKind::Discrete) {
-      const auto bits = static_cast<std::uint16_t>(sample.k[i]);  // low byte first
-      bytes.push_back(static_cast<char>(bits & 0xFF));
-      bytes.push_back(static_cast<char>(bits >> 8));
+    if (integers) {
+      const std::array<std::uint8_t, 2> record = integerRecord(sample.k[i]);
+      bytes.append(record.begin(), record.end());
     } else {
-      bytes.append(reinterpret_cast<const char*>(sample.x[i].bytes.data()), 6);
+      bytes.append(sample.x[i].bytes.begin(), sample.x[i].bytes.end());
     }
   }
   return bytes;
-}
-
-double real6ToDouble(Real6 r) {
-  const int e = r.bytes[0];
-  if (e == 0) return 0;
-  std::uint64_t fraction = 0;
-  for (int k = 5; k >= 1; --k) fraction = fraction << 8 | r.bytes[k];
-  const bool negative = (fraction >> 39) & 1;
-  fraction &= (std::uint64_t{1} << 39) - 1;
-  const double v = std::ldexp(static_cast<double>(fraction | std::uint64_t{1} << 39), e - 129 - 39);
-  return negative ? -v : v;
 }
 
 double statisticValue(const SeedFigures& f, StudyStatistic s) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "generators/profiles.h"
 #include "generators/uniform_source.h"
 #include "lib/real6.h"
 #include "lib/sample_file.h"
@@ -25,21 +26,22 @@ namespace samples {
 
 enum class StudyStatistic : std::uint8_t { None, Mean, StdDev, HiQuard, PValue };
 
-enum class StudyLawKind : std::uint8_t { Uniform01, Uniform, Exponential, Normal, Discrete };
+// The statistics --of takes, by the words of its command line, in the order the help and
+// the page list them.
+struct StatisticWord {
+  std::string_view word;
+  StudyStatistic statistic;
+};
+inline constexpr StatisticWord StudyStatistics[] = {{"mean", StudyStatistic::Mean},
+                                                    {"sd", StudyStatistic::StdDev},
+                                                    {"hiquard", StudyStatistic::HiQuard},
+                                                    {"p", StudyStatistic::PValue}};
 
+// A generator's law with its parameters, as its profile draws it.
 struct StudyLaw {
-  StudyLawKind kind = StudyLawKind::Normal;
-  Real6 params[2] = {};  // LowLimit, HighLimit; LawMean; LawMean, LawStdDev
+  const GeneratorProfile* profile = &NormalProfile;
+  Real6 params[MaxLawParameters] = {};  // in the order of the generator's prompts
 };
-
-// The generator's name, its sample file's name and the number of law parameters.
-struct StudyLawInfo {
-  std::string_view word;  // on the command line: "normal"
-  std::string_view generator;
-  std::string_view fileName;
-  int parameterCount;
-};
-const StudyLawInfo& studyLawInfo(StudyLawKind kind);
 
 // The chi-square figures exist for the normal law from 200 values on.
 bool hasChiSquare(const StudyLaw& law, std::int16_t size);
@@ -72,9 +74,6 @@ std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample);
 
 // The statistic of the chart, exactly as a double (real6ToDouble).
 double statisticValue(const SeedFigures& f, StudyStatistic s);
-
-// The exact value of a Real6 (40 significant bits) as a double.
-double real6ToDouble(Real6 r);
 
 // The key's header and one row, without a line end: "seed,mean,sd,min,max[,Xcp,S,HiQuard,p]".
 std::string keyHeader(bool chiSquare);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/fault_support.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/skip.h"
 
@@ -359,29 +360,64 @@ TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
 
 // SIGTERM and SIGHUP end a run waiting at a prompt: the prompts still buffered for a pipe
 // are handed over first, one line on standard error says why, and the exit code is 128
-// plus the signal's number.
+// plus the signal's number. Output to a regular file is handed over without a wait, and
+// the wait for input still lets the signal in.
 TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
   SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   struct Case {
     const char* signal;
     int code;
+    std::string redirection;  // where standard output goes: the pipe, or the file "out"
   };
-  for (const Case c : {Case{"TERM", 143}, Case{"HUP", 129}}) {
+  for (const Case& c : {Case{"TERM", 143, ""}, Case{"HUP", 129, ""}, Case{"TERM", 143, ">out"}}) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
     const RunResult r = runBehind(
         withProgram({"sh", "-c",
-                     std::string("exec 3<&0; \"$@\" <&3 & p=$!; sleep 1; kill -") + c.signal +
-                         " $p; wait $p",
+                     "exec 3<&0; \"$@\" <&3 " + c.redirection + " & p=$!; sleep 1; kill -" +
+                         c.signal + " $p; wait $p",
                      "sh"},
                     "gen_uniform01"),
         "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
-    EXPECT_EQ(uniform01Dialogue(), r.out) << c.signal;
+    EXPECT_EQ(uniform01Dialogue(), c.redirection.empty() ? r.out : dir.readFile("out"))
+        << c.signal << c.redirection;
     EXPECT_EQ(c.code, r.exitCode) << c.signal;
     EXPECT_EQ("gen_uniform01: ended by SIG" + std::string(c.signal) + " (exit code " +
                   std::to_string(c.code) + ")\n",
               r.err);
     EXPECT_EQ("earlier sample", dir.readFile("h"));
+  }
+}
+
+// Only a pipe or a terminal can keep a hand-over waiting, so only there does the console
+// wait for it (in ppoll, letting the ending signals in): between regular files a run
+// hands its bytes straight to the system, the same bytes. With no terminal, no line
+// editor is loaded.
+TEST(FaultConsole, FilesTakeTheBytesWithoutAWaitAndWithoutTheLineEditor) {
+  SAMPLES_SKIP_UNLESS(Needs().tools({"strace"}).build(programLauncher().empty(),
+                                                      "programs of its own to trace"));
+  struct Case {
+    std::string redirection;
+    bool waits;
+  };
+  std::string firstOutput;
+  for (const Case& c : {Case{">out", false}, Case{"| cat >out", true}}) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("in", "0\n500\n\n"));
+    const RunResult r = runBehind(
+        withProgram({"sh", "-c",
+                     "strace -f -qq -o trace -e trace=ppoll,openat \"$0\" \"$@\" <in " +
+                         c.redirection},
+                    "gen_uniform01"),
+        "", {.cwd = dir.path()});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    const std::string trace = dir.readFile("trace");
+    EXPECT_EQ(c.waits, trace.find("ppoll(") != std::string::npos) << c.redirection << trace;
+    EXPECT_EQ(std::string::npos, trace.find("libedit")) << trace;
+    const std::string out = dir.readFile("out");
+    EXPECT_GT(out.size(), 500u * 23);
+    if (firstOutput.empty()) firstOutput = out;
+    EXPECT_EQ(firstOutput, out) << c.redirection;
   }
 }
 

@@ -276,10 +276,11 @@ TEST(OutputFiles, TheStudysFailuresNameWhatTheUserGave) {
 }
 
 // Standard output as the other programs treat it: a reader gone is 162 with the muted
-// run's line; closed at start, it fails only a run that writes there.
+// run's line; closed at start, it fails only a run that writes there. Spaced seeds, so
+// that standard error holds nothing else.
 TEST(OutputFiles, TheStudysStandardOutput) {
   TempDir dir;
-  std::vector<std::string> args = {"normal", "0", "1", "--seeds", "0..99999"};
+  std::vector<std::string> args = {"normal", "0", "1", "--seeds", "0..99999", "--spaced"};
   const RunResult gone = runProgram(
       "sample_study", "", {.cwd = dir.path(), .brokenStdout = true, .args = args});
   EXPECT_EQ(162, gone.exitCode);
@@ -289,7 +290,7 @@ TEST(OutputFiles, TheStudysStandardOutput) {
       "sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = Study});
   EXPECT_EQ(6, closed.exitCode);
   std::vector<std::string> keyed = Study;
-  keyed.insert(keyed.end(), {"--key", "k.csv"});
+  keyed.insert(keyed.end(), {"--key", "k.csv", "--spaced"});
   const RunResult unused = runProgram(
       "sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = keyed});
   EXPECT_EQ(0, unused.exitCode) << unused.err;

@@ -62,6 +62,12 @@ std::string leftPad(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// The one line before a study of consecutive SEEDs.
+const std::string ConsecutiveWarning =
+    "sample_study: consecutive SEEDs draw shifted copies of one lattice, not independent samples "
+    "(the k-th state from SEED + 1 is that from SEED plus 69069^k modulo 2^32: the first values "
+    "differ by 0.000016): --spaced draws them from disjoint stretches of one stream";
+
 RunResult study(const TempDir& dir, std::vector<std::string> args, RunOptions options = {}) {
   options.cwd = dir.path();
   options.args = std::move(args);
@@ -148,7 +154,8 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
     args[law.words.size() + 1] = std::to_string(law.size);
     const RunResult r = study(dir, args);
     ASSERT_EQ(0, r.exitCode) << r.err;
-    EXPECT_EQ("", r.out + r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(0u, r.err.find("sample_study: consecutive SEEDs")) << r.err;  // 0 and 1
     const std::vector<std::string> key = lines(dir.readFile("key.csv"));
     const bool chiSquare = law.size >= 200 && std::string(law.file) == "h3";
     ASSERT_EQ(chiSquare ? "seed,mean,sd,min,max,Xcp,S,HiQuard,p" : "seed,mean,sd,min,max", key[0]);
@@ -268,6 +275,10 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       {{"normal", "0", "1", "--seeds", "0..9", "--of", "p", "--values", "v.bin", "--png", "c.png"},
        "--values and --png together"},
       {{"normal", "0", "1", "--values-from", "bad.txt", "--of", "mean"}, "--values-from with --key"},
+      {{"normal", "0", "1", "--seeds-from", "bad.txt", "--spaced"}, "--spaced without --seeds A..B"},
+      {{"normal", "0", "1", "--seeds", "0..9", "--spaced", "--spaced-from", "0"},
+       "--spaced and --spaced-from together"},
+      {{"normal", "0", "1", "--seeds", "0..9", "--spaced-from", "1"}, "a SEED at most A, not \"1\""},
   };
   for (const Case& c : Cases) {
     TempDir dir;
@@ -288,6 +299,108 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       left.push_back(e.path().filename().string());
     EXPECT_EQ(std::vector<std::string>{"bad.txt"}, left);
   }
+}
+
+// --spaced: the samples are consecutive stretches of the one stream from SEED A, D draws
+// each (12 a value for the normal law, 1 for the others). The SEEDs are checked against
+// the recurrence itself, step by step, and each sample file against the stretch of one
+// long run of the generator from SEED A: what a student who types the key's SEED draws.
+TEST(SampleStudy, SpacedSeedsDrawDisjointStretchesOfOneStream) {
+  struct Case {
+    Law law;
+    int seeds;
+    int drawsPerValue;
+  };
+  const Case Cases[] = {
+      {{{"normal", "10", "2"}, "gen_normal", "h3", "10\n2\n", 20}, 5, 12},
+      {{{"exponential", "1"}, "gen_exponential", "h2", "1\n", 3}, 6, 1},
+      {{{"discrete"}, "gen_discrete", "b", "", 7}, 4, 1},
+  };
+  const int recordSize[] = {6, 6, 2};
+  int n = 0;
+  for (const auto& [law, seeds, drawsPerValue] : Cases) {
+    SCOPED_TRACE(law.generator);
+    const int record = recordSize[n++];
+    TempDir dir;
+    const std::int32_t A = -7;
+    std::vector<std::string> args = law.words;
+    args.insert(args.end(), {"--size", std::to_string(law.size), "--seeds", "-7.." + std::to_string(A + seeds - 1),
+                             "--spaced", "--key", "key.csv", "--samples", "S", "--threads", "2"});
+    const RunResult r = study(dir, args);
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("", r.out + r.err);  // no warning: the samples share no draw
+    const std::vector<std::string> key = lines(dir.readFile("key.csv"));
+    ASSERT_EQ(static_cast<std::size_t>(seeds) + 1, key.size());
+
+    // The whole stream from A in one generator run.
+    const RunResult whole =
+        runProgram(law.generator, std::to_string(A) + "\n" + std::to_string(seeds * law.size) + "\n" +
+                                      law.parameterAnswers + "\n",
+                   {.cwd = dir.path()});
+    ASSERT_EQ(0, whole.exitCode);
+    const std::string stream = dir.readFile(law.file);
+    ASSERT_EQ(static_cast<std::size_t>(seeds * law.size * record), stream.size());
+    std::uint32_t state = static_cast<std::uint32_t>(A);
+    for (int k = 0; k < seeds; ++k) {
+      const std::string SEED = std::to_string(static_cast<std::int32_t>(state));
+      EXPECT_EQ(SEED, fields(key[static_cast<std::size_t>(k) + 1])[0]) << k;
+      EXPECT_EQ(hexBytes(stream.substr(static_cast<std::size_t>(k * law.size * record),
+                                       static_cast<std::size_t>(law.size * record))),
+                hexBytes(dir.readFile("S/" + SEED + "/" + law.file)))
+          << k;
+      for (int d = 0; d < law.size * drawsPerValue; ++d) state = state * 69069u + 1u;
+    }
+  }
+}
+
+// The page cuts a spaced range into parts, each counted from the range's first SEED:
+// the parts' keys, joined, are the whole key.
+TEST(SampleStudy, ASpacedRangeCutInPartsGivesTheWholeKey) {
+  TempDir dir;
+  const RunResult whole = study(dir, {"normal", "0", "1", "--seeds", "100..129", "--spaced"});
+  ASSERT_EQ(0, whole.exitCode) << whole.err;
+  std::string joined;
+  for (const char* part : {"100..111", "112..112", "113..129"}) {
+    const RunResult r = study(dir, {"normal", "0", "1", "--seeds", part, "--spaced-from", "100"});
+    ASSERT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ("", r.err);
+    joined += joined.empty() ? r.out : r.out.substr(r.out.find('\n') + 1);
+  }
+  EXPECT_EQ(whole.out, joined);
+  EXPECT_EQ(31, std::count(joined.begin(), joined.end(), '\n'));
+}
+
+// The warning: one line on standard error, for consecutive SEEDs only; the key the same.
+TEST(SampleStudy, WarnsOfConsecutiveSeedsOnly) {
+  struct Case {
+    std::vector<std::string> seeds;
+    bool warns;
+  };
+  const Case Cases[] = {
+      {{"--seeds", "0..1"}, true},
+      {{"--seeds", "5..5"}, false},
+      {{"--seeds", "0..1", "--spaced"}, false},
+      {{"--seeds-from", "apart.txt"}, false},  // 7, -1, 7
+      {{"--seeds-from", "next.txt"}, true},    // 9, 3, 10
+      {{"--seeds", "0..99", "--of", "mean", "--values", "v.bin"}, true},
+  };
+  for (const Case& c : Cases) {
+    TempDir dir;
+    ASSERT_TRUE(dir.writeFile("apart.txt", "7\n-1\n7\n"));
+    ASSERT_TRUE(dir.writeFile("next.txt", "9\n3\n10\n"));
+    std::vector<std::string> args = {"uniform01", "--size", "5"};
+    args.insert(args.end(), c.seeds.begin(), c.seeds.end());
+    const RunResult r = study(dir, args);
+    SCOPED_TRACE(args[3] + " " + args[4]);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(c.warns ? ConsecutiveWarning + "\n" : "", r.err);
+  }
+  // A chart from values carries no SEEDs to judge.
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
+  const RunResult chart = study(dir, {"uniform01", "--size", "5", "--values-from", "v.bin", "--of",
+                                      "mean", "--png", "c.png"});
+  EXPECT_EQ("", chart.err);
 }
 
 // The page's split: each range hands back its seeds' values, and the chart of the values
@@ -351,8 +464,8 @@ TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
   for (const Case& c : Cases) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("v.bin", c.file));
-    std::vector<std::string> args = {"normal", "0", "1", "--values-from", "v.bin", "--of", "mean",
-                                     "--png", "c.png"};
+    std::vector<std::string> args = {"normal", "0", "1", "--size", "200", "--values-from", "v.bin",
+                                     "--of", "mean", "--png", "c.png"};
     args.insert(args.end(), c.more.begin(), c.more.end());
     const RunResult r = study(dir, args);
     SCOPED_TRACE(r.err);
@@ -365,6 +478,11 @@ TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
   const RunResult missing = study(dir, {"normal", "0", "1", "--values-from", "none.bin"});
   EXPECT_EQ(2, missing.exitCode);
   EXPECT_NE(std::string::npos, missing.err.find("--values-from without --of"));
+  // The curve is that of N values: N comes with the values, or the chart is refused.
+  ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
+  const RunResult noSize = study(dir, {"normal", "0", "1", "--values-from", "v.bin", "--of", "mean"});
+  EXPECT_EQ(2, noSize.exitCode);
+  EXPECT_NE(std::string::npos, noSize.err.find("--values-from without --size"));
 }
 
 TEST(SampleStudy, AKeyThatCannotBeWrittenIsRefusedAndLeavesNothing) {
@@ -404,6 +522,7 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   // Each column right-aligned to its widest entry (min and max take the histogram's
   // fixed form, 3 decimals); the terminal shows LF as CR LF.
   EXPECT_EQ(
+      ConsecutiveWarning + "\r\n"
       "seed   mean     sd    min    max\r\n"
       "  -2  2.444  0.546  1.418  3.000\r\n"
       "  -1  2.081  0.607  1.139  3.000\r\n"
@@ -416,17 +535,19 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   EXPECT_EQ(2, tooMany.exitCode);
   EXPECT_NE(std::string::npos, tooMany.out.find("at most 100 seeds: give --key FILE"));
 
-  // Long enough for the bar to show (it waits 0.2 s): on a terminal only.
-  options.args = {"normal", "0", "1", "--seeds", "0..2999", "--key", "k.csv", "--threads", "1"};
+  // Long enough for the bar to show (it waits 0.2 s; a seed takes some 30 us on one
+  // thread): on a terminal only.
+  options.args = {"normal", "0", "1", "--seeds", "0..29999", "--key", "k.csv", "--threads", "1",
+                  "--spaced"};
   options.timeoutSeconds = 120;
   const RunResult bar = runInPty("sample_study", "", options);
   EXPECT_EQ(0, bar.exitCode);
-  EXPECT_NE(std::string::npos, bar.out.find("/3000 seeds")) << bar.out;
+  EXPECT_NE(std::string::npos, bar.out.find("/30000 seeds")) << bar.out;
   EXPECT_NE(std::string::npos, bar.out.find(" left"));
   const RunResult piped = study(dir, options.args);
   EXPECT_EQ(0, piped.exitCode);
   EXPECT_EQ("", piped.out + piped.err);
-  EXPECT_EQ(dir.readFile("k.csv").size() > 3000 * 60, true);
+  EXPECT_EQ(dir.readFile("k.csv").size() > 30000 * 60, true);
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {

@@ -7,9 +7,8 @@
 // the chart of the whole study, the native program's pixels and text lines, shown on
 // the panel's canvas with each pixel as tall as the histogram's chart shows it.
 // window.samplesStudy shows the last study's state to the browser test.
-const Laws = {
-  normal: ['MEAN', 'SD'], uniform01: [], uniform: ['LOW', 'HIGH'], exponential: ['MEAN'], discrete: [],
-};
+import { Laws, Statistics } from './laws.mjs';  // generated from the programs' tables
+
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
 
 const state = { running: false, done: false, code: null, seconds: 0, key: null, error: '', lines: null };
@@ -24,7 +23,7 @@ panel.innerHTML = `
     <label>parameters <input name="parameters" value="10 2" size="12"></label>
     <label>size <input name="size" value="200" size="4"></label>
     <label>seeds <input name="first" value="1" size="11"> .. <input name="last" value="30" size="11"></label>
-    <label>chart of <select name="of"><option value="">nothing</option>${['mean', 'sd', 'hiquard', 'p'].map((s) => `<option>${s}</option>`).join('')}</select></label>
+    <label>chart of <select name="of"><option value="">nothing</option>${Statistics.map((s) => `<option>${s}</option>`).join('')}</select></label>
     <label>bins <input name="bins" value="20" size="3"></label>
     <button type="submit">Run</button>
   </form>

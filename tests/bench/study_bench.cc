@@ -20,7 +20,7 @@
 namespace samples {
 namespace {
 
-const StudyLaw Normal{StudyLawKind::Normal, {real6Constant(0, 1), real6Constant(1, 1)}};
+const StudyLaw Normal{&NormalProfile, {real6Constant(0, 1), real6Constant(1, 1)}};
 
 void wholeSeed(benchmark::State& state) {
   SeedSample sample;
@@ -69,13 +69,13 @@ void wholeStudy(benchmark::State& state) {
   const std::string key = std::string(dir) + "/key.csv";
   StudyOptions o;
   o.law = Normal;
-  o.count = 6000;
+  o.seeds = SeedRange{.first = 0, .count = 6000};
   o.keyPath = key.c_str();
   o.threads = state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency())
                                   : static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(runStudy(o, {}));
   state.counters["threads"] = o.threads;
-  state.counters["seeds/s"] = benchmark::Counter(static_cast<double>(o.count) * state.iterations(),
+  state.counters["seeds/s"] = benchmark::Counter(static_cast<double>(o.count()) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
   unlink(key.c_str());
   rmdir(dir);

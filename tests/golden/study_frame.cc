@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
   using namespace samples;
   const StudyOptions o = readStudyOptions({argc, argv}, 1, false);
   if (o.of == StudyStatistic::None) refuseCommandLine("study_frame", "--of is missing");
-  std::vector<double> values(static_cast<std::size_t>(o.count));
+  std::vector<double> values(static_cast<std::size_t>(o.count()));
   SeedSample sample;
-  for (std::int64_t i = 0; i < o.count; ++i)
+  for (std::int64_t i = 0; i < o.count(); ++i)
     values[static_cast<std::size_t>(i)] =
         statisticValue(studySeed(o.law, o.size, o.seedAt(i), sample), o.of);
   const StudyChart chart = buildStudyChart(values, o.of, o.law, o.size, o.bins);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   drawStudyChart(chart, frame);
 
   std::printf("chart of %s over %lld seeds, K %d\n", statisticName(o.of),
-              static_cast<long long>(o.count), chart.K);
+              static_cast<long long>(o.count()), chart.K);
   for (int i = 1; i <= chart.K; ++i) {
     const auto& b = chart.RelFreq[static_cast<std::size_t>(i)].bytes;
     std::printf("bar %d: %02X %02X %02X %02X %02X %02X\n", i, b[0], b[1], b[2], b[3], b[4], b[5]);
