@@ -514,6 +514,7 @@ TEST(SampleStudy, ASeedsFileTakesTheLineRulesOfEveryText) {
 }
 
 TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Terminal));
   TempDir dir;
   RunOptions options{.cwd = dir.path(), .args = {"uniform", "1", "3", "--size", "10", "--seeds",
                                                  "-2..2"}};
@@ -551,6 +552,7 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Signals));
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     TempDir dir;
