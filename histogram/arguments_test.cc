@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples {
@@ -55,6 +56,12 @@ TEST(HistogramArguments, OnlyPngFitHelpAndVersionAreKnown) {
 
 // --help on standard output: the program, its file and the --png and --fit options.
 TEST(HistogramArguments, HelpNamesTheProgramItsFileAndThePngOption) {
+#ifdef _WIN32
+  constexpr bool forked = false;  // a death test starts the test again, in a new directory
+#else
+  constexpr bool forked = true;
+#endif
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(forked, "death tests that fork"));
   samples_test::TempDir dir;
   const std::string out = dir.file("help");
   Argv argv({"--help"});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 namespace samples {
 namespace {
@@ -155,6 +156,33 @@ TEST(ExtendedComparison, SignedZerosAreOneValue) {
     EXPECT_FALSE(zero == -Smallest) << zero.signBit();
   }
 }
+
+#if !SAMPLES_SOFT_EXTENDED
+// A thread may start with the x87 at a 53-bit significand (one that CreateThread makes on
+// Windows): prepareExtendedArithmetic gives it the 64 bits again, where 1 + 2^-60 is not 1.
+TEST(ExtendedPrepare, GivesAThreadAt53BitsTheWholeSignificand) {
+  bool cut = true, whole = false;
+  std::thread worker([&] {
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    const std::uint16_t at53 = static_cast<std::uint16_t>((cw & ~0x0300u) | 0x0200u);
+    __asm__ volatile("fldcw %0" : : "m"(at53));
+    // Each sum from a value read afresh: the compiler can neither add the constants
+    // itself nor keep the first sum for the second.
+    volatile int shift = 60;
+    const auto sumIsNotOne = [&] {
+      const Extended one(1);
+      return one + Extended::fromBits(static_cast<std::uint16_t>(0x3FFF - shift), 1ull << 63) != one;
+    };
+    cut = sumIsNotOne();
+    prepareExtendedArithmetic();
+    whole = sumIsNotOne();
+  });
+  worker.join();
+  EXPECT_FALSE(cut);  // the 53-bit mode was in force
+  EXPECT_TRUE(whole);
+}
+#endif
 
 }  // namespace
 }  // namespace samples

@@ -54,7 +54,9 @@ std::int16_t ioCodeFromErrno(int err) {
       return IoInvalidHandle;
     case ENOSPC:
     case EFBIG:
+#ifdef EDQUOT  // no quotas on Windows
     case EDQUOT:
+#endif
       return IoShortWrite;
     default:
       return IoDeviceFailure;

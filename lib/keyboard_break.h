@@ -9,11 +9,13 @@
 #ifndef LIB_KEYBOARD_BREAK_H_
 #define LIB_KEYBOARD_BREAK_H_
 
+#include <cstddef>
+
+#ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
-
-#include <cstddef>
+#endif
 
 namespace samples {
 
@@ -27,10 +29,15 @@ bool keyboardBreakTyped();
 // An ending signal noted since the last look ends the run here.
 void checkKeyboardBreak();
 
+#ifndef _WIN32
 // ppoll with the ending signals let in: -1 with errno EINTR, at once and without
 // waiting, when one was noted before or comes during the wait. The caller ends the run
 // with checkKeyboardBreak when it is ready to.
 int pollLettingBreakIn(pollfd* fds, nfds_t n, const timespec* timeout);
+#else
+// The event object set at a break, for a wait of the console's to wait on too.
+void* keyboardBreakEvent();
+#endif
 
 // Waits about `nanoseconds`; an ending signal before or during the pause ends the run.
 // For the waits that no descriptor can wake (a sample file's lock).
@@ -47,7 +54,8 @@ bool writeAllOrBreak(int fd, const void* bytes, std::size_t n, int* err);
 // While one lives, the ending signals are blocked in this thread, and a thread started
 // meanwhile keeps them blocked for its whole life: every ending signal then reaches the
 // thread that waits and writes, and ends the run there (a signal taken by a worker
-// would leave a write blocked on a held terminal waiting).
+// would leave a write blocked on a held terminal waiting). Windows has no signal masks:
+// its console's events come to a thread of their own, and the flag is all they set.
 class EndingSignalsBlocked {
  public:
   EndingSignalsBlocked();
@@ -56,7 +64,9 @@ class EndingSignalsBlocked {
   EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
 
  private:
+#ifndef _WIN32
   sigset_t saved_;
+#endif
 };
 
 }  // namespace samples

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace samples {
 
@@ -116,7 +117,7 @@ Extended chiSquareUpperTail(const Extended& x, int degrees) {
 
 double normalDensity(double x, double mean, double sd) {
   const double z = (x - mean) / sd;
-  return std::exp(-z * z / 2) / (sd * std::sqrt(2 * M_PI));
+  return std::exp(-z * z / 2) / (sd * std::sqrt(2 * std::numbers::pi));
 }
 
 double gammaDensity(double x, double shape, double scale) {

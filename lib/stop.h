@@ -10,9 +10,15 @@
 #ifndef LIB_STOP_H_
 #define LIB_STOP_H_
 
+#include <csignal>
 #include <string>
 
 #include "lib/hooks.h"
+
+// Windows has no hangup signal: a console closed under the run ends it as one.
+#ifndef SIGHUP
+#define SIGHUP 1
+#endif
 
 namespace samples {
 

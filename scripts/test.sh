@@ -4,7 +4,9 @@
 # no recovery), the software Extended, clang, 64-bit ARM (cross-built, every test run
 # under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path), 32-bit
 # ARM the same way under qemu-arm and 32-bit x86 (cross-built, run here), with the Debian
-# packages of the two 32-bit builds; then a configure with only the runtime packages, a
+# packages of the two 32-bit builds, and 64-bit Windows (cross-built with mingw-w64, its
+# tests and the end-to-end and golden runs against it under wine; no chart window there
+# yet); then a configure with only the runtime packages, a
 # Release build as a distribution makes it and its Debian package run from a scratch
 # root, the browser build (the end-to-end tests against it and a headless browser test),
 # and the fuzz harnesses for a bounded time.
@@ -39,6 +41,40 @@ for preset in armhf i386; do
   echo "=== build-$preset: its Debian package"
   bash tests/package/check_package.sh "build-$preset"
 done
+
+# 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the
+# end-to-end tests and the golden runs of the native build against its programs
+# (tests/windows/launch.sh, which names what the build lacks under wine), the same bytes
+# as the Linux programs'. One wine server for the stage, in the build's own prefix.
+# wine itself now and then fails to start a program (about one start in a thousand, the
+# program never ran): a test that fails under wine is run once more, and only a second
+# failure fails the stage; each retry is named in the log.
+gtest_under_wine() {
+  local log failed
+  log=$(mktemp)
+  if "$1" --gtest_brief=1 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+    rm -f "$log"
+    return 0
+  fi
+  failed=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\).*/\1/p' "$log" | sort -u | paste -sd: -)
+  rm -f "$log"
+  [ -n "$failed" ] || return 1
+  echo "=== under wine once more: $failed"
+  "$1" --gtest_brief=1 --gtest_filter="$failed"
+}
+echo "=== build-windows (preset windows, under wine)"
+windows_start=$SECONDS
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+wineserver -p30 2>/dev/null || true
+env -u DISPLAY ctest --preset windows -j "$jobs" --repeat until-pass:2
+export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
+gtest_under_wine build-native/bin/e2e_test
+gtest_under_wine build-native/bin/golden_test
+unset SAMPLES_PROGRAM_LAUNCHER WINEPREFIX WINEDEBUG
+machine_intact "build-windows"
+echo "=== build-windows took $((SECONDS - windows_start)) s"
 
 echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
 bash tests/package/runtime_only.sh build-runtime-only "$jobs"

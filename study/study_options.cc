@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef _WIN32  // Windows: the bytes as they are, the handle not inherited
+#define O_CLOEXEC (_O_BINARY | _O_NOINHERIT)
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -5,6 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+// Windows: the bytes as they are, the handle not inherited; no symbolic links to refuse,
+// and a directory's permissions are not bits.
+#define O_CLOEXEC (_O_BINARY | _O_NOINHERIT)
+#define O_NOFOLLOW 0
+#define lstat stat
+#define mkdir(path, mode) mkdir(path)
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -10,6 +10,7 @@
 
 #include "lib/version.h"
 #include "tests/support/process.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace samples_test {
@@ -62,6 +63,9 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
       return text;
     };
     for (const Case& c : Cases) {
+      if (c.args[0] == "-\xFF" &&
+          !Needs().build(BuildFeature::ArgumentBytes).buildLacks().empty())
+        continue;
       TempDir dir;
       fillDirectory(dir);
       RunOptions options{.cwd = dir.path()};

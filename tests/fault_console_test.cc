@@ -10,6 +10,7 @@
 #include "tests/fault_support.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip.h"
 
 namespace samples_test::fault {
 namespace {
@@ -105,7 +106,8 @@ TEST(FaultConsole, StandardOutputRedirectedToWhatCannotTakeIt) {
   const RunResult whole = runIn(normal, "gen_uniform01", typed);
   ASSERT_EQ(0, whole.exitCode);
   ASSERT_EQ(89u + 500 * 23, whole.out.size());
-  {
+  // The limit's signal ignored, where the build has POSIX signals.
+  if (samples_test::Needs().build(samples_test::BuildFeature::Signals).buildLacks().empty()) {
     TempDir dir;
     const RunResult r =
         runBehind(withProgram({"prlimit", "--fsize=5000", "sh", "-c", "exec \"$0\" \"$@\" >out"},
@@ -156,7 +158,8 @@ TEST(FaultConsole, InputEndsBeforeTheLastAnswer) {
               r.err);
     EXPECT_EQ("earlier sample", dir.readFile(c.file)) << c.program << " " << c.answer;
   }
-  {  // Ctrl-D typed at the terminal's SEED prompt
+  // Ctrl-D typed at the terminal's SEED prompt, where the build has a POSIX terminal
+  if (samples_test::Needs().build(samples_test::BuildFeature::Terminal).buildLacks().empty()) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", "earlier sample"));
     const RunResult r =
@@ -297,6 +300,7 @@ TEST(FaultConsole, TenThousandByteAnswers) {
 
 // Ctrl-C ends the run with 255 and no message; what was written so far comes out.
 TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   // A second leaves the program time to start and reach its wait even in a slow build.
   const RunOptions waiting = {.keepStdinOpen = true, .sigintAfterSeconds = 1};
   {  // after the listing: the file is complete and closed
@@ -337,6 +341,7 @@ TEST(FaultConsole, CtrlCAtAPromptAndAtTheFinalWait) {
 // A console write blocked on a full pipe (a reader that stopped reading) ends at Ctrl-C
 // with 255; what the pipe took is kept, and the sample file is complete.
 TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   TempDir normal;
   const RunResult whole = runIn(normal, "gen_uniform01", "7\n500\n\n");
   ASSERT_EQ(0, whole.exitCode);
@@ -358,6 +363,7 @@ TEST(FaultConsole, CtrlCEndsAWriteBlockedOnAFullPipe) {
 // plus the signal's number. Output to a regular file is handed over without a wait, and
 // the wait for input still lets the signal in.
 TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   struct Case {
     const char* signal;
     int code;
@@ -417,6 +423,7 @@ TEST(FaultConsole, FilesTakeTheBytesWithoutAWaitAndWithoutTheLineEditor) {
 
 // A job started with & from a script inherits SIGINT ignored; the break must still end it.
 TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   TempDir dir;
   const RunResult r =
       runBehind(withProgram({"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, "gen_uniform01"),
@@ -427,6 +434,7 @@ TEST(FaultConsole, CtrlCEndsARunThatInheritedItIgnored) {
 }
 
 TEST(FaultConsole, CtrlCTypedAtATerminal) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Terminal));
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", counting(4)));
   const RunResult r = runInPty("hist_h3", "4\n", {.cwd = dir.path(), .steps = {{"39", "\x03"}}});

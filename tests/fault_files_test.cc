@@ -35,8 +35,10 @@ const std::vector<std::string> AsNobody = {"setpriv", "--reuid=65534", "--regid=
 Needs nobodyNeeds() {
   std::string line;
   for (const std::string& word : AsNobody) line += word + " ";
-  return Needs().machine(commandWorks(line + "test -x '" + programPath("hist_h3") + "'"),
-                         "running the programs as nobody (setpriv, or the build's permissions)");
+  return Needs()
+      .build(BuildFeature::PosixFiles)
+      .machine(commandWorks(line + "test -x '" + programPath("hist_h3") + "'"),
+               "running the programs as nobody (setpriv, or the build's permissions)");
 }
 
 std::vector<std::string> asNobody(const std::string& program) {
@@ -63,7 +65,8 @@ class Immutable {
 // on the case directory in a mount namespace of the run's own.
 TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   SAMPLES_SKIP_UNLESS(
-      Needs().machine(commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
+      Needs().build(BuildFeature::PosixFiles)
+          .machine(commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
                       "a mount namespace of its own (unshare -m and mount need root)"));
   struct Case {
     std::string program, file, typed, dialogue;
@@ -96,6 +99,7 @@ TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
 // one that still names the directory (/proc/self/cwd), as shells do with the name they
 // knew, so that a launcher that is a shell itself finds its place without a complaint.
 TEST(FaultFiles, RemovedCurrentDirectory) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   struct Case {
     std::string program, typed, why;
   };
@@ -190,6 +194,7 @@ TEST(FaultFiles, SampleFilesThatAreNoRegularFiles) {
 // directory): a link that another user planted is not written through, a link to a
 // missing file creates nothing, and one's own link to one's own file is followed.
 TEST(FaultFiles, LinksInASharedDirectory) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   TempDir dir;
   ASSERT_EQ(0, ::chmod(dir.path().c_str(), 01777));
   ASSERT_TRUE(dir.writeFile("mine", "my own file"));
@@ -275,6 +280,7 @@ TEST(FaultFiles, WritersAndReadersWaitForTheLock) {
 // A file-size limit takes part of a record (a short write), then refuses; the signal it
 // raises must not end the run.
 TEST(FaultFiles, RecordCutShortByAFileSizeLimit) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Signals));
   struct Case {
     std::string program, file, typed, limit, kept;
   };
@@ -334,6 +340,7 @@ TEST(FaultFiles, ReadOnlySampleFileIsNotOpened) {
 }
 
 TEST(FaultFiles, ImmutableSampleFileIsRefusedToRootToo) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", counting(200)));
   Immutable guard(dir.file("h3"));
@@ -591,6 +598,7 @@ TEST(FaultFiles, SampleTextWaitsForTheLock) {
 // the file it names is replaced); another user's link in a shared directory, and a link
 // to a missing file, are refused and nothing is created.
 TEST(FaultFiles, SampleTextAndSymbolicLinks) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   TempDir dir;
   ASSERT_EQ(0, ::chmod(dir.path().c_str(), 01777));
   ASSERT_TRUE(dir.writeFile("mine", "my own file"));
@@ -634,6 +642,7 @@ TEST(FaultFiles, SampleTextAndSymbolicLinks) {
 // Past the file-size limit: the failure is reported with 101, the earlier file is kept
 // and no temporary file is left; with no earlier file none appears.
 TEST(FaultFiles, SampleTextPastTheFileSizeLimit) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Signals));
   std::string values;
   for (int i = 0; i < 500; ++i) values += "0.5\n";
   for (const bool earlier : {true, false}) {
@@ -702,7 +711,7 @@ TEST(FaultFiles, PictureFileThatIsASampleFile) {
 // Nor something that is no regular file: a pipe would hold the run, a device swallow
 // the picture.
 TEST(FaultFiles, PictureFileThatIsNoRegularFile) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png).build(BuildFeature::PosixFiles));
   const PictureCase cases[] = {
       {"chart.png", "fifo", "is not a regular file (a pipe)"},
       {"/dev/full", "", "is not a regular file (a device)"},
@@ -717,7 +726,8 @@ TEST(FaultFiles, PictureFileThatIsNoRegularFile) {
 // picture as it was and no temporary file; the table is all there and the failure line
 // says why.
 TEST(FaultFiles, PictureFailureKeepsTheEarlierPicture) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png).tools({"prlimit"}));
+  SAMPLES_SKIP_UNLESS(
+      Needs().build(BuildFeature::Png).build(BuildFeature::Signals).tools({"prlimit"}));
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", counting(4)));
   ASSERT_TRUE(dir.writeFile("chart.png", "an earlier picture"));

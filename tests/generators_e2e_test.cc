@@ -13,6 +13,7 @@
 #include "tests/support/generator_texts.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip.h"
 
 namespace samples_test {
 namespace {
@@ -254,6 +255,7 @@ TEST(Generators, SampleFileThatCannotBeCreated) {
 }
 
 TEST(Generators, CtrlCAtAPromptEndsWith255) {
+  SAMPLES_SKIP_UNLESS(samples_test::Needs().build(samples_test::BuildFeature::Signals));
   TempDir dir;
   RunResult r = runProgram("gen_uniform01", "0\n",
                            {.cwd = dir.path(), .keepStdinOpen = true, .sigintAfterSeconds = 0.5});

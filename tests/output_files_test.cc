@@ -99,8 +99,11 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
       {"afile/out", "", "cannot be made: \"afile\" is not a directory"},
       {"gone/out", "", "cannot be made: \"gone\" does not exist"},
   };
+  // Links, FIFOs and devices only where the build sees the POSIX file system.
+  const bool posixFiles = Needs().build(BuildFeature::PosixFiles).buildLacks().empty();
   for (const Writer& w : writers()) {
     for (const Target& t : targets) {
+      if ((t.how == "link" || t.how == "fifo" || t.how == "device") && !posixFiles) continue;
       SCOPED_TRACE(describe(w) + " " + t.path + " " + t.how);
       TempDir dir;
       ASSERT_TRUE(dir.writeFile("h3", counting(4)));
@@ -142,6 +145,7 @@ TEST(OutputFiles, WhatMayNotBeReplacedIsRefusedBeforeAnyWork) {
 // One's own symbolic link stays, and the file it names is replaced, keeping its
 // permissions (a teacher's key of mode 600 stays unreadable to the class).
 TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::PosixFiles));
   for (const Writer& w : writers()) {
     if (!writes(w)) continue;
     SCOPED_TRACE(describe(w));
@@ -166,7 +170,9 @@ TEST(OutputFiles, OwnLinkIsWrittenThroughAndTheModeIsKept) {
 // An ordinary user does not replace a file that is read-only to them, as sample_text
 // --write does not: refused before any work.
 TEST(OutputFiles, AReadOnlyFileIsNotReplaced) {
-  SAMPLES_SKIP_UNLESS(Needs().machine(::geteuid() == 0, "root, to run the programs as nobody")
+  SAMPLES_SKIP_UNLESS(Needs()
+                          .build(BuildFeature::PosixFiles)
+                          .machine(::geteuid() == 0, "root, to run the programs as nobody")
                           .tools({"setpriv"}));
   const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534",
                                              "--clear-groups"};
@@ -219,7 +225,7 @@ TEST(OutputFiles, PlantedLinksLeadNowhere) {
 // the closing line given its moment and no temporary left, for sample_study behind its
 // progress bar and for a designed program behind its prompt.
 TEST(OutputFiles, AHeldTerminalDelaysNoEnd) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::BusySignals));
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Signals).build(BuildFeature::BusySignals));
   struct Case {
     std::string program;
     std::vector<std::string> args;
@@ -259,6 +265,8 @@ TEST(OutputFiles, TheStudysFailuresNameWhatTheUserGave) {
   EXPECT_EQ("sample_study: the samples directory \"afile\" is not a directory (see --help)\n",
             notDir.err);
 
+  // A file-size limit, where its signal is the build's to ignore.
+  if (!Needs().build(BuildFeature::Signals).buildLacks().empty()) return;
   std::vector<std::string> command = withProgram({"prlimit", "--fsize=1000"}, "sample_study");
   command.insert(command.end(), {"normal", "0", "1", "--seeds", "1..1", "--samples", "cls"});
   const RunResult tooLarge = runBehind(command, "", {.cwd = dir.path()});

@@ -12,6 +12,7 @@
 #include "tests/support/bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip.h"
 
 namespace samples_test {
 namespace {
@@ -141,7 +142,10 @@ TEST(SampleText, NoValuesIsARefusal) {
     EXPECT_EQ("sample_text: the input holds no values; nothing was written\n", r.err);
     EXPECT_EQ("earlier", dir.readFile("h3"));
   }
-  // At a terminal it first says what it expects; Ctrl-D on an empty line ends the input.
+  // At a POSIX terminal it first says what it expects; Ctrl-D on an empty line ends the
+  // input.
+  if (!samples_test::Needs().build(samples_test::BuildFeature::Terminal).buildLacks().empty())
+    return;
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("h3", "earlier"));
   RunOptions options{.cwd = dir.path(), .steps = {{"Ctrl-D", "\x04"}}};

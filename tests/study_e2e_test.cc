@@ -395,13 +395,13 @@ TEST(SampleStudy, WarnsOfConsecutiveSeedsOnly) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(c.warns ? ConsecutiveWarning + "\n" : "", r.err);
   }
-  // A chart from values carries no SEEDs to judge (its picture needs libpng).
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Png));
+  // A chart from values carries no SEEDs to judge (a build without libpng says only that
+  // it writes no picture).
   TempDir dir;
   ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
   const RunResult chart = study(dir, {"uniform01", "--size", "5", "--values-from", "v.bin", "--of",
                                       "mean", "--png", "c.png"});
-  EXPECT_EQ("", chart.err);
+  EXPECT_EQ(std::string::npos, chart.err.find(ConsecutiveWarning));
 }
 
 // The page's split: each range hands back its seeds' values, and the chart of the values
@@ -514,6 +514,7 @@ TEST(SampleStudy, ASeedsFileTakesTheLineRulesOfEveryText) {
 }
 
 TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Terminal));
   TempDir dir;
   RunOptions options{.cwd = dir.path(), .args = {"uniform", "1", "3", "--size", "10", "--seeds",
                                                  "-2..2"}};
@@ -551,7 +552,7 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::BusySignals));
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Signals).build(BuildFeature::BusySignals));
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     TempDir dir;

@@ -75,13 +75,19 @@ std::string cp866(std::string_view utf8) {
 }
 }  // namespace samples_test
 
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#endif
 
 namespace samples_test {
 bool systemConvertsCodePage866() {
+#if __has_include(<iconv.h>)
   const iconv_t c = ::iconv_open("UTF-8", "IBM866");
   if (c == reinterpret_cast<iconv_t>(-1)) return false;
   ::iconv_close(c);
   return true;
+#else
+  return false;  // Windows: a console shows the page itself
+#endif
 }
 }  // namespace samples_test

@@ -1,10 +1,13 @@
 #include "tests/support/skip.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +36,14 @@ const char* word(BuildFeature f) {
       return "ibm866";
     case BuildFeature::BusySignals:
       return "busy-signals";
+    case BuildFeature::Signals:
+      return "signals";
+    case BuildFeature::Terminal:
+      return "terminal";
+    case BuildFeature::PosixFiles:
+      return "posix-files";
+    case BuildFeature::ArgumentBytes:
+      return "argument-bytes";
   }
   return "?";
 }
@@ -44,6 +55,9 @@ void addWords(const std::string& text, std::set<std::string>* words) {
 
 // The launcher's answer to --build-lacks, or "" when it gives none (exits non-zero).
 std::string launcherReport() {
+#ifdef _WIN32
+  return "";  // the Windows build's tests run its own programs, with no launcher
+#else
   const std::vector<std::string> launcher = programLauncher();
   if (launcher.empty()) return "";
   std::string command;
@@ -60,6 +74,7 @@ std::string launcherReport() {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   const int status = ::pclose(p);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+#endif
 }
 
 const std::set<std::string>& lackedFeatures() {
@@ -75,8 +90,13 @@ const std::set<std::string>& lackedFeatures() {
 bool onPath(const std::string& command) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "");
+#ifdef _WIN32
+  for (std::string dir; std::getline(dirs, dir, ';');)
+    if (!dir.empty() && std::filesystem::exists(dir + "/" + command + ".exe")) return true;
+#else
   for (std::string dir; std::getline(dirs, dir, ':');)
     if (!dir.empty() && ::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
+#endif
   return false;
 }
 

@@ -3,7 +3,8 @@
 // - The build's lacks are known and stated: the ARM cross build has no X11, no libpng,
 //   no line editor and, on the emulator's C library, no IBM866 converter; the browser
 //   build's file system takes no locks, and it has no X11, no libpng and no line editor
-//   of its own. The test skips, always.
+//   of its own; the Windows build under wine has no POSIX signals, no POSIX terminal
+//   and no POSIX file system of its own. The test skips, always.
 // - The machine's lacks are accidents: a tool such as Xvfb or xwd not installed, a
 //   right that is not given (a mount namespace, running as nobody). The test skips, but
 //   where the machine is set up for every test (the test command sets
@@ -41,6 +42,15 @@ enum class BuildFeature {
   LineEditor,  // "line-editor": typed answers edited on a native terminal (libedit)
   Ibm866,      // "ibm866": iconv's IBM866 converter in the C library
   BusySignals,  // "busy-signals": a signal that ends a run while it computes or is held
+  Signals,     // "signals": POSIX signals sent to the program (SIGINT, SIGTERM, SIGHUP)
+               // and those it ignores (SIGXFSZ)
+  Terminal,    // "terminal": a POSIX terminal's line discipline (Ctrl-D ends the input)
+  PosixFiles,  // "posix-files": what a POSIX file system has and Windows does not, as the
+               // programs see it: symbolic links, FIFOs, permission bits judged for
+               // another user, immutable files, a removed current directory, a mount of
+               // the run's own
+  ArgumentBytes,  // "argument-bytes": command-line arguments reach the program as the
+                  // bytes given (under wine they pass through the ANSI code page)
 };
 
 // What one test needs; empty lacks mean it can run.
