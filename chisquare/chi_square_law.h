@@ -18,10 +18,10 @@ constexpr int ChiSquareDegreesOfFreedom = 17;  // 20 intervals - 1 - 2 estimated
 // A level of significance and the critical value of the law with 17 degrees of freedom
 // there, as the standard tables print them.
 struct CriticalValue {
-  const char* levelText;            // "0.10"
-  const char* valueText;            // "24.769"
-  std::int32_t levelHundredths;     // 10
-  std::int32_t valueThousandths;    // 24769
+  const char* levelText;          // "0.10"
+  const char* valueText;          // "24.769"
+  std::int32_t levelHundredths;   // 10
+  std::int32_t valueThousandths;  // 24769
 };
 extern const std::array<CriticalValue, 3> ChiSquareCriticalValues17;  // 0.10, 0.05, 0.01
 

@@ -68,10 +68,14 @@ TEST(ChiSquareLaw, PValueTextKeepsFourSignificantDigitsAcrossTheDecades) {
     std::int64_t num, den;
     const char* text;
   } cases[] = {
-      {1, 1, "1.000"},           {9996, 10000, "0.9996"},
-      {99996, 1000000, "0.1000"}, {1, 10, "0.1000"},
-      {12345, 1000000, "0.01235"}, {1, 10000, "0.0001000"},
-      {99994, 1000000000, "9.999E-0005"}, {12344, 1000000000, "1.234E-0005"},
+      {1, 1, "1.000"},
+      {9996, 10000, "0.9996"},
+      {99996, 1000000, "0.1000"},
+      {1, 10, "0.1000"},
+      {12345, 1000000, "0.01235"},
+      {1, 10000, "0.0001000"},
+      {99994, 1000000000, "9.999E-0005"},
+      {12344, 1000000000, "1.234E-0005"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(pValueText(Extended::ratio(c.num, c.den)), c.text) << c.num << "/" << c.den;
@@ -83,9 +87,9 @@ TEST(ChiSquareLaw, CriticalValuesAgreeWithTheUpperTailWithinAThousandth) {
     const Extended level = Extended::ratio(c.levelHundredths, 100);
     EXPECT_GT(chiSquareUpperTail17(Extended::ratio(c.valueThousandths - 1, 1000)), level);
     EXPECT_LT(chiSquareUpperTail17(Extended::ratio(c.valueThousandths + 1, 1000)), level);
-    EXPECT_EQ(std::to_string(c.valueThousandths / 1000) + "." +
-                  std::to_string(c.valueThousandths % 1000),
-              c.valueText);
+    EXPECT_EQ(
+        std::to_string(c.valueThousandths / 1000) + "." + std::to_string(c.valueThousandths % 1000),
+        c.valueText);
   }
 }
 

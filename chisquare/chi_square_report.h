@@ -21,7 +21,6 @@
 
 namespace samples {
 
-
 // The eight header texts in their order, 81 bytes in all: the Russian table's.
 extern const std::array<std::string_view, 8>& ReportHeaderTexts;
 

@@ -158,7 +158,8 @@ void referenceCountIntervals(const ChiSquareSample& X, NormalIntervals& t) {
 }
 
 // The counts' bytes of countIntervals against the reference's, on a copy of t each.
-void expectCountsAsReference(const ChiSquareSample& X, const NormalIntervals& t, const std::string& what) {
+void expectCountsAsReference(const ChiSquareSample& X, const NormalIntervals& t,
+                             const std::string& what) {
   NormalIntervals fast = t;
   NormalIntervals reference = t;
   countIntervals(X, fast);
@@ -178,15 +179,21 @@ class Real6Maker {
     Real6 r;
     for (auto& b : r.bytes) b = static_cast<std::uint8_t>(below(256));
     switch (below(8)) {
-      case 0: r.bytes[0] = 0; break;  // a zero, any sign, any other bytes
-      case 1: r.bytes[0] = below(2) == 0 ? 1 : 255; break;
+      case 0:
+        r.bytes[0] = 0;
+        break;  // a zero, any sign, any other bytes
+      case 1:
+        r.bytes[0] = below(2) == 0 ? 1 : 255;
+        break;
       case 2:  // few fraction bits: many equal values
         r.bytes[0] = static_cast<std::uint8_t>(128 + below(3));
         r.bytes[1] = r.bytes[2] = r.bytes[3] = 0;
         r.bytes[4] &= 0xC0;
         r.bytes[5] &= 0x80;
         break;
-      default: r.bytes[0] = static_cast<std::uint8_t>(128 + below(3)); break;
+      default:
+        r.bytes[0] = static_cast<std::uint8_t>(128 + below(3));
+        break;
     }
     return r;
   }
@@ -197,10 +204,13 @@ class Real6Maker {
     for (int k = 5; k >= 1; --k) fraction = (fraction << 8) | r.bytes[k];
     const std::uint64_t sign = fraction & (std::uint64_t{1} << 39);
     fraction &= (std::uint64_t{1} << 39) - 1;
-    if (below(2) == 0 && fraction < (std::uint64_t{1} << 39) - 1) ++fraction;
-    else if (fraction > 0) --fraction;
+    if (below(2) == 0 && fraction < (std::uint64_t{1} << 39) - 1)
+      ++fraction;
+    else if (fraction > 0)
+      --fraction;
     fraction |= sign;
-    for (int k = 1; k <= 5; ++k, fraction >>= 8) r.bytes[k] = static_cast<std::uint8_t>(fraction & 0xFF);
+    for (int k = 1; k <= 5; ++k, fraction >>= 8)
+      r.bytes[k] = static_cast<std::uint8_t>(fraction & 0xFF);
     return r;
   }
 
@@ -230,9 +240,15 @@ TEST(CountIntervals, SameCountsAsTheReferenceOnRandomBytes) {
     for (std::int16_t j = 0; j <= ChiSquareSampleSize; ++j) {
       const Real6 boundary = t.G[1 + make.below(IntervalCount)];
       switch (make.below(3)) {
-        case 0: X[j] = boundary; break;
-        case 1: X[j] = make.neighbour(boundary); break;
-        default: X[j] = make.any(); break;
+        case 0:
+          X[j] = boundary;
+          break;
+        case 1:
+          X[j] = make.neighbour(boundary);
+          break;
+        default:
+          X[j] = make.any();
+          break;
       }
     }
     expectCountsAsReference(X, t, "round " + std::to_string(round));
@@ -247,8 +263,13 @@ TEST(CountIntervals, SameCountsAsTheReferenceOnSamplesBoundaries) {
   std::normal_distribution<double> normal;
   // 10^17: the summary's sum of squares, about 200 x 10^34, still fits.
   const Extended Huge = Extended::fromInt64(100000000000000000);
-  const Extended Means[] = {Extended(0),  Extended(1), Extended(-1),         Extended(1) / Huge,
-                            Huge,         Extended(0) - Huge, Extended::ratio(12345675, 100)};
+  const Extended Means[] = {Extended(0),
+                            Extended(1),
+                            Extended(-1),
+                            Extended(1) / Huge,
+                            Huge,
+                            Extended(0) - Huge,
+                            Extended::ratio(12345675, 100)};
   const Extended Spreads[] = {Extended(0), Extended(1) / Extended::fromInt64(1000000000000),
                               Extended(1), Extended(1000000)};
   int sample = 0;
@@ -468,8 +489,8 @@ TEST_F(Explanation, VerdictOnBothSidesOf27587) {
   const struct {
     std::int64_t num, den;
     bool rejected;
-  } cases[] = {{0, 1, false},          {27586, 1000, false}, {275869, 10000, false},
-               {275871, 10000, true},  {27588, 1000, true},  {3800, 1, true}};
+  } cases[] = {{0, 1, false},         {27586, 1000, false}, {275869, 10000, false},
+               {275871, 10000, true}, {27588, 1000, true},  {3800, 1, true}};
   const ChiSquareSample X = oneToTwoHundred();
   const NormalIntervals t = buildNormalIntervals(X);
   for (Language language : {Language::Russian, Language::English}) {

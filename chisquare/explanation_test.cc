@@ -46,8 +46,7 @@ Bounds halfCentralMass(std::uint32_t k) {
     return samples_test::Ratio32{k * k, 10000 * (2 * n + 3)};
   });
   const BigUint scale = times(one(), times(one(), one()));
-  return {samples_test::floorDiv(times(s.lo, scale),
-                                 times(times(e.hi, sqrtPi.hi), sqrtTwo.hi)),
+  return {samples_test::floorDiv(times(s.lo, scale), times(times(e.hi, sqrtPi.hi), sqrtTwo.hi)),
           samples_test::ceilDiv(times(s.hi, scale), times(times(e.lo, sqrtPi.lo), sqrtTwo.lo))};
 }
 
@@ -108,8 +107,8 @@ TEST(ExpectedCounts, TheTablesTwoDecimalBoundsAgainstTheExactReference) {
   // The lowest and highest of them, and the two lines of --explain.
   EXPECT_NE(std::string::npos, printed.find("  9.347"));
   EXPECT_NE(std::string::npos, printed.find(" 10.605"));
-  const std::vector<std::string> lines = explanationLines(
-      sampleOf([](int j) { return j; }), t, extendedToReal6(Extended(20)));
+  const std::vector<std::string> lines =
+      explanationLines(sampleOf([](int j) { return j; }), t, extendedToReal6(Extended(20)));
   ASSERT_EQ(11u, lines.size());
   EXPECT_EQ(printed, lines[7] + "\n" + lines[8] + "\n");
 }
@@ -145,12 +144,14 @@ TEST_F(ExplanationFacts, WarnsOfRepeatedValuesOnACoarseStep) {
     const std::vector<std::string> lines = explanationLines(c.X, t, t.F);
     ASSERT_EQ(c.warn ? 13u : 11u, lines.size());
     if (!c.warn) continue;
-    EXPECT_EQ(" Warning: only 40 of the 200 values are distinct: the data look rounded to a step "
-              "of 1.000.",
-              lines[6]);
-    EXPECT_EQ(" The narrowest intervals are 1.389 wide, so the counts depend on the rounding and "
-              "the test rejects too often.",
-              lines[7]);
+    EXPECT_EQ(
+        " Warning: only 40 of the 200 values are distinct: the data look rounded to a step "
+        "of 1.000.",
+        lines[6]);
+    EXPECT_EQ(
+        " The narrowest intervals are 1.389 wide, so the counts depend on the rounding and "
+        "the test rejects too often.",
+        lines[7]);
   }
 }
 

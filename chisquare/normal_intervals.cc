@@ -77,10 +77,11 @@ void readChiSquareSample(ChiSquareSample& X) {
     X[i] = last;
   }
   if (held < ChiSquareSampleSize) {
-    explainFirstIoError(IoReadPastEnd,
-                        "sample file \"" + std::string(SampleH3.name) + "\" holds " +
-                            std::to_string(held) + " records, and the test reads the first 200: run " +
-                            SampleH3.writtenBy + " with a sample size of at least 200");
+    explainFirstIoError(IoReadPastEnd, "sample file \"" + std::string(SampleH3.name) + "\" holds " +
+                                           std::to_string(held) +
+                                           " records, and the test reads the first 200: run " +
+                                           SampleH3.writtenBy +
+                                           " with a sample size of at least 200");
   }
   file.close();
 }

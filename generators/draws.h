@@ -14,7 +14,7 @@ namespace samples {
 Real6 drawUniform(UniformSource& source, Real6 LowLimit, Real6 HighLimit);
 Real6 drawExponential(UniformSource& source, Real6 LawMean);
 Real6 drawNormal(UniformSource& source, Real6 LawMean, Real6 LawStdDev);  // 12 values
-std::int16_t drawDiscrete(UniformSource& source);                           // 0..4
+std::int16_t drawDiscrete(UniformSource& source);                         // 0..4
 
 }  // namespace samples
 

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cassert>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "lib/console.h"
@@ -122,8 +122,8 @@ void runGenerator(const GeneratorProfile& profile, CommandLine args) {
   SampleFile file;
   file.bind(*profile.file);
   file.create();
-  std::visit(
-      [&](const auto& law) { drawAndList(profile, law, source, params, V1, file); }, profile.draw);
+  std::visit([&](const auto& law) { drawAndList(profile, law, source, params, V1, file); },
+             profile.draw);
 
   // 7.
   skipLine();

@@ -58,7 +58,7 @@ struct GeneratorTexts {
 
 struct GeneratorProfile {
   const char* programName;
-  GeneratorTexts russian;          // the designed texts
+  GeneratorTexts russian;         // the designed texts
   const GeneratorTexts* english;  // for --lang en (language.h)
   // The law's parameters, each read with its prompt: parameterPrompts[0..parameterCount-1].
   int parameterCount = 0;

@@ -152,7 +152,8 @@ TEST(UniformSource, StateAfterIsThatManyStepsOfTheRecurrence) {
   // The full period 2^32 returns to the start, half of it does not; 2^32 + 5 is 5.
   EXPECT_EQ(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 32));
   EXPECT_NE(7u, UniformSource::stateAfter(7u, std::uint64_t{1} << 31));
-  EXPECT_EQ(UniformSource::stateAfter(7u, 5), UniformSource::stateAfter(7u, (std::uint64_t{1} << 32) + 5));
+  EXPECT_EQ(UniformSource::stateAfter(7u, 5),
+            UniformSource::stateAfter(7u, (std::uint64_t{1} << 32) + 5));
   UniformSource source(9);
   for (int k = 0; k < 5; ++k) source.next();
   EXPECT_EQ(source.state(), UniformSource::stateAfter(9u, 5));
@@ -160,7 +161,8 @@ TEST(UniformSource, StateAfterIsThatManyStepsOfTheRecurrence) {
   std::uint32_t power = 1;
   for (std::uint64_t k = 1; k <= 30; ++k) {
     power *= 69069u;
-    ASSERT_EQ(UniformSource::stateAfter(1234u, k) + power, UniformSource::stateAfter(1235u, k)) << k;
+    ASSERT_EQ(UniformSource::stateAfter(1234u, k) + power, UniformSource::stateAfter(1235u, k))
+        << k;
   }
 }
 
@@ -224,8 +226,14 @@ TEST(Draws, NormalSumEqualsTheExtendedReading) {
     return extendedToReal6(real6ToExtended(stdDev) * (real6ToExtended(S) - Extended(6)) +
                            real6ToExtended(mean));
   };
-  const std::int32_t seeds[] = {0, 1, -1, 12345, 0x5A1D58FB - 5 * 69069, seedReaching(0),
-                                seedReaching(0xFFFFFFFFu), seedReaching(0x00800000u)};
+  const std::int32_t seeds[] = {0,
+                                1,
+                                -1,
+                                12345,
+                                0x5A1D58FB - 5 * 69069,
+                                seedReaching(0),
+                                seedReaching(0xFFFFFFFFu),
+                                seedReaching(0x00800000u)};
   const Real6 laws[][2] = {{r6(0), r6(1)}, {r6(10), r6(2)}, {r6(-3), real6Constant(1, 3)}};
   for (std::int32_t seed : seeds) {
     for (const auto& law : laws) {

@@ -18,61 +18,129 @@ using namespace std::string_view_literals;
 // "BBEДИTE ЗНAЧЕHИE БАЗЫ ГEHEPATOPA        SEED=" (45): "TE" Latin, "Ч" then Cyrillic "Е",
 // last letter of the word Latin
 constexpr auto SeedPrompt =
-    "BBE\x84\x88" "TE \x87\x8D" "A\x97\x85" "H\x88" "E \x81\x80\x87\x9B" " \x83"
+    "BBE\x84\x88"
+    "TE \x87\x8D"
+    "A\x97\x85"
+    "H\x88"
+    "E \x81\x80\x87\x9B"
+    " \x83"
     "EHEPATOPA        SEED="sv;
 // "BBEДИTE ЗНAЧEHИЕ БАЗЫ ГEHEPATOPA        SEED=" (45): Latin "E" after "Ч", Cyrillic last "Е"
 constexpr auto SeedPromptExponential =
-    "BBE\x84\x88" "TE \x87\x8D" "A\x97" "EH\x88\x85" " \x81\x80\x87\x9B" " \x83"
+    "BBE\x84\x88"
+    "TE \x87\x8D"
+    "A\x97"
+    "EH\x88\x85"
+    " \x81\x80\x87\x9B"
+    " \x83"
     "EHEPATOPA        SEED="sv;
 // "BBEДИТЕ ЗНAЧEHИE БАЗЫ ГEHEPATOPA        SEED=" (45): Cyrillic "ТЕ", both "E" Latin
 constexpr auto SeedPromptDiscrete =
-    "BBE\x84\x88\x92\x85" " \x87\x8D" "A\x97" "EH\x88" "E \x81\x80\x87\x9B" " \x83"
+    "BBE\x84\x88\x92\x85"
+    " \x87\x8D"
+    "A\x97"
+    "EH\x88"
+    "E \x81\x80\x87\x9B"
+    " \x83"
     "EHEPATOPA        SEED="sv;
 
 // "BBEВЕTE OБЪEM BЫБОРКИ, HE БОЛEE " (32): Cyrillic "ВЕ" in place of "ДИ"
 constexpr auto SizeHeadBE =
-    "BBE\x82\x85" "TE O\x81\x9A" "EM B\x9B\x81\x8E\x90\x8A\x88" ", HE \x81\x8E\x8B" "EE "sv;
+    "BBE\x82\x85"
+    "TE O\x81\x9A"
+    "EM B\x9B\x81\x8E\x90\x8A\x88"
+    ", HE \x81\x8E\x8B"
+    "EE "sv;
 // "BBEДИTE OБЪEM BЫБОРКИ, HE БОЛEE " (32)
 constexpr auto SizeHead =
-    "BBE\x84\x88" "TE O\x81\x9A" "EM B\x9B\x81\x8E\x90\x8A\x88" ", HE \x81\x8E\x8B" "EE "sv;
+    "BBE\x84\x88"
+    "TE O\x81\x9A"
+    "EM B\x9B\x81\x8E\x90\x8A\x88"
+    ", HE \x81\x8E\x8B"
+    "EE "sv;
 // "BBEДИTE OБЪEM BЫБOPKИ, HE БОЛЕE " (32): Latin "OPK", Cyrillic first "Е" of "БОЛЕE"
 constexpr auto SizeHeadExponential =
-    "BBE\x84\x88" "TE O\x81\x9A" "EM B\x9B\x81" "OPK\x88" ", HE \x81\x8E\x8B\x85" "E "sv;
+    "BBE\x84\x88"
+    "TE O\x81\x9A"
+    "EM B\x9B\x81"
+    "OPK\x88"
+    ", HE \x81\x8E\x8B\x85"
+    "E "sv;
 // "BBEДИTE  OБЪEM BЫБОРКИ, HE БОЛEE " (33): two blanks after the first word
 constexpr auto SizeHeadDiscrete =
-    "BBE\x84\x88" "TE  O\x81\x9A" "EM B\x9B\x81\x8E\x90\x8A\x88" ", HE \x81\x8E\x8B" "EE "sv;
+    "BBE\x84\x88"
+    "TE  O\x81\x9A"
+    "EM B\x9B\x81\x8E\x90\x8A\x88"
+    ", HE \x81\x8E\x8B"
+    "EE "sv;
 
 constexpr auto SizeTail = "  V1="sv;              // (5)
 constexpr auto SizeTailExponential = "   V1="sv;  // (6)
 
 // "CЛИШКOM БОЛЬШOЙ OБЪEM" (21): Latin "O" in "БОЛЬШOЙ"
 constexpr auto TooLarge =
-    "C\x8B\x88\x98\x8A" "OM \x81\x8E\x8B\x9C\x98" "O\x89" " O\x81\x9A" "EM"sv;
+    "C\x8B\x88\x98\x8A"
+    "OM \x81\x8E\x8B\x9C\x98"
+    "O\x89"
+    " O\x81\x9A"
+    "EM"sv;
 // "CЛИШКOM БОЛЬШОЙ OБЪEM" (21): all-Cyrillic "БОЛЬШОЙ"
 constexpr auto TooLargeExponential =
-    "C\x8B\x88\x98\x8A" "OM \x81\x8E\x8B\x9C\x98\x8E\x89" " O\x81\x9A" "EM"sv;
+    "C\x8B\x88\x98\x8A"
+    "OM \x81\x8E\x8B\x9C\x98\x8E\x89"
+    " O\x81\x9A"
+    "EM"sv;
 
 // "BBEДИTE  HИЖНЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  LowLimit=   " (51)
 constexpr auto LowLimitPrompt =
-    "BBE\x84\x88" "TE  H\x88\x86\x8D\x9E\x9E" " \x83" "PAH\x88\x96\x93" " PAC\x8F" "PE\x84"
-    "E\x8B\x85" "H\x88\x9F" "  LowLimit=   "sv;
+    "BBE\x84\x88"
+    "TE  H\x88\x86\x8D\x9E\x9E"
+    " \x83"
+    "PAH\x88\x96\x93"
+    " PAC\x8F"
+    "PE\x84"
+    "E\x8B\x85"
+    "H\x88\x9F"
+    "  LowLimit=   "sv;
 // "BBEДИTE  BEPXHЮЮ ГPAHИЦУ PACПPEДEЛЕHИЯ  HighLimit=   " (53)
 constexpr auto HighLimitPrompt =
-    "BBE\x84\x88" "TE  BEPXH\x9E\x9E" " \x83" "PAH\x88\x96\x93" " PAC\x8F" "PE\x84"
-    "E\x8B\x85" "H\x88\x9F" "  HighLimit=   "sv;
+    "BBE\x84\x88"
+    "TE  BEPXH\x9E\x9E"
+    " \x83"
+    "PAH\x88\x96\x93"
+    " PAC\x8F"
+    "PE\x84"
+    "E\x8B\x85"
+    "H\x88\x9F"
+    "  HighLimit=   "sv;
 // "BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ ЭКCПOHEHЦИАЛЬНОГО ЗAKOHA  " (54)
 constexpr auto ExponentialMeanPrompt =
-    "BBE\x84\x88" "TE MATEM. O\x86\x88\x84\x80\x8D\x88\x85" " \x84\x8B\x9F" " \x9D\x8A" "C\x8F"
-    "OHEH\x96\x88\x80\x8B\x9C\x8D\x8E\x83\x8E" " \x87" "AKOHA  "sv;
+    "BBE\x84\x88"
+    "TE MATEM. O\x86\x88\x84\x80\x8D\x88\x85"
+    " \x84\x8B\x9F"
+    " \x9D\x8A"
+    "C\x8F"
+    "OHEH\x96\x88\x80\x8B\x9C\x8D\x8E\x83\x8E"
+    " \x87"
+    "AKOHA  "sv;
 // "BBEДИTE MATEM. OЖИДАНИЕ ДЛЯ НОРМАЛЬНОГО ЗAKOHA  " (48)
 constexpr auto NormalMeanPrompt =
-    "BBE\x84\x88" "TE MATEM. O\x86\x88\x84\x80\x8D\x88\x85" " \x84\x8B\x9F"
-    " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E" " \x87" "AKOHA  "sv;
+    "BBE\x84\x88"
+    "TE MATEM. O\x86\x88\x84\x80\x8D\x88\x85"
+    " \x84\x8B\x9F"
+    " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E"
+    " \x87"
+    "AKOHA  "sv;
 // "BBEДИTE  CTAHДAPTHOE OTKЛOHEHИE ДЛЯ НОРМАЛЬНОГО ЗAKOHA   " (57)
 constexpr auto NormalStdDevPrompt =
-    "BBE\x84\x88" "TE  CTAH\x84" "APTHOE OTK\x8B" "OHEH\x88" "E \x84\x8B\x9F"
-    " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E" " \x87" "AKOHA   "sv;
-
+    "BBE\x84\x88"
+    "TE  CTAH\x84"
+    "APTHOE OTK\x8B"
+    "OHEH\x88"
+    "E \x84\x8B\x9F"
+    " \x8D\x8E\x90\x8C\x80\x8B\x9C\x8D\x8E\x83\x8E"
+    " \x87"
+    "AKOHA   "sv;
 
 // The English forms, plain ASCII, one table a program: the designed texts' variants alike.
 constexpr GeneratorTexts EnglishTexts = {

@@ -22,8 +22,7 @@ Real6 UniformSource::next() {
   const int zeros = std::countl_zero(v);
   const std::uint32_t top = v << zeros;  // bit 31 the implied leading bit
   const auto e = static_cast<std::uint8_t>(128 - zeros);
-  return Real6{{e, 0, 0, static_cast<std::uint8_t>(top >> 8),
-                static_cast<std::uint8_t>(top >> 16),
+  return Real6{{e, 0, 0, static_cast<std::uint8_t>(top >> 8), static_cast<std::uint8_t>(top >> 16),
                 static_cast<std::uint8_t>((top >> 24) & 0x7F)}};
 }
 

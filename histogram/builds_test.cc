@@ -61,17 +61,14 @@ TEST(HistogramTexts, BytesOfTheReadableText) {
 TEST(HistogramTexts, EveryTextHasBothForms) {
   auto textsOf = [](const HistogramTexts& t, const BuildTexts& b) {
     return std::vector<std::string_view>{
-        t.sizePromptHead,      t.sizePromptTail,        t.binPromptHead,
-        t.binPromptTail,       t.boundSeparator,        t.expectedCaption,
-        t.normalLegend,        t.normalLegendStdDev,    t.unitUniformLegend,
-        t.rangeUniformLegend,  t.exponentialLegend,     t.chartFrequencyCaption,
-        t.chartValueCaption,   t.chartMeanCaption,      t.chartStdDevCaption,
-        b.tooLarge,            b.boundCaption,          b.frequencyCaption};
+        t.sizePromptHead,    t.sizePromptTail,     t.binPromptHead,      t.binPromptTail,
+        t.boundSeparator,    t.expectedCaption,    t.normalLegend,       t.normalLegendStdDev,
+        t.unitUniformLegend, t.rangeUniformLegend, t.exponentialLegend,  t.chartFrequencyCaption,
+        t.chartValueCaption, t.chartMeanCaption,   t.chartStdDevCaption, b.tooLarge,
+        b.boundCaption,      b.frequencyCaption};
   };
-  const std::vector<std::string_view> russian =
-      textsOf(RussianHistogramTexts, RussianBuildTexts);
-  const std::vector<std::string_view> english =
-      textsOf(EnglishHistogramTexts, EnglishBuildTexts);
+  const std::vector<std::string_view> russian = textsOf(RussianHistogramTexts, RussianBuildTexts);
+  const std::vector<std::string_view> english = textsOf(EnglishHistogramTexts, EnglishBuildTexts);
   ASSERT_EQ(russian.size(), english.size());
   for (std::size_t k = 0; k < english.size(); ++k) {
     EXPECT_FALSE(russian[k].empty()) << k;

@@ -83,8 +83,7 @@ PreparedChart prepareChartSteps(const ChartInput& input, const char* pictureFile
 
 }  // namespace
 
-PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
-                           ChartOverlay overlay) {
+PreparedChart prepareChart(const ChartInput& input, const char* pictureFile, ChartOverlay overlay) {
   // Here, and only here, a failed allocation is the chart's failure (-5 after the Enter),
   // not the end of the run: the table is already out. Elsewhere the run's handler ends it.
   const std::new_handler runHandler = std::set_new_handler(nullptr);
@@ -110,9 +109,9 @@ void showChart(PreparedChart& chart) {
       failGraphics(static_cast<std::int16_t>(ScreenError::NoMemory));
     if (!reason.empty() ||
         !replaceFile(chart.picturePath, OutputKind::Output, bytes, &error, &reason))
-      failGraphics(static_cast<std::int16_t>(ScreenError::NoPicture),
-                   "Cannot write the chart to \"" + std::string(chart.picturePath) +
-                       "\": " + reason);
+      failGraphics(
+          static_cast<std::int16_t>(ScreenError::NoPicture),
+          "Cannot write the chart to \"" + std::string(chart.picturePath) + "\": " + reason);
   } else {
     if (screenResult() != 0) failGraphics(screenResult());
     showScreen();

@@ -16,7 +16,6 @@ constexpr std::int16_t wrap16(std::int32_t v) {
 // Trunc(...): cut toward zero, then the low 16 bits.
 std::int16_t trunc16(Extended x) { return wrap16(x.truncToInt32()); }
 
-
 // The layout fractions. Those with a power-of-two denominator are exact; the decimal ones
 // are the nearest Extended values.
 Extended frac(std::int64_t num, std::int64_t den) { return Extended::ratio(num, den); }
@@ -50,7 +49,8 @@ ChartLabels buildChartLabels(const ChartInput& input) {
   labels.StdDevLabel =
       shortString(std::string(stdDevCaption) + formatFixed(real6ToExtended(s.StdDev), 7, 3));
   labels.maxMark = shortString(formatFixed(maxRelFreq, 5, 3) + std::string(LongDashes));
-  labels.halfMark = shortString(formatFixed(maxRelFreq / Extended(2), 5, 3) + std::string(ShortDashes));
+  labels.halfMark =
+      shortString(formatFixed(maxRelFreq / Extended(2), 5, 3) + std::string(ShortDashes));
   labels.minText = shortString(formatFixed(real6ToExtended(s.Min), 7, 3));
   labels.maxText = shortString(formatFixed(real6ToExtended(s.Max), 7, 3));
   return labels;
@@ -156,8 +156,8 @@ void drawChart(const ChartDrawing& drawing, Framebuffer& frame) {
       case ChartItemKind::Spot:
         for (int dy = -1; dy <= 1; ++dy) {
           const auto y = static_cast<std::int16_t>(item.y1 + dy);
-          frame.line(static_cast<std::int16_t>(item.x1 - 1), y, static_cast<std::int16_t>(item.x1 + 1),
-                     y);
+          frame.line(static_cast<std::int16_t>(item.x1 - 1), y,
+                     static_cast<std::int16_t>(item.x1 + 1), y);
         }
         break;
     }

@@ -381,7 +381,6 @@ TEST(ChartLabels, TextsByteForByte) {
   EXPECT_EQ("12345.678", labels.maxText);  // wider than 7: not cut
 }
 
-
 // In English the labels say what they show; "Value" still ends inside the 640-pixel
 // screen. Back in Russian, the designed texts.
 TEST(ChartLabels, EnglishLabels) {

@@ -8,7 +8,6 @@ namespace samples {
 
 namespace {
 
-
 // P(za <= Z <= zb) for za <= zb, each tail taken from the side where it is small.
 Extended standardNormalBetween(Extended za, Extended zb) {
   const Extended zero;
@@ -124,8 +123,8 @@ Extended lawAbove(const FittedLaw& law, Extended x) {
 
 }  // namespace
 
-std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
-                                                      const Real6* BinBounds, std::int16_t K) {
+std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law, const Real6* BinBounds,
+                                                      std::int16_t K) {
   std::array<Real6, BinArrayLength> ExpFreq{};
   Extended point;
   const bool onePoint = singlePoint(law, &point);

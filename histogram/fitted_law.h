@@ -41,8 +41,8 @@ Extended lawProbability(const FittedLaw& law, Extended low, Extended high);
 // the law at or above BinBounds[K] (one bin, all of it), so that the column sums to 1.
 // A law on one point gives 1 to the bin that would count that point and 0 elsewhere.
 // REQUIRES: 1 <= K && K <= MaxBinCount
-std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law,
-                                                      const Real6* BinBounds, std::int16_t K);
+std::array<Real6, BinArrayLength> expectedFrequencies(const FittedLaw& law, const Real6* BinBounds,
+                                                      std::int16_t K);
 
 // The chart's legend line in the run's language (histogram_texts.h): the law, the generator's
 // for "h" and fitted for the others, and the figures it was fitted with in the fixed form

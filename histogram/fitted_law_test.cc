@@ -65,7 +65,10 @@ TEST(ExpectedFrequencies, EachLawAgainstExactValues) {
        {real6Constant(1, 2), real6Constant(3, 2)},
        2,
        {"1", "0"}},
-      {"uniform on [1, 5]", LawFamily::RangeUniform, {r6(1), r6(2), r6(5)}, 4,
+      {"uniform on [1, 5]",
+       LawFamily::RangeUniform,
+       {r6(1), r6(2), r6(5)},
+       4,
        {"0.25", "0.25", "0.25", "0.25"}},
       // Mean 1; bounds 0, 1, 2: 1 - e^-1 and e^-1.
       {"exponential 1",

@@ -71,9 +71,9 @@ TEST(FrequencyTable, NumbersInOneColumnWhateverTheCaption) {
         RussianHistogramTexts.expectedCaption, EnglishBuildTexts.frequencyCaption,
         EnglishHistogramTexts.expectedCaption}) {
     const std::string line = frequencyLine(caption, real6Constant(1, 4));
-    EXPECT_EQ(std::string(57 - caption.size(), ' ') + std::string(caption) +
-                  " 2.50000000000000E-0001",
-              line);
+    EXPECT_EQ(
+        std::string(57 - caption.size(), ' ') + std::string(caption) + " 2.50000000000000E-0001",
+        line);
   }
 }
 

@@ -110,7 +110,8 @@ TEST(ReadCommandLine, LanguageFromTheOptionOrTheSession) {
     png = nullptr;
     Argv argv(c.args);
     readCommandLine(argv.line(), WithOptions);
-    EXPECT_EQ(c.language, currentLanguage()) << c.args.size() << " " << (c.session ? c.session : "-");
+    EXPECT_EQ(c.language, currentLanguage())
+        << c.args.size() << " " << (c.session ? c.session : "-");
   }
   unsetenv("SAMPLES_LANG");
   setLanguage(Language::Russian);

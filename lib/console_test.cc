@@ -37,18 +37,24 @@ TEST_F(ConsoleInputTest, IntegerReads) {
       {{"   42\r\n"}, {42}, 0},
       {{"\r\n", "  \t \r\n", "7\r\n"}, {7}, 0},  // empty and blank lines: go on waiting
       {{"12 34\r\n"}, {12, 34}, 0},
-      {{"12\n34\n"}, {12, 34}, 0},               // LF-only lines
-      {{"1", "2\r\n"}, {12}, 0},                 // a token across two refills is one
-      {{"5"}, {5, 0}, 0},                        // the end of the input ends a token
-      {{""}, {0, 0}, 0},                         // the end of the input: 0, no error
-      {{"\x1a\r\n", "5\r\n"}, {0, 0}, 0},        // Ctrl-Z is never consumed
+      {{"12\n34\n"}, {12, 34}, 0},         // LF-only lines
+      {{"1", "2\r\n"}, {12}, 0},           // a token across two refills is one
+      {{"5"}, {5, 0}, 0},                  // the end of the input ends a token
+      {{""}, {0, 0}, 0},                   // the end of the input: 0, no error
+      {{"\x1a\r\n", "5\r\n"}, {0, 0}, 0},  // Ctrl-Z is never consumed
       {{"3\x1a"}, {3, 0}, 0},
       {{"$1F -$1 -2147483648\r\n"}, {31, -1, INT32_MIN}, 0},
-      {{"\x01\x1f\x7f" "8\r\n"}, {0}, IoBadNumber},  // 127 is a token byte
-      {{"\x01\x1f 8\r\n"}, {8}, 0},              // control bytes are separators
-      {{"\xE9" "12\r\n"}, {0}, IoBadNumber},     // bytes above 127 are token bytes
+      {{"\x01\x1f\x7f"
+        "8\r\n"},
+       {0},
+       IoBadNumber},                 // 127 is a token byte
+      {{"\x01\x1f 8\r\n"}, {8}, 0},  // control bytes are separators
+      {{"\xE9"
+        "12\r\n"},
+       {0},
+       IoBadNumber},  // bytes above 127 are token bytes
       {{"2147483648\r\n"}, {0}, IoBadNumber},
-      {{"12abc 7\r\n"}, {0, 0}, IoBadNumber},    // muted: the 7 is never read
+      {{"12abc 7\r\n"}, {0, 0}, IoBadNumber},  // muted: the 7 is never read
       {{"1.5\r\n"}, {0}, IoBadNumber},
       // 40 zeros and a 7: 32 bytes make the first token, the rest the next.
       {{std::string(40, '0') + "7\r\n"}, {0, 7}, 0},
@@ -109,8 +115,8 @@ TEST_F(ConsoleInputTest, EndMetIsNotedOnlyWhenNoAnswerCame) {
     bool endMet;
   };
   const Case cases[] = {
-      {{}, 0, true},           {{"\x1a"}, 0, true}, {{"  \r\n\r\n"}, 0, true},
-      {{"42"}, 0, false},      {{}, EIO, false},
+      {{}, 0, true},      {{"\x1a"}, 0, true}, {{"  \r\n\r\n"}, 0, true},
+      {{"42"}, 0, false}, {{}, EIO, false},
   };
   for (const Case& c : cases) {
     resetIoError();

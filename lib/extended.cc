@@ -63,9 +63,9 @@ Extended Extended::roundToIntegral() const {
   if (isZero()) return *this;
   const int e = static_cast<int>(exponentField()) - ExponentBias;
   const std::uint16_t sign = signExp() & 0x8000;
-  if (e >= 63) return *this;  // no fraction bits (also infinities and NaNs)
+  if (e >= 63) return *this;             // no fraction bits (also infinities and NaNs)
   if (e < -1) return fromBits(sign, 0);  // below 0.5
-  if (e == -1) {  // [0.5, 1): exactly 0.5 goes to the even 0
+  if (e == -1) {                         // [0.5, 1): exactly 0.5 goes to the even 0
     if (significand() == (std::uint64_t{1} << 63)) return fromBits(sign, 0);
     return fromBits(static_cast<std::uint16_t>(sign | ExponentBias), std::uint64_t{1} << 63);
   }

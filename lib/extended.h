@@ -39,9 +39,9 @@ enum class ArithmeticFault : std::uint8_t { None, InvalidOperation, DivisionByZe
 
 class Extended {
  public:
-  constexpr Extended() = default;  // +0
+  constexpr Extended() = default;                                     // +0
   explicit Extended(std::int32_t v) : rep_(Float80::fromInt64(v)) {}  // exact
-  static Extended fromInt64(std::int64_t v) {  // nearest (exact below 2^64)
+  static Extended fromInt64(std::int64_t v) {                         // nearest (exact below 2^64)
     return fromRep(Float80::fromInt64(v));
   }
   static Extended fromBits(std::uint16_t signExp, std::uint64_t significand) {

@@ -172,7 +172,8 @@ TEST(ExtendedPrepare, GivesAThreadAt53BitsTheWholeSignificand) {
     volatile int shift = 60;
     const auto sumIsNotOne = [&] {
       const Extended one(1);
-      return one + Extended::fromBits(static_cast<std::uint16_t>(0x3FFF - shift), 1ull << 63) != one;
+      return one + Extended::fromBits(static_cast<std::uint16_t>(0x3FFF - shift), 1ull << 63) !=
+             one;
     };
     cut = sumIsNotOne();
     prepareExtendedArithmetic();

@@ -145,8 +145,7 @@ int descriptorAboveConsole(int fd) {
   return moved;
 }
 
-std::string outputRefusal(const char* path, OutputKind kind, std::string_view what,
-                          int* error) {
+std::string outputRefusal(const char* path, OutputKind kind, std::string_view what, int* error) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = 0;
@@ -179,8 +178,9 @@ std::string outputRefusal(const char* path, OutputKind kind, std::string_view wh
     char* resolved = ::realpath(path, nullptr);
     if (resolved == nullptr) {
       *error = errno;
-      return named + (*error == ENOENT ? std::string("is a symbolic link to a missing file")
-                                       : "cannot be written: " + std::string(std::strerror(*error)));
+      return named + (*error == ENOENT
+                          ? std::string("is a symbolic link to a missing file")
+                          : "cannot be written: " + std::string(std::strerror(*error)));
     }
     target = resolved;
     std::free(resolved);
@@ -266,7 +266,8 @@ bool FileReplacement::begin(const char* path, OutputKind kind) {
       return fail(EACCES, "a symbolic link of another user is not written through");
     char* resolved = ::realpath(path, nullptr);
     if (resolved == nullptr)
-      return fail(errno, errno == ENOENT ? "a symbolic link to a missing file" : std::strerror(errno));
+      return fail(errno,
+                  errno == ENOENT ? "a symbolic link to a missing file" : std::strerror(errno));
     target_ = resolved;
     std::free(resolved);
     existed = ::lstat(target_.c_str(), &st) == 0;
@@ -356,9 +357,8 @@ TemporaryDirectory::~TemporaryDirectory() {
 bool TemporaryDirectory::make(const std::string& beside, std::string_view entry, int* error) {
   path_ = folderOf(beside) + "/." + lastNameOf(beside) + "-XXXXXX";
   entry_ = entry;
-  slot_ = registerTemporary(path_, entry_, [](std::string& name) {
-    return ::mkdtemp(name.data()) != nullptr;
-  });
+  slot_ = registerTemporary(path_, entry_,
+                            [](std::string& name) { return ::mkdtemp(name.data()) != nullptr; });
   if (slot_ < 0) {
     *error = errno;
     return false;

@@ -94,9 +94,7 @@ void forgetTemporary(int slot) {
 }
 
 // Either slash separates names; a drive's colon ends the folder too ("c:h3").
-std::size_t lastSeparator(const std::string& path) {
-  return path.find_last_of("/\\:");
-}
+std::size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\:"); }
 
 // The folder a path's last name is in: "." for a bare name, "/" for "/x", "c:" for "c:x".
 std::string folderOf(const std::string& path) {
@@ -124,8 +122,8 @@ bool sameFile(const std::string& a, const std::string& b) {
   const std::string* names[2] = {&a, &b};
   for (int k = 0; k < 2; ++k) {
     const HANDLE h = ::CreateFileW(widePath(*names[k]).c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool known = ::GetFileInformationByHandle(h, &info[k]) != 0;
     ::CloseHandle(h);
@@ -138,7 +136,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // Six letters and digits from the system's unpredictable numbers in place of "XXXXXX".
 void fillUnpredictable(std::string& name) {
-  static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char Letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const std::size_t at = name.size() - 6;
   for (std::size_t k = at; k < name.size(); ++k) {
     unsigned int r = 0;
@@ -153,8 +152,8 @@ int makeTemporaryFile(std::string& name) {
   for (int tries = 0; tries < 100; ++tries) {
     fillUnpredictable(name);
     const HANDLE h = ::CreateFileW(widePath(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
       lastErrno();
@@ -230,8 +229,7 @@ int descriptorAboveConsole(int fd) {
   return moved;
 }
 
-std::string outputRefusal(const char* path, OutputKind kind, std::string_view what,
-                          int* error) {
+std::string outputRefusal(const char* path, OutputKind kind, std::string_view what, int* error) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = 0;

@@ -4,13 +4,14 @@
 // operation and in each wait, as the native build looks at its signal flag. No wait here
 // blocks: the host's terminal and files answer at once, and a read waits through
 // Asyncify (system_console_web.cc).
+#include "lib/keyboard_break.h"
+
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "lib/keyboard_break.h"
 #include "lib/stop.h"
 #include "lib/write_all.h"
 

@@ -20,8 +20,7 @@ namespace samples {
 enum class StandardOutput { AlwaysWritten, MaybeUnused };
 
 // REQUIRES: programName outlives the run
-void startProgram(const char* programName,
-                  StandardOutput output = StandardOutput::AlwaysWritten);
+void startProgram(const char* programName, StandardOutput output = StandardOutput::AlwaysWritten);
 
 // Whether descriptor 1 was closed when the program started (it holds /dev/null now).
 bool standardOutputClosedAtStart();

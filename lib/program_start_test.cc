@@ -75,7 +75,7 @@ TEST(ProgramStartDeathTest, ClosedStandardInputFailsTheFirstRead) {
 
 [[noreturn]] void startAndJudgeSignals() {
   ::signal(SIGINT, SIG_IGN);  // inherited from a shell's background job
-  sigset_t inherited;  // and blocked, as a parent may leave it
+  sigset_t inherited;         // and blocked, as a parent may leave it
   sigemptyset(&inherited);
   sigaddset(&inherited, SIGINT);
   ::sigprocmask(SIG_BLOCK, &inherited, nullptr);

@@ -109,7 +109,8 @@ inline std::optional<Real6> tryExtendedToReal6(Extended x) {
 
 inline Real6 extendedToReal6(Extended x) {
   Real6 r;
-  if (!real6_detail::nearestReal6(x, r)) [[unlikely]] stopWithError(StopCode::Overflow);
+  if (!real6_detail::nearestReal6(x, r)) [[unlikely]]
+    stopWithError(StopCode::Overflow);
   return r;
 }
 // A Real6 as a double, for the figures that only place pixels and print a few digits

@@ -31,18 +31,18 @@ TEST(ExtendedToReal6, KnownPatterns) {
       {Extended::fromBits(0xBFFF, 0x8000000000800000), {{0x81, 0x01, 0, 0, 0, 0x80}}},
       // just below halfway: bits 22..0 are not looked at, bit 23 clear rounds down
       {Extended::fromBits(0x3FFF, 0x80000000007FFFFF), {{0x81, 0, 0, 0, 0, 0x00}}},
-      {Extended::fromBits(0x8000, 0), {{0, 0, 0, 0, 0, 0}}},              // -0
+      {Extended::fromBits(0x8000, 0), {{0, 0, 0, 0, 0, 0}}},                // -0
       {Extended::fromBits(16383 - 129, 1ull << 63), {{0, 0, 0, 0, 0, 0}}},  // 2^-129
       {Extended::fromBits(16383 - 128, 1ull << 63), {{1, 0, 0, 0, 0, 0}}},  // 2^-128
-      {Extended::fromBits(0, 1), {{0, 0, 0, 0, 0, 0}}},                   // denormal
+      {Extended::fromBits(0, 1), {{0, 0, 0, 0, 0, 0}}},                     // denormal
       // (2 - 2^-39) x 2^126, the largest
       {Extended::fromBits(16383 + 126, 0xFFFFFFFFFF000000), {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}},
       // carry into the exponent: 2 - 2^-40 rounds to 2
       {Extended::fromBits(0x3FFF, 0xFFFFFFFFFF800000), {{0x82, 0, 0, 0, 0, 0}}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, extendedToReal6(c.value)) << std::hex << c.value.signExp() << " "
-                                                    << c.value.significand();
+    EXPECT_EQ(c.expected, extendedToReal6(c.value))
+        << std::hex << c.value.signExp() << " " << c.value.significand();
 }
 
 TEST(ExtendedToReal6, TooLargeStopsWith205) {
@@ -70,8 +70,8 @@ TEST(Real6ToExtended, ExactBits) {
 
 // And through a double (the study's chart) both ways.
 TEST(Real6RoundTrip, EveryExponentByteWithStructuredFractions) {
-  const std::uint64_t fractions[] = {0, 1, 0x2AAAAAAAAA, 0x5555555555 & ((1ull << 39) - 1),
-                                     (1ull << 39) - 1, 1ull << 38};
+  const std::uint64_t fractions[] = {
+      0, 1, 0x2AAAAAAAAA, 0x5555555555 & ((1ull << 39) - 1), (1ull << 39) - 1, 1ull << 38};
   for (int e = 1; e <= 255; ++e)
     for (std::uint64_t f : fractions)
       for (int sign = 0; sign < 2; ++sign) {

@@ -242,8 +242,8 @@ void SampleFile::replaceWith(std::string_view records) {
   // One's own link stays: the file it names is replaced, keeping its permissions.
   FileReplacement replacement;
   const bool begun = replacement.begin(name_, OutputKind::SampleFile);
-  const bool ok = begun && replacement.write(records.data(), records.size()) &&
-                  replacement.commit();
+  const bool ok =
+      begun && replacement.write(records.data(), records.size()) && replacement.commit();
   if (earlier >= 0) ::close(earlier);  // the lock goes with it
   if (!ok) {
     char why[200];

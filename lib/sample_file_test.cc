@@ -10,8 +10,8 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -53,10 +53,8 @@ TEST(SampleFileTypes, OneRowPerFile) {
     const char* writtenBy;
   };
   const Case Cases[] = {
-      {"h", RecordKind::Real6, 6, "gen_uniform01"},
-      {"h1", RecordKind::Real6, 6, "gen_uniform"},
-      {"h2", RecordKind::Real6, 6, "gen_exponential"},
-      {"h3", RecordKind::Real6, 6, "gen_normal"},
+      {"h", RecordKind::Real6, 6, "gen_uniform01"},    {"h1", RecordKind::Real6, 6, "gen_uniform"},
+      {"h2", RecordKind::Real6, 6, "gen_exponential"}, {"h3", RecordKind::Real6, 6, "gen_normal"},
       {"b", RecordKind::Integer16, 2, "gen_discrete"},
   };
   for (const Case& c : Cases) {
@@ -87,10 +85,10 @@ TEST_F(SampleFileTest, TypedRecordsAsBytes) {
   h.writeRecord(Real6{{0x81, 0, 0, 0, 0, 0x80}});  // -1
   h.close();
   EXPECT_EQ(0, ioErrorCode);
-  EXPECT_EQ(std::string("\x00\x00"  // 0
-                        "\x04\x00"  // 4
-                        "\xFE\xFF"  // -2
-                        "\x34\x12"  // 0x1234
+  EXPECT_EQ(std::string("\x00\x00"   // 0
+                        "\x04\x00"   // 4
+                        "\xFE\xFF"   // -2
+                        "\x34\x12"   // 0x1234
                         "\x00\x80",  // -32768
                         10),
             dir_.readFile("b"));

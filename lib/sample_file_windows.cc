@@ -91,8 +91,9 @@ int openFile(const char* name, bool readOnly, DWORD disposition) {
 int regularOnly(int fd, const char** kind) {
   const DWORD type = ::GetFileType(handleOf(fd));
   if (type != FILE_TYPE_DISK) {
-    *kind = type == FILE_TYPE_PIPE ? "a pipe" : type == FILE_TYPE_CHAR ? "a device"
-                                                                        : "not a regular file";
+    *kind = type == FILE_TYPE_PIPE   ? "a pipe"
+            : type == FILE_TYPE_CHAR ? "a device"
+                                     : "not a regular file";
     ::_close(fd);
     return -1;
   }
@@ -109,8 +110,8 @@ bool sameFile(HANDLE a, HANDLE b) {
 // Whether the locked descriptor is still the file of that name: a replacement while
 // the lock was awaited leaves the descriptor on a file no one will read.
 bool stillNamed(int fd, const char* name) {
-  const HANDLE named = ::CreateFileW(widePath(name).c_str(), 0, ShareAll, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE named = ::CreateFileW(widePath(name).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   const bool same = sameFile(handleOf(fd), named);
   ::CloseHandle(named);
@@ -271,7 +272,7 @@ void SampleFile::replaceWith(std::string_view records) {
   for (int tries = 0; tries < ReplacedTries; ++tries) {
     earlier = openToWrite(Failure, false);
     if (earlier == -1) return;
-    if (earlier == -2) break;       // no earlier file
+    if (earlier == -2) break;    // no earlier file
     waitForLock(earlier, true);  // no generator is writing it, no reader reading it
     if (stillNamed(earlier, name_)) break;
     releaseDescriptor(earlier, true);

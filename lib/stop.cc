@@ -19,14 +19,15 @@ namespace {
 ExitHook exitHook = nullptr;
 
 // Before main, so that the command line's texts are covered too.
-[[maybe_unused]] const bool allocationFailureHandled = (std::set_new_handler(endForLackOfMemory), true);
+[[maybe_unused]] const bool allocationFailureHandled =
+    (std::set_new_handler(endForLackOfMemory), true);
 
 // A muted run says why on standard error, once, as it ends.
 void reportMutedRun() {
   if (firstIoError() == 0) return;
   char line[400];
-  int n = std::snprintf(line, sizeof line, "%s: %s (error %d)\n", programName(),
-                        firstIoErrorText(), firstIoError());
+  int n = std::snprintf(line, sizeof line, "%s: %s (error %d)\n", programName(), firstIoErrorText(),
+                        firstIoError());
   if (n > 0) writeAll(2, line, static_cast<std::size_t>(n) < sizeof line ? n : sizeof line - 1);
 }
 

@@ -56,7 +56,6 @@ inline constexpr int OutOfMemoryExitCode = 203;
 // "Runtime error 205 at 0000:0000.\r\n"
 std::string formatStopLine(int code);
 
-
 }  // namespace samples
 
 #endif  // LIB_STOP_H_

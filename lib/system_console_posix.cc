@@ -133,10 +133,10 @@ EditLibrary edit;
 // All or nothing: false when the library or one of its functions is missing.
 bool loadEditLibrary(EditLibrary& l) {
   void* h = ::dlopen(EditLibraryName, RTLD_NOW | RTLD_LOCAL);
-  return h != nullptr && findFunction(h, "el_init", l.init) &&
-         findFunction(h, "el_set", l.set) && findFunction(h, "el_get", l.get) &&
-         findFunction(h, "el_gets", l.gets) && findFunction(h, "el_resize", l.resize) &&
-         findFunction(h, "history_init", l.historyInit) && findFunction(h, "history", l.historyCall);
+  return h != nullptr && findFunction(h, "el_init", l.init) && findFunction(h, "el_set", l.set) &&
+         findFunction(h, "el_get", l.get) && findFunction(h, "el_gets", l.gets) &&
+         findFunction(h, "el_resize", l.resize) && findFunction(h, "history_init", l.historyInit) &&
+         findFunction(h, "history", l.historyCall);
 }
 
 class LineEditor {
@@ -197,7 +197,7 @@ class LineEditor {
       failure_ = 0;
       const char* line = edit.gets(el_, &count);  // gives the terminal back as it returns
       held_ = false;
-      checkKeyboardBreak();  // a break while the line was edited ends the run here
+      checkKeyboardBreak();              // a break while the line was edited ends the run here
       if (hungUp_) endBySignal(SIGHUP);  // the terminal closed: as the raw read ends it
       holdTerminal(true);
       if (line == nullptr || count <= 0) {

@@ -6,6 +6,8 @@
 // A read waits for the host without blocking the page: the module is built with Asyncify
 // and the read suspends it until the host's promise settles. A break is acted upon at
 // the next console operation, as in the native build.
+#include "lib/system_console.h"
+
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 
 #include "lib/keyboard_break.h"
 #include "lib/stop.h"
-#include "lib/system_console.h"
 
 namespace samples {
 

@@ -4,7 +4,8 @@ namespace samples {
 
 TextLines::TextLines(std::string_view text) {
   constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+    text.remove_prefix(ByteOrderMark.size());
   rest_ = text.substr(0, text.find('\x1A'));
 }
 

@@ -15,7 +15,6 @@ namespace samples {
 // when the system wrote nothing without an error); err may be nullptr.
 bool writeAll(int fd, const void* data, std::size_t n, int* err = nullptr);
 
-
 }  // namespace samples
 
 #endif  // LIB_WRITE_ALL_H_

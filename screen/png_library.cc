@@ -12,8 +12,8 @@ namespace {
 
 #define SAMPLES_TEXT(x) #x
 #define SAMPLES_NUMBER_TEXT(x) SAMPLES_TEXT(x)
-constexpr char LibraryName[] =
-    "libpng" SAMPLES_NUMBER_TEXT(PNG_LIBPNG_VER_DLLNUM) ".so." SAMPLES_NUMBER_TEXT(PNG_LIBPNG_VER_SONUM);
+constexpr char LibraryName[] = "libpng" SAMPLES_NUMBER_TEXT(
+    PNG_LIBPNG_VER_DLLNUM) ".so." SAMPLES_NUMBER_TEXT(PNG_LIBPNG_VER_SONUM);
 
 struct Library {
   decltype(&png_create_write_struct) createWriteStruct = nullptr;
@@ -69,9 +69,7 @@ png_structp png_create_write_struct(png_const_charp version, png_voidp errorPtr,
   return l.loaded ? l.createWriteStruct(version, errorPtr, errorFn, warnFn) : nullptr;
 }
 
-png_infop png_create_info_struct(png_const_structrp png) {
-  return library().createInfoStruct(png);
-}
+png_infop png_create_info_struct(png_const_structrp png) { return library().createInfoStruct(png); }
 
 void png_destroy_write_struct(png_structpp png, png_infopp info) {
   if (library().loaded) library().destroyWriteStruct(png, info);
@@ -88,8 +86,7 @@ png_voidp png_get_io_ptr(png_const_structrp png) { return library().getIoPtr(png
 
 void png_set_IHDR(png_const_structrp png, png_inforp info, png_uint_32 width, png_uint_32 height,
                   int bitDepth, int colourType, int interlace, int compression, int filter) {
-  library().setIhdr(png, info, width, height, bitDepth, colourType, interlace, compression,
-                    filter);
+  library().setIhdr(png, info, width, height, bitDepth, colourType, interlace, compression, filter);
 }
 
 void png_set_compression_level(png_structrp png, int level) {

@@ -50,8 +50,8 @@ TEST(PngPictureBytes, AsTheLibpngWriterMadeThem) {
     std::string bytes, reason;
     bytes.reserve(MaxPngPictureBytes);
     ASSERT_TRUE(encodePngPicture(*c.frame, &bytes, &reason)) << reason;
-    EXPECT_TRUE(bytes == expected) << c.file << ": " << bytes.size() << " bytes, the golden "
-                                   << expected.size();
+    EXPECT_TRUE(bytes == expected)
+        << c.file << ": " << bytes.size() << " bytes, the golden " << expected.size();
   }
 }
 

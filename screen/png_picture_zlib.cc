@@ -4,14 +4,14 @@
 // 9, a 32 KiB window, memory level 8, the default strategy; every row with filter
 // byte 0, as libpng filters none below 8 bits a pixel), cut into IDAT chunks of 8192
 // bytes as its buffer fills, and IEND.
+#include "screen/png_picture.h"
+
 #include <zlib.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-
-#include "screen/png_picture.h"
 
 namespace samples {
 

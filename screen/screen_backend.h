@@ -22,16 +22,16 @@ ScreenError detectDisplay();
 // display allows). Ok, NoWindow or NoMemory; NoAnswer or Lost as for detectDisplay.
 ScreenError openDisplay(const char* title);
 
-// Only after a successful open. Ok, or Lost (or what else failed). Hidden, the window keeps the frame for
-// showDisplay.
+// Only after a successful open. Ok, or Lost (or what else failed). Hidden, the window keeps the
+// frame for showDisplay.
 ScreenError presentFrame(const Framebuffer& frame);
 // Shows the window with the frame last presented. Ok, NoAnswer or Lost.
 ScreenError showDisplay();
 
 struct DisplayEvents {
-  bool repaint = false;  // the window was uncovered, resized or restored
-  bool ended = false;    // Enter pressed in the window, or the window closed
-  bool lost = false;     // the connection to the display broke
+  bool repaint = false;                 // the window was uncovered, resized or restored
+  bool ended = false;                   // Enter pressed in the window, or the window closed
+  bool lost = false;                    // the connection to the display broke
   ScreenError why = ScreenError::Lost;  // when lost: Lost, or what else failed
 };
 // The pending events, without waiting; only after a successful open.

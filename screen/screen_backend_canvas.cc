@@ -2,10 +2,10 @@
 // canvas on the page; the command-line runner keeps each frame in a file when asked to).
 // The host says whether it can show a screen at all: the page can unless the canvas
 // cannot be made.
+#include "screen/screen_backend.h"
+
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-
-#include "screen/screen_backend.h"
 
 // The bodies are JavaScript.
 // clang-format off

@@ -8,6 +8,8 @@
 // The viewer is found from the program's own path: installed, in the package's libexec
 // folder; in the build tree, beside the programs. Where the program cannot learn its own
 // path (no /proc, in a container), the viewer is looked for where the build installs it.
+#include "screen/screen_backend.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,7 +25,6 @@
 #include <cstring>
 #include <string>
 
-#include "screen/screen_backend.h"
 #include "screen/viewer_protocol.h"
 
 namespace samples {

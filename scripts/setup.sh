@@ -11,7 +11,7 @@ declare -A group=(
   # a virtual X server for the chart window tests, and its screenshots
   [display]="xvfb xauth x11-apps x11-utils imagemagick"
   # the tests, the benchmarks, the clang and fuzz builds, the package and its manual
-  [test]="libgtest-dev libbenchmark-dev libxdamage-dev clang libclang-rt-14-dev util-linux e2fsprogs strace
+  [test]="libgtest-dev libbenchmark-dev libxdamage-dev clang clang-format libclang-rt-14-dev util-linux e2fsprogs strace
           openbox xcompmgr dpkg-dev lintian pandoc man-db"
   # the aarch64 stage of the test command: the cross compiler, its emulator, and
   # GoogleTest's sources to build for that target

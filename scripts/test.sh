@@ -14,6 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
+# The layout of every C++ file is the repository's .clang-format.
+bash scripts/format.sh
 
 jobs=${JOBS:-$(nproc)}
 # The machine is now set up for every test: a test that finds a tool or a right missing

@@ -21,6 +21,6 @@ int main(int argc, char** argv) {
   const samples::StudyOptions options = samples::readStudyOptions(
       {argc, argv}, static_cast<int>(std::thread::hardware_concurrency()), outputTerminal);
   samples::startProgram("sample_study", samples::StandardOutput::MaybeUnused);
-  samples::halt(samples::runStudy(
-      options, {.output = outputTerminal, .progress = progressTerminal}));
+  samples::halt(
+      samples::runStudy(options, {.output = outputTerminal, .progress = progressTerminal}));
 }

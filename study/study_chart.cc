@@ -56,45 +56,60 @@ std::int16_t curveRow(std::int16_t baseline, Extended drop) {
 
 double Curve::density(double x) const {
   switch (family) {
-    case CurveFamily::Normal: return normalDensity(x, a, b);
-    case CurveFamily::Gamma: return gammaDensity(x, a, b);
-    case CurveFamily::IrwinHall: return uniformMeanDensity(x, static_cast<int>(a), b, c);
+    case CurveFamily::Normal:
+      return normalDensity(x, a, b);
+    case CurveFamily::Gamma:
+      return gammaDensity(x, a, b);
+    case CurveFamily::IrwinHall:
+      return uniformMeanDensity(x, static_cast<int>(a), b, c);
     case CurveFamily::ScaledChi: {
       // x = b sqrt(X / a): X = a x^2 / b^2, dX/dx = 2 a x / b^2.
       if (x <= 0) return 0;
       return chiSquareDensity(a * x * x / (b * b), a) * 2 * a * x / (b * b);
     }
-    case CurveFamily::ChiSquare: return chiSquareDensity(x, a);
-    case CurveFamily::Uniform01: return x >= 0 && x <= 1 ? 1 : 0;
+    case CurveFamily::ChiSquare:
+      return chiSquareDensity(x, a);
+    case CurveFamily::Uniform01:
+      return x >= 0 && x <= 1 ? 1 : 0;
   }
   return 0;
 }
 
 double Curve::mean() const {
   switch (family) {
-    case CurveFamily::Normal: return a;
-    case CurveFamily::Gamma: return a * b;
-    case CurveFamily::IrwinHall: return (b + c) / 2;
+    case CurveFamily::Normal:
+      return a;
+    case CurveFamily::Gamma:
+      return a * b;
+    case CurveFamily::IrwinHall:
+      return (b + c) / 2;
     // E sqrt(X / a) = sqrt(2 / a) Gamma((a + 1) / 2) / Gamma(a / 2)
     case CurveFamily::ScaledChi:
       return b * std::sqrt(2 / a) * std::exp(std::lgamma((a + 1) / 2) - std::lgamma(a / 2));
-    case CurveFamily::ChiSquare: return a;
-    case CurveFamily::Uniform01: return 0.5;
+    case CurveFamily::ChiSquare:
+      return a;
+    case CurveFamily::Uniform01:
+      return 0.5;
   }
   return 0;
 }
 
 double Curve::stdDev() const {
   switch (family) {
-    case CurveFamily::Normal: return b;
-    case CurveFamily::Gamma: return std::sqrt(a) * std::fabs(b);
-    case CurveFamily::IrwinHall: return std::fabs(c - b) / std::sqrt(12 * a);
+    case CurveFamily::Normal:
+      return b;
+    case CurveFamily::Gamma:
+      return std::sqrt(a) * std::fabs(b);
+    case CurveFamily::IrwinHall:
+      return std::fabs(c - b) / std::sqrt(12 * a);
     case CurveFamily::ScaledChi: {  // E(b^2 X / a) = b^2
       const double m = mean();
       return std::sqrt(std::max(0.0, b * b - m * m));
     }
-    case CurveFamily::ChiSquare: return std::sqrt(2 * a);
-    case CurveFamily::Uniform01: return std::sqrt(1.0 / 12);
+    case CurveFamily::ChiSquare:
+      return std::sqrt(2 * a);
+    case CurveFamily::Uniform01:
+      return std::sqrt(1.0 / 12);
   }
   return 0;
 }
@@ -130,8 +145,8 @@ std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::i
             for (std::size_t k = 0; k < p.size(); ++k) next[j + k] += t.sumLaw[j] * p[k];
           t.sumLaw = std::move(next);
         }
-        t.line = formatted("steps: each bar's share under the exact law of the mean of %d values",
-                           size);
+        t.line =
+            formatted("steps: each bar's share under the exact law of the mean of %d values", size);
       } else {
         // The central limit: for gen_normal's sums of 12 uniform values and for the
         // uniform law above the exact law's size.
@@ -150,8 +165,9 @@ std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::i
       const double degrees = 2 / v;
       curve = {CurveFamily::ScaledChi, degrees, m.sd};
       t.approximate = true;
-      t.line = formatted("curve: approximately %.4g sqrt(chi-square(%.1f) / %.1f), excess kurtosis %.3g",
-                         m.sd, degrees, degrees, m.kurtosis);
+      t.line =
+          formatted("curve: approximately %.4g sqrt(chi-square(%.1f) / %.1f), excess kurtosis %.3g",
+                    m.sd, degrees, degrees, m.kurtosis);
       return t;
     }
     case StudyStatistic::HiQuard:
@@ -162,27 +178,35 @@ std::optional<TheoryLaw> theoryLaw(StudyStatistic s, const StudyLaw& law, std::i
       t.curves[1] = {CurveFamily::ChiSquare, ChiSquareDegreesOfFreedom + 2};
       t.curveCount = 2;
       t.approximate = true;
-      t.line = formatted("curves: chi-square %d, %d df (dashed): its law lies approximately between",
-                         ChiSquareDegreesOfFreedom, ChiSquareDegreesOfFreedom + 2);
+      t.line =
+          formatted("curves: chi-square %d, %d df (dashed): its law lies approximately between",
+                    ChiSquareDegreesOfFreedom, ChiSquareDegreesOfFreedom + 2);
       return t;
     case StudyStatistic::PValue:
       curve = {CurveFamily::Uniform01};
       t.approximate = true;
-      t.line = formatted("curve: approximately uniform (0, 1): exactly only if HiQuard were chi-square(%d)",
-                         ChiSquareDegreesOfFreedom);
+      t.line = formatted(
+          "curve: approximately uniform (0, 1): exactly only if HiQuard were chi-square(%d)",
+          ChiSquareDegreesOfFreedom);
       return t;
-    case StudyStatistic::None: break;
+    case StudyStatistic::None:
+      break;
   }
   return std::nullopt;
 }
 
 const char* statisticName(StudyStatistic s) {
   switch (s) {
-    case StudyStatistic::Mean: return "mean";
-    case StudyStatistic::StdDev: return "sd";
-    case StudyStatistic::HiQuard: return "HiQuard";
-    case StudyStatistic::PValue: return "p";
-    case StudyStatistic::None: break;
+    case StudyStatistic::Mean:
+      return "mean";
+    case StudyStatistic::StdDev:
+      return "sd";
+    case StudyStatistic::HiQuard:
+      return "HiQuard";
+    case StudyStatistic::PValue:
+      return "p";
+    case StudyStatistic::None:
+      break;
   }
   return "";
 }
@@ -194,8 +218,8 @@ ChartInput StudyChart::input() const {
   return in;
 }
 
-StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
-                           const StudyLaw& law, std::int16_t size, std::int16_t bins) {
+StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s, const StudyLaw& law,
+                           std::int16_t size, std::int16_t bins) {
   StudyChart c;
   c.K = bins;
   const double n = static_cast<double>(values.size());
@@ -224,8 +248,7 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
     c.RelFreq[i] = extendedToReal6(Extended::fromInt64(counts[i]) /
                                    Extended::fromInt64(static_cast<std::int64_t>(values.size())));
   c.MaxRelFreq = maxRelFreq(c.RelFreq.data(), bins);  // as the histogram scales its chart
-  c.summary = {doubleToReal6(mean), doubleToReal6(sd),
-               doubleToReal6(low), doubleToReal6(high)};
+  c.summary = {doubleToReal6(mean), doubleToReal6(sd), doubleToReal6(low), doubleToReal6(high)};
   const std::string name = statisticName(s);
   c.meanCaption = "mean of " + name + " = ";
   c.stdDevCaption = "sd of " + name + " = ";
@@ -235,19 +258,21 @@ StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
     // Each sum k gives the mean the summary keeps, Real6(k / N), counted as a value is.
     c.expectedShares.assign(static_cast<std::size_t>(bins) + 1, 0.0);
     for (std::size_t k = 0; k < c.theory->sumLaw.size(); ++k) {
-      const Real6 kept = extendedToReal6(Extended::fromInt64(static_cast<std::int64_t>(k)) /
-                                         Extended(size));
+      const Real6 kept =
+          extendedToReal6(Extended::fromInt64(static_cast<std::int64_t>(k)) / Extended(size));
       c.expectedShares[bin(real6ToDouble(kept))] += c.theory->sumLaw[k];
     }
   }
-  std::string first = std::to_string(values.size()) + " seeds: " + name +
-                      formatted(" mean %.5g sd %.5g", mean, sd);
+  std::string first =
+      std::to_string(values.size()) + " seeds: " + name + formatted(" mean %.5g sd %.5g", mean, sd);
   if (c.theory && c.theory->curveCount == 2) {
     const Curve& a = c.theory->curves[0];
     const Curve& b = c.theory->curves[1];
-    first += formatted(" (curves %.4g, %.4g; %.4g, %.4g)", a.mean(), a.stdDev(), b.mean(), b.stdDev());
+    first +=
+        formatted(" (curves %.4g, %.4g; %.4g, %.4g)", a.mean(), a.stdDev(), b.mean(), b.stdDev());
   } else if (c.theory) {
-    first += formatted(" (curve %.5g, %.5g)", c.theory->curves[0].mean(), c.theory->curves[0].stdDev());
+    first +=
+        formatted(" (curve %.5g, %.5g)", c.theory->curves[0].mean(), c.theory->curves[0].stdDev());
   }
   c.lines.push_back(first);
   c.lines.push_back(c.theory ? c.theory->line : "curve: none (the law has no spread)");
@@ -294,8 +319,8 @@ void drawStudyOverlay(const StudyChart& c, Framebuffer& frame) {
     for (int k = 0; k < c.theory->curveCount; ++k) {
       const Curve& curve = c.theory->curves[static_cast<std::size_t>(k)];
       auto yAt = [&](int px) {  // at the middle of column px
-        const double v = extendedToDouble(
-            low + Extended(2 * (px - x0) + 1) / Extended(2 * layout.BarWidth) * width);
+        const double v = extendedToDouble(low + Extended(2 * (px - x0) + 1) /
+                                                    Extended(2 * layout.BarWidth) * width);
         const double density = curve.density(v);
         if (!std::isfinite(density)) return std::int16_t{-1000};
         return curveRow(layout.Baseline, doubleToExtended(density) * scale);

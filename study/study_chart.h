@@ -74,10 +74,10 @@ struct StudyChart {
   std::int16_t K = 0;
   std::array<Real6, MaxBinCount + 1> RelFreq{};  // [0] unused
   Real6 MaxRelFreq;
-  SampleSummary summary;  // of the statistic's values: its box and its extremes
+  SampleSummary summary;      // of the statistic's values: its box and its extremes
   double low = 0, width = 0;  // bin i covers low + (i - 1) width .. low + i width
   std::optional<TheoryLaw> theory;
-  std::vector<std::string> lines;  // the text under the chart
+  std::vector<std::string> lines;          // the text under the chart
   std::string meanCaption, stdDevCaption;  // the box's: "mean of HiQuard = "
   // With a theory's sumLaw: each bar's expected share, [1..K] ([0] unused).
   std::vector<double> expectedShares;
@@ -86,8 +86,8 @@ struct StudyChart {
 };
 
 // REQUIRES: !values.empty(); 1 <= bins && bins <= MaxBinCount
-StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s,
-                           const StudyLaw& law, std::int16_t size, std::int16_t bins);
+StudyChart buildStudyChart(const std::vector<double>& values, StudyStatistic s, const StudyLaw& law,
+                           std::int16_t size, std::int16_t bins);
 
 // The density curve over the bars and the text lines, after the chart's own items (in
 // the chart's layout for the frame's size).

@@ -51,34 +51,58 @@ static_assert(MaxBinCount == 39 && DefaultStudyBins == 20 && MaxTableSeeds == 10
 
 std::array<ProgramOption, 13> optionsInto(StudyArguments& a) {
   return {{
-      {.name = "--size", .valueName = "N", .help = "values in each sample, 1..500 (200)",
+      {.name = "--size",
+       .valueName = "N",
+       .help = "values in each sample, 1..500 (200)",
        .value = &a.size},
-      {.name = "--seeds", .valueName = "A..B", .help = "the seeds A, A+1, ..., B",
+      {.name = "--seeds",
+       .valueName = "A..B",
+       .help = "the seeds A, A+1, ..., B",
        .value = &a.seeds},
-      {.name = "--seeds-from", .valueName = "FILE", .help = "the seeds of FILE, one a line",
+      {.name = "--seeds-from",
+       .valueName = "FILE",
+       .help = "the seeds of FILE, one a line",
        .value = &a.seedsFile},
-      {.name = "--spaced", .valueName = "",
+      {.name = "--spaced",
+       .valueName = "",
        .help = "with --seeds A..B: samples of disjoint stretches of one stream",
        .flag = &a.spaced},
-      {.name = "--spaced-from", .valueName = "SEED",
+      {.name = "--spaced-from",
+       .valueName = "SEED",
        .help = "as --spaced, counted from SEED <= A (a range cut in parts)",
        .value = &a.spacedFrom},
-      {.name = "--key", .valueName = "FILE", .help = "the answer key as CSV, one row a seed",
+      {.name = "--key",
+       .valueName = "FILE",
+       .help = "the answer key as CSV, one row a seed",
        .value = &a.key},
-      {.name = "--samples", .valueName = "DIR", .help = "each sample file as DIR/SEED/NAME",
+      {.name = "--samples",
+       .valueName = "DIR",
+       .help = "each sample file as DIR/SEED/NAME",
        .value = &a.samples},
-      {.name = "--of", .valueName = "STATISTIC",
-       .help = "chart the law of mean, sd, hiquard or p over the seeds", .value = &a.of},
-      {.name = "--bins", .valueName = "K", .help = "bars of that chart, 1..39 (20)",
+      {.name = "--of",
+       .valueName = "STATISTIC",
+       .help = "chart the law of mean, sd, hiquard or p over the seeds",
+       .value = &a.of},
+      {.name = "--bins",
+       .valueName = "K",
+       .help = "bars of that chart, 1..39 (20)",
        .value = &a.bins},
-      {.name = "--png", .valueName = "FILE", .help = "that chart into a PNG file, no window",
+      {.name = "--png",
+       .valueName = "FILE",
+       .help = "that chart into a PNG file, no window",
        .value = &a.png},
-      {.name = "--threads", .valueName = "N", .help = "threads to use, 1..256 (all cores)",
+      {.name = "--threads",
+       .valueName = "N",
+       .help = "threads to use, 1..256 (all cores)",
        .value = &a.threads},
-      {.name = "--values", .valueName = "FILE",
-       .help = "with --of: each seed's value into FILE, no chart", .value = &a.values},
-      {.name = "--values-from", .valueName = "FILE",
-       .help = "with --of: the chart of FILE's values, no seeds", .value = &a.valuesFrom},
+      {.name = "--values",
+       .valueName = "FILE",
+       .help = "with --of: each seed's value into FILE, no chart",
+       .value = &a.values},
+      {.name = "--values-from",
+       .valueName = "FILE",
+       .help = "with --of: the chart of FILE's values, no seeds",
+       .value = &a.valuesFrom},
   }};
 }
 
@@ -142,7 +166,8 @@ const GeneratorProfile& lawOf(std::string_view word) {
 
 SeedRange readSeedRange(std::string_view text) {
   const std::size_t dots = text.find("..");
-  if (dots == std::string_view::npos) refuse("--seeds takes A..B, not \"" + std::string(text) + "\"");
+  if (dots == std::string_view::npos)
+    refuse("--seeds takes A..B, not \"" + std::string(text) + "\"");
   const std::optional<std::int32_t> a = parseInteger(text.substr(0, dots));
   const std::optional<std::int32_t> b = parseInteger(text.substr(dots + 2));
   if (!a || !b || *a > *b)
@@ -151,8 +176,7 @@ SeedRange readSeedRange(std::string_view text) {
 }
 
 // Stops once past `limit` bytes: the caller refuses such a file.
-bool readWholeFile(const char* path, std::string* text,
-                   std::size_t limit = std::string::npos) {
+bool readWholeFile(const char* path, std::string* text, std::size_t limit = std::string::npos) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buffer[65536];
@@ -173,7 +197,8 @@ bool readWholeFile(const char* path, std::string* text,
 SeedList readSeedFile(const char* path) {
   SeedList list;
   std::string text;
-  if (!readWholeFile(path, &text)) refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
+  if (!readWholeFile(path, &text))
+    refuse(std::string("--seeds-from: cannot read \"") + path + "\"");
   std::string_view s;
   int line = 0;
   for (TextLines lines(text); lines.next(&s, &line);) {
@@ -191,7 +216,8 @@ SeedList readSeedFile(const char* path) {
 ValuesFromFiles readValueFile(const char* path) {
   std::string bytes;
   const std::string quoted = std::string("\"") + path + "\"";
-  if (!readWholeFile(path, &bytes, static_cast<std::size_t>(MaxChartSeeds) * 8)) refuse("--values-from: cannot read " + quoted);
+  if (!readWholeFile(path, &bytes, static_cast<std::size_t>(MaxChartSeeds) * 8))
+    refuse("--values-from: cannot read " + quoted);
   if (bytes.empty() || bytes.size() % 8 != 0)
     refuse("--values-from: " + quoted + " is not a whole number of 8-byte values");
   if (bytes.size() > static_cast<std::size_t>(MaxChartSeeds) * 8)
@@ -293,8 +319,10 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
     // The chart alone: no seed is computed, so nothing that comes of a seed is asked for.
     if (a.seeds || a.seedsFile) refuse("--values-from with the seeds (its values are the seeds')");
     if (a.key || a.samples || a.values || a.threads)
-      refuse(std::string("--values-from with ") +
-             (a.key ? "--key" : a.samples ? "--samples" : a.values ? "--values" : "--threads"));
+      refuse(std::string("--values-from with ") + (a.key       ? "--key"
+                                                   : a.samples ? "--samples"
+                                                   : a.values  ? "--values"
+                                                               : "--threads"));
     if (!a.of) refuse("--values-from without --of");
     // The curve is that of samples of N values of the law: both are the values' own.
     if (!a.size) refuse("--values-from without --size (the size of the samples its values are of)");
@@ -302,7 +330,8 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
     refuse("the seeds are missing (--seeds A..B or --seeds-from FILE)");
   }
   if (a.spaced || a.spacedFrom) {
-    if (!a.seeds) refuse(std::string(a.spaced ? "--spaced" : "--spaced-from") + " without --seeds A..B");
+    if (!a.seeds)
+      refuse(std::string(a.spaced ? "--spaced" : "--spaced-from") + " without --seeds A..B");
     if (a.spaced && a.spacedFrom) refuse("--spaced and --spaced-from together");
   }
   if (a.seeds) {
@@ -347,8 +376,8 @@ StudyOptions readStudyOptions(CommandLine args, int defaultThreads, bool stdoutI
   if (o.of != StudyStatistic::None && o.count() > MaxChartSeeds)
     refuse("--of takes at most " + std::to_string(MaxChartSeeds) + " seeds");
   // Every file the run would write is judged now, before the first seed.
-  for (const auto& [path, what] : {std::pair{o.keyPath, "the key"}, {o.valuesPath, "the values"},
-                                   {o.pngPath, "the picture"}})
+  for (const auto& [path, what] :
+       {std::pair{o.keyPath, "the key"}, {o.valuesPath, "the values"}, {o.pngPath, "the picture"}})
     if (path != nullptr)
       if (const std::string why = outputRefusal(path, OutputKind::Output, what); !why.empty())
         refuse(why);

@@ -151,18 +151,17 @@ class Study {
         terminal_(terminal),
         chiSquare_(hasChiSquare(o.law, o.size)),
         table_(!o.keyPath && terminal.output),
-        rows_(o.keyPath || !terminal.output ||
-              o.count() <= MaxTableSeeds),
+        rows_(o.keyPath || !terminal.output || o.count() <= MaxTableSeeds),
         chunks_((o.count() + ChunkSeeds - 1) / ChunkSeeds),
         window_(ChunksAheadPerThread * o.threads) {
-    if (o.of != StudyStatistic::None && !o.chartValues()) values_.assign(static_cast<std::size_t>(o.count()), 0.0);
+    if (o.of != StudyStatistic::None && !o.chartValues())
+      values_.assign(static_cast<std::size_t>(o.count()), 0.0);
   }
 
   int run();
 
  private:
-  void computeChunk(std::int64_t chunk, SeedSample& sample, std::string& rows,
-                    std::string& error);
+  void computeChunk(std::int64_t chunk, SeedSample& sample, std::string& rows, std::string& error);
   void work();
   bool runInline();
   bool runThreads();
@@ -232,9 +231,8 @@ void Study::work() {
     std::int64_t chunk;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      workReady_.wait(lock, [&] {
-        return stop_ || nextChunk_ >= chunks_ || nextChunk_ < written_ + window_;
-      });
+      workReady_.wait(
+          lock, [&] { return stop_ || nextChunk_ >= chunks_ || nextChunk_ < written_ + window_; });
       if (stop_ || nextChunk_ >= chunks_) return;
       chunk = nextChunk_++;
     }
@@ -391,7 +389,8 @@ int Study::run() {
     checkKeyboardBreak();  // 255 for Ctrl-C, 143 for SIGTERM
   }
   if (written_ < chunks_) return failed();
-  if (table_ && rows_ && !writeOut(alignedTable(keyHeader(chiSquare_), tableRows_))) return failed();
+  if (table_ && rows_ && !writeOut(alignedTable(keyHeader(chiSquare_), tableRows_)))
+    return failed();
   if (o_.keyPath && !key_.commit()) {
     say(std::string("cannot write the key \"") + o_.keyPath + "\": " + key_.reason());
     return 1;

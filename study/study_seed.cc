@@ -56,8 +56,8 @@ SeedFigures studySeed(const StudyLaw& law, std::int16_t size, std::int32_t SEED,
     ChiSquareSample X;
     for (std::int16_t i = 1; i <= ChiSquareSampleSize; ++i) X[i] = sample.x[i];
     // Of 200 values the two programs summarise the same sample: computed once.
-    const NormalIntervals t = size == ChiSquareSampleSize ? buildNormalIntervals(X, s)
-                                                          : buildNormalIntervals(X);
+    const NormalIntervals t =
+        size == ChiSquareSampleSize ? buildNormalIntervals(X, s) : buildNormalIntervals(X);
     f.hasChiSquare = true;
     f.Xcp = t.Mean;
     f.S = t.StdDev;
@@ -84,11 +84,16 @@ std::string sampleFileBytes(const StudyLaw& law, const SeedSample& sample) {
 
 double statisticValue(const SeedFigures& f, StudyStatistic s) {
   switch (s) {
-    case StudyStatistic::Mean: return real6ToDouble(f.Mean);
-    case StudyStatistic::StdDev: return real6ToDouble(f.StdDev);
-    case StudyStatistic::HiQuard: return real6ToDouble(f.HiQuard);
-    case StudyStatistic::PValue: return real6ToDouble(extendedToReal6(f.p));
-    case StudyStatistic::None: break;
+    case StudyStatistic::Mean:
+      return real6ToDouble(f.Mean);
+    case StudyStatistic::StdDev:
+      return real6ToDouble(f.StdDev);
+    case StudyStatistic::HiQuard:
+      return real6ToDouble(f.HiQuard);
+    case StudyStatistic::PValue:
+      return real6ToDouble(extendedToReal6(f.p));
+    case StudyStatistic::None:
+      break;
   }
   return 0;
 }

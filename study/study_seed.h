@@ -7,8 +7,9 @@
 // The figures are written with the digits the programs print: the summary as the
 // histogram chart writes it (fixed form, 3 decimals), Xcp, S and HiQuard as
 // chisq_normal's closing line does (the E-format of width 23), the leading blanks left
-// out, and the p-value as chisq_normal --explain writes it (pValueText). A sample of one value has no standard deviation: the histogram programs stop
-// with 207 there, and its summary fields are empty.
+// out, and the p-value as chisq_normal --explain writes it (pValueText). A sample of one value has
+// no standard deviation: the histogram programs stop with 207 there, and its summary fields are
+// empty.
 #ifndef STUDY_STUDY_SEED_H_
 #define STUDY_STUDY_SEED_H_
 
@@ -59,7 +60,7 @@ struct SeedFigures {
 // The sample of one seed as its file holds it: size records of the law's record size.
 struct SeedSample {
   std::int16_t size = 0;
-  std::array<Real6, MaxSampleSize + 1> x{};      // x[0] unused; the reals
+  std::array<Real6, MaxSampleSize + 1> x{};         // x[0] unused; the reals
   std::array<std::int16_t, MaxSampleSize + 1> k{};  // k[0] unused; gen_discrete's values
 };
 

@@ -46,11 +46,11 @@ TEST(Curve, MomentsAreThoseOfTheDensity) {
     double low, high;  // the support, or far into the tails
   };
   const Case Cases[] = {
-      {{CurveFamily::Normal, -3, 0.25}, -13, 7},     {{CurveFamily::Gamma, 10, 0.1}, 0, 10},
-      {{CurveFamily::Gamma, 10, -0.2}, -20, 0},      {{CurveFamily::IrwinHall, 20, -1, 4}, -1, 4},
-      {{CurveFamily::IrwinHall, 5, 0, 1}, 0, 1},     {{CurveFamily::ScaledChi, 209.4, 1}, 0, 3},
-      {{CurveFamily::ScaledChi, 2.5, 3}, 0, 60},     {{CurveFamily::ChiSquare, 17}, 0, 400},
-      {{CurveFamily::ChiSquare, 19}, 0, 400},        {{CurveFamily::Uniform01}, 0, 1},
+      {{CurveFamily::Normal, -3, 0.25}, -13, 7}, {{CurveFamily::Gamma, 10, 0.1}, 0, 10},
+      {{CurveFamily::Gamma, 10, -0.2}, -20, 0},  {{CurveFamily::IrwinHall, 20, -1, 4}, -1, 4},
+      {{CurveFamily::IrwinHall, 5, 0, 1}, 0, 1}, {{CurveFamily::ScaledChi, 209.4, 1}, 0, 3},
+      {{CurveFamily::ScaledChi, 2.5, 3}, 0, 60}, {{CurveFamily::ChiSquare, 17}, 0, 400},
+      {{CurveFamily::ChiSquare, 19}, 0, 400},    {{CurveFamily::Uniform01}, 0, 1},
   };
   for (const auto& [curve, low, high] : Cases) {
     SCOPED_TRACE(static_cast<int>(curve.family));
@@ -92,15 +92,26 @@ TEST(TheoryLaw, EachStatisticsCurve) {
       {StudyStatistic::Mean, exponential, 10, CurveFamily::Gamma, -2, 2 / std::sqrt(10.0), false},
       {StudyStatistic::Mean, uniform, MaxExactUniformMeanSize, CurveFamily::IrwinHall, 2,
        2 / std::sqrt(12.0 * MaxExactUniformMeanSize), false},
-      {StudyStatistic::Mean, {&Uniform01Profile}, MaxExactUniformMeanSize + 1,
-       CurveFamily::Normal, 0.5, std::sqrt(1.0 / 12 / (MaxExactUniformMeanSize + 1)), true},
-      {StudyStatistic::Mean, {&DiscreteProfile}, 25, CurveFamily::Normal, 1.06,
-       std::sqrt(2.08 - 1.06 * 1.06) / 5, false},  // the exact law, as steps
+      {StudyStatistic::Mean,
+       {&Uniform01Profile},
+       MaxExactUniformMeanSize + 1,
+       CurveFamily::Normal,
+       0.5,
+       std::sqrt(1.0 / 12 / (MaxExactUniformMeanSize + 1)),
+       true},
+      {StudyStatistic::Mean,
+       {&DiscreteProfile},
+       25,
+       CurveFamily::Normal,
+       1.06,
+       std::sqrt(2.08 - 1.06 * 1.06) / 5,
+       false},  // the exact law, as steps
       {StudyStatistic::HiQuard, normal, 200, CurveFamily::ChiSquare, 17, std::sqrt(34.0), true},
       {StudyStatistic::PValue, normal, 200, CurveFamily::Uniform01, 0.5, std::sqrt(1.0 / 12), true},
   };
   for (const Case& c : Cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.statistic)) + " " + std::string(c.law.profile->lawWord));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.statistic)) + " " +
+                 std::string(c.law.profile->lawWord));
     const auto t = theoryLaw(c.statistic, c.law, c.size);
     ASSERT_TRUE(t);
     EXPECT_EQ(c.family, t->curves[0].family);
@@ -118,7 +129,8 @@ TEST(TheoryLaw, EachStatisticsCurve) {
   // SD^4 (2 / (N-1) + k / N); for gen_normal (k = -0.1) and N = 200 its sd is
   // (SD / 2) sqrt(2/199 - 0.1/200) = 0.0488626 SD to first order (measured over 10^6
   // spaced seeds: 0.04884), not the normal law's 0.05009.
-  const auto sd = theoryLaw(StudyStatistic::StdDev, {&NormalProfile, {Real6{}, real6Constant(1, 1)}}, 200);
+  const auto sd =
+      theoryLaw(StudyStatistic::StdDev, {&NormalProfile, {Real6{}, real6Constant(1, 1)}}, 200);
   ASSERT_TRUE(sd);
   EXPECT_EQ(CurveFamily::ScaledChi, sd->curves[0].family);
   EXPECT_DOUBLE_EQ(2 / (2.0 / 199 - 0.1 / 200), sd->curves[0].a);
@@ -172,7 +184,8 @@ TEST(StudyChart, SaysWhatItShows) {
   EXPECT_EQ("mean of HiQuard =  25.000", labels.MeanLabel);
   EXPECT_EQ("sd of HiQuard =  12.910", labels.StdDevLabel);
 
-  const StudyChart p = buildStudyChart({0.005, 0.03, 0.07, 0.5}, StudyStatistic::PValue, normal, 200, 4);
+  const StudyChart p =
+      buildStudyChart({0.005, 0.03, 0.07, 0.5}, StudyStatistic::PValue, normal, 200, 4);
   ASSERT_EQ(3u, p.lines.size());
   EXPECT_EQ("p <= 0.10: 75.00% (10%) 0.05: 50.00% (5%) 0.01: 25.00% (1%)", p.lines[2]);
   EXPECT_NE(std::string::npos, p.lines[1].find("exactly only if HiQuard were chi-square(17)"));
@@ -193,14 +206,12 @@ TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
   EXPECT_FALSE(hasChiSquare({&Uniform01Profile}, 500));
   // gen_normal's first value for SEED 0 with LawMean 0 and LawStdDev 1 (80 00 11 FB 6F 95).
   studySeed(normal, 2, 0, sample);
-  EXPECT_EQ("80 00 11 FB 6F 95",
-            [&] {
-              char t[32];
-              const auto& b = sample.x[1].bytes;
-              std::snprintf(t, sizeof t, "%02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3],
-                            b[4], b[5]);
-              return std::string(t);
-            }());
+  EXPECT_EQ("80 00 11 FB 6F 95", [&] {
+    char t[32];
+    const auto& b = sample.x[1].bytes;
+    std::snprintf(t, sizeof t, "%02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4], b[5]);
+    return std::string(t);
+  }());
   // The discrete law's file: two bytes a value, low byte first (SEED 0: 0 0 0 2).
   const StudyLaw discrete{&DiscreteProfile};
   studySeed(discrete, 4, 0, sample);
@@ -212,8 +223,7 @@ TEST(StudySeed, OneValueHasNoSummaryAndTheChiSquareNeeds200NormalValues) {
 TEST(StudyChart, BinsAValueByItsPlaceNotByARoundedQuotient) {
   const double widthOf4 = 1 + std::ldexp(1.0, -52);
   const std::vector<double> values = {0, 3 + std::ldexp(1.0, -51), 4 * widthOf4};
-  const StudyChart c =
-      buildStudyChart(values, StudyStatistic::Mean, {&Uniform01Profile}, 25, 4);
+  const StudyChart c = buildStudyChart(values, StudyStatistic::Mean, {&Uniform01Profile}, 25, 4);
   EXPECT_EQ(widthOf4, c.width);
   const Real6 third = extendedToReal6(Extended::ratio(1, 3));
   EXPECT_TRUE(c.RelFreq[1] == third);

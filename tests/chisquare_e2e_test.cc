@@ -174,11 +174,13 @@ TEST(ChiSquare, ExplainAfterTheClosingLine) {
   for (const char* line : OneToTwoHundredReport) report += line + CRLF;
   const std::string english =
       CRLF + " Degrees of freedom: 17 = 20 intervals - 1 - 2 parameters estimated (Xcp and S)" +
-      CRLF + " Critical values at the significance levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409" +
+      CRLF +
+      " Critical values at the significance levels 0.10, 0.05, 0.01: 24.769, 27.587, 33.409" +
       CRLF + " p-value: 0.0001981" + CRLF +
       " At the 0.05 significance level the normal distribution is rejected: HiQuard > 27.587." +
       CRLF +
-      " That is, a sample like this one is unlikely under a normal distribution at the 0.05 level." +
+      " That is, a sample like this one is unlikely under a normal distribution at the 0.05 "
+      "level." +
       CRLF;
   const RunResult r = runWithSample(oneToTwoHundred(), {"--explain", "--lang", "en"});
   EXPECT_EQ(0, r.exitCode);

@@ -63,8 +63,7 @@ TEST(CommandLine, EveryProgramAnswersHelpVersionAndRefusesTheUnknown) {
       return text;
     };
     for (const Case& c : Cases) {
-      if (c.args[0] == "-\xFF" &&
-          !Needs().build(BuildFeature::ArgumentBytes).buildLacks().empty())
+      if (c.args[0] == "-\xFF" && !Needs().build(BuildFeature::ArgumentBytes).buildLacks().empty())
         continue;
       TempDir dir;
       fillDirectory(dir);
@@ -139,9 +138,10 @@ TEST(CommandLine, EnglishIsPlainAsciiFromTheOptionAndTheSession) {
     EXPECT_TRUE(a.exitCode == 0 || (picture && a.exitCode == 1)) << step.program << ": " << a.err;
     EXPECT_FALSE(a.out.empty()) << step.program;
     const std::string all = a.out + a.err;
-    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x80;
-    })) << step.program << "\n" << all;
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << step.program << "\n"
+        << all;
     EXPECT_EQ(a.out, b.out) << step.program;
     EXPECT_EQ(a.err, b.err) << step.program;
     EXPECT_EQ(a.exitCode, b.exitCode) << step.program;

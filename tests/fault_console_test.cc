@@ -10,7 +10,6 @@
 #include "tests/fault_support.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/skip.h"
 
 namespace samples_test::fault {
 namespace {
@@ -85,9 +84,9 @@ TEST(FaultConsole, StandardDescriptorsGivenOnPurpose) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const RunResult r = runBehind(
-        withProgram({"sh", "-c", "exec \"$0\" \"$@\" " + c.redirection}, "gen_uniform01"),
-        "0\n3\n\n", {.cwd = dir.path()});
+    const RunResult r =
+        runBehind(withProgram({"sh", "-c", "exec \"$0\" \"$@\" " + c.redirection}, "gen_uniform01"),
+                  "0\n3\n\n", {.cwd = dir.path()});
     EXPECT_EQ(c.exitCode, r.exitCode) << c.redirection;
     EXPECT_EQ(c.err, r.err) << c.redirection;
     if (c.written)
@@ -372,13 +371,13 @@ TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
   for (const Case& c : {Case{"TERM", 143, ""}, Case{"HUP", 129, ""}, Case{"TERM", 143, ">out"}}) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h", "earlier sample"));
-    const RunResult r = runBehind(
-        withProgram({"sh", "-c",
-                     "exec 3<&0; \"$@\" <&3 " + c.redirection + " & p=$!; sleep 1; kill -" +
-                         c.signal + " $p; wait $p",
-                     "sh"},
-                    "gen_uniform01"),
-        "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
+    const RunResult r =
+        runBehind(withProgram({"sh", "-c",
+                               "exec 3<&0; \"$@\" <&3 " + c.redirection +
+                                   " & p=$!; sleep 1; kill -" + c.signal + " $p; wait $p",
+                               "sh"},
+                              "gen_uniform01"),
+                  "0\n", {.cwd = dir.path(), .keepStdinOpen = true});
     EXPECT_EQ(uniform01Dialogue(), c.redirection.empty() ? r.out : dir.readFile("out"))
         << c.signal << c.redirection;
     EXPECT_EQ(c.code, r.exitCode) << c.signal;
@@ -394,8 +393,8 @@ TEST(FaultConsole, ASignalThatEndsTheRunKeepsTheOutput) {
 // hands its bytes straight to the system, the same bytes. With no terminal, no line
 // editor is loaded.
 TEST(FaultConsole, FilesTakeTheBytesWithoutAWaitAndWithoutTheLineEditor) {
-  SAMPLES_SKIP_UNLESS(Needs().tools({"strace"}).build(programLauncher().empty(),
-                                                      "programs of its own to trace"));
+  SAMPLES_SKIP_UNLESS(
+      Needs().tools({"strace"}).build(programLauncher().empty(), "programs of its own to trace"));
   struct Case {
     std::string redirection;
     bool waits;
@@ -405,10 +404,10 @@ TEST(FaultConsole, FilesTakeTheBytesWithoutAWaitAndWithoutTheLineEditor) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("in", "0\n500\n\n"));
     const RunResult r = runBehind(
-        withProgram({"sh", "-c",
-                     "strace -f -qq -o trace -e trace=ppoll,openat \"$0\" \"$@\" <in " +
-                         c.redirection},
-                    "gen_uniform01"),
+        withProgram(
+            {"sh", "-c",
+             "strace -f -qq -o trace -e trace=ppoll,openat \"$0\" \"$@\" <in " + c.redirection},
+            "gen_uniform01"),
         "", {.cwd = dir.path()});
     ASSERT_EQ(0, r.exitCode) << r.err;
     const std::string trace = dir.readFile("trace");

@@ -65,9 +65,10 @@ class Immutable {
 // on the case directory in a mount namespace of the run's own.
 TEST(FaultFiles, FullMediumMutesTheListingAndSaysWhy) {
   SAMPLES_SKIP_UNLESS(
-      Needs().build(BuildFeature::PosixFiles)
+      Needs()
+          .build(BuildFeature::PosixFiles)
           .machine(commandWorks("unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs /mnt'"),
-                      "a mount namespace of its own (unshare -m and mount need root)"));
+                   "a mount namespace of its own (unshare -m and mount need root)"));
   struct Case {
     std::string program, file, typed, dialogue;
   };
@@ -111,10 +112,10 @@ TEST(FaultFiles, RemovedCurrentDirectory) {
   for (const Case& c : cases) {
     TempDir dir;
     const RunResult r = runBehind(
-        withProgram({"sh", "-c",
-                     "mkdir gone && cd gone && rmdir ../gone && PWD=/proc/self/cwd exec \"$@\"",
-                     "sh"},
-                    c.program),
+        withProgram(
+            {"sh", "-c", "mkdir gone && cd gone && rmdir ../gone && PWD=/proc/self/cwd exec \"$@\"",
+             "sh"},
+            c.program),
         c.typed, {.cwd = dir.path(), .timeoutSeconds = 5});
     EXPECT_FALSE(r.timedOut) << c.program;
     const std::string file = c.program == "gen_uniform01" ? "h" : "h3";

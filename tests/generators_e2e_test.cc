@@ -12,8 +12,8 @@
 #include "tests/support/bytes.h"
 #include "tests/support/generator_texts.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/skip.h"
+#include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {

@@ -207,7 +207,8 @@ TEST(OutputFiles, PlantedLinksLeadNowhere) {
   ASSERT_EQ(0, ::symlink("victim", dir.file(".v.bin.partial").c_str()));
   ASSERT_EQ(0, ::symlink("../victimdir", dir.file("S/.0.tmp0").c_str()));
   std::vector<std::string> args = Study;
-  args.insert(args.end(), {"--of", "mean", "--values", "v.bin", "--samples", "S", "--threads", "1"});
+  args.insert(args.end(),
+              {"--of", "mean", "--values", "v.bin", "--samples", "S", "--threads", "1"});
   const RunResult r = runProgram("sample_study", "", {.cwd = dir.path(), .args = args});
   EXPECT_EQ(0, r.exitCode) << r.err;
   EXPECT_EQ("precious", dir.readFile("victim"));
@@ -231,20 +232,21 @@ TEST(OutputFiles, AHeldTerminalDelaysNoEnd) {
     std::vector<std::string> args;
     int signal, exitCode;
   };
-  std::vector<std::string> big = {"normal", "0", "1", "--seeds", "0..9999999",
+  std::vector<std::string> big = {"normal", "0",     "1",         "--seeds", "0..9999999",
                                   "--key",  "k.csv", "--threads", "2"};
   const Case cases[] = {
-      {"sample_study", big, SIGTERM, 143},
-      {"sample_study", big, SIGINT, 255},
-      {"sample_study", big, SIGHUP, 129},
-      {"gen_normal", {}, SIGTERM, 143},
+      {"sample_study", big, SIGTERM, 143}, {"sample_study", big, SIGINT, 255},
+      {"sample_study", big, SIGHUP, 129},  {"gen_normal", {}, SIGTERM, 143},
       {"gen_normal", {}, SIGHUP, 129},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " " + std::to_string(c.signal));
     TempDir dir;
-    RunOptions options{.cwd = dir.path(), .timeoutSeconds = 8, .sigintAfterSeconds = 1.0,
-                       .signalSent = c.signal, .args = c.args};
+    RunOptions options{.cwd = dir.path(),
+                       .timeoutSeconds = 8,
+                       .sigintAfterSeconds = 1.0,
+                       .signalSent = c.signal,
+                       .args = c.args};
     const RunResult r = runInPty(c.program, "\x13", options);  // Ctrl-S at once
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(c.exitCode, r.exitCode);
@@ -281,18 +283,18 @@ TEST(OutputFiles, TheStudysFailuresNameWhatTheUserGave) {
 TEST(OutputFiles, TheStudysStandardOutput) {
   TempDir dir;
   std::vector<std::string> args = {"normal", "0", "1", "--seeds", "0..99999", "--spaced"};
-  const RunResult gone = runProgram(
-      "sample_study", "", {.cwd = dir.path(), .brokenStdout = true, .args = args});
+  const RunResult gone =
+      runProgram("sample_study", "", {.cwd = dir.path(), .brokenStdout = true, .args = args});
   EXPECT_EQ(162, gone.exitCode);
   EXPECT_EQ(mutedLine("sample_study", "standard output: write failed: Broken pipe", 162), gone.err);
 
-  const RunResult closed = runProgram(
-      "sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = Study});
+  const RunResult closed =
+      runProgram("sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = Study});
   EXPECT_EQ(6, closed.exitCode);
   std::vector<std::string> keyed = Study;
   keyed.insert(keyed.end(), {"--key", "k.csv", "--spaced"});
-  const RunResult unused = runProgram(
-      "sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = keyed});
+  const RunResult unused =
+      runProgram("sample_study", "", {.cwd = dir.path(), .closeStdout = true, .args = keyed});
   EXPECT_EQ(0, unused.exitCode) << unused.err;
   EXPECT_EQ("", unused.err);
   const std::string key = dir.readFile("k.csv");

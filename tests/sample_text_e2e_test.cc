@@ -11,8 +11,8 @@
 
 #include "tests/support/bytes.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/skip.h"
+#include "tests/support/temp_dir.h"
 
 namespace samples_test {
 namespace {
@@ -101,8 +101,7 @@ TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
       {{}, "sample_text: an argument is missing (see --help)\n"},
       {{"data.txt"},
        "sample_text: FILE must be named h, h1, h2, h3 or b, as a sample file is (see --help)\n"},
-      {{"--write", "--exact", "h3"},
-       "sample_text: --exact and --write together (see --help)\n"},
+      {{"--write", "--exact", "h3"}, "sample_text: --exact and --write together (see --help)\n"},
       {{"h3", "h2"}, "sample_text: unknown argument \"h2\" (see --help)\n"},
   };
   for (const Case& c : Cases) {
@@ -134,7 +133,9 @@ TEST(SampleText, ExactValuesAndTheRefusedCommandLines) {
 
 // An input with no value writes nothing, whatever else it holds; the earlier file stays.
 TEST(SampleText, NoValuesIsARefusal) {
-  for (const std::string input : {"", "\n\n  \t\r\n", "\xEF\xBB\xBF\n", "\x1A", "\x1A" "5\n"}) {
+  for (const std::string input : {"", "\n\n  \t\r\n", "\xEF\xBB\xBF\n", "\x1A",
+                                  "\x1A"
+                                  "5\n"}) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("h3", "earlier"));
     const RunResult r = sampleText(dir, {"--write", "h3"}, input);

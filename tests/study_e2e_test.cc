@@ -127,7 +127,7 @@ struct Law {
 #endif
 
 TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
-  std::vector<std::int64_t> seeds = {0, 1, -1, 2147483647, -2147483648LL,
+  std::vector<std::int64_t> seeds = {0,         1, -1, 2147483647, -2147483648LL,
                                      1511872763};  // the next state of the last is 0
   Random random(22);
   for (int n = 0; n < SAMPLES_STUDY_RANDOM_SEEDS; ++n)
@@ -168,18 +168,18 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
       SCOPED_TRACE("SEED " + SEED);
       ASSERT_EQ(SEED, row[0]);
       // The generator's own file.
-      const RunResult gen = runProgram(law.generator,
-                                       SEED + "\n" + std::to_string(law.size) + "\n" +
-                                           law.parameterAnswers + "\n",
-                                       {.cwd = run.path()});
+      const RunResult gen =
+          runProgram(law.generator,
+                     SEED + "\n" + std::to_string(law.size) + "\n" + law.parameterAnswers + "\n",
+                     {.cwd = run.path()});
       ASSERT_EQ(0, gen.exitCode) << gen.err;
       ASSERT_EQ(hexBytes(run.readFile(law.file)),
                 hexBytes(dir.readFile("S/" + SEED + "/" + law.file)));
       // chisq_normal's closing line: " Xcp =", "  S =", "   HiQuard=", each real 23 wide.
       if (chiSquare) {
         // --explain adds the p-value's line: " p-value: 0.09928".
-        const RunResult chi = runProgram("chisq_normal", "\n",
-                                         {.cwd = run.path(), .args = {"--explain", "--lang", "en"}});
+        const RunResult chi = runProgram(
+            "chisq_normal", "\n", {.cwd = run.path(), .args = {"--explain", "--lang", "en"}});
         ASSERT_EQ(0, chi.exitCode) << chi.err;
         const std::vector<std::string> report = lines(chi.out);
         const std::string closing = report.at(22);
@@ -196,8 +196,9 @@ TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
       if (std::string(law.file) == "b") {
         const RunResult text = runProgram("sample_text", "", {.cwd = run.path(), .args = {"b"}});
         ASSERT_EQ(0, text.exitCode);
-        ASSERT_EQ(0, runProgram("sample_text", text.out, {.cwd = run.path(), .args = {"--write", "h3"}})
-                         .exitCode);
+        ASSERT_EQ(
+            0, runProgram("sample_text", text.out, {.cwd = run.path(), .args = {"--write", "h3"}})
+                   .exitCode);
       } else if (std::string(law.file) != "h3") {
         ASSERT_TRUE(run.writeFile("h3", run.readFile(law.file)));
       }
@@ -216,9 +217,9 @@ TEST(SampleStudy, TheKeyAndTheChartHaveTheSameBytesForAnyNumberOfThreads) {
   std::string key, chart;
   for (const char* threads : {"1", "2", "5", "16"}) {
     SCOPED_TRACE(std::string("threads ") + threads);
-    const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "-1000..1999", "--key", "key.csv",
-                                    "--of", "p", "--bins", "25", "--png", "chart.png",
-                                    "--threads", threads});
+    const RunResult r =
+        study(dir, {"normal", "0", "1", "--seeds", "-1000..1999", "--key", "key.csv", "--of", "p",
+                    "--bins", "25", "--png", "chart.png", "--threads", threads});
     ASSERT_EQ(0, r.exitCode) << r.err;
     if (key.empty()) {
       key = dir.readFile("key.csv");
@@ -231,7 +232,8 @@ TEST(SampleStudy, TheKeyAndTheChartHaveTheSameBytesForAnyNumberOfThreads) {
     }
   }
   // Without --key, through a pipe: the same CSV on standard output, in either language.
-  const RunResult piped = study(dir, {"normal", "0", "1", "--lang", "en", "--seeds", "-1000..1999"});
+  const RunResult piped =
+      study(dir, {"normal", "0", "1", "--lang", "en", "--seeds", "-1000..1999"});
   EXPECT_EQ(0, piped.exitCode);
   EXPECT_TRUE(key == piped.out);
 }
@@ -267,18 +269,22 @@ TEST(SampleStudy, RefusesABadCommandLineWithOneLineAndTouchesNoFile) {
       {{"normal", "0", "1", "--seeds", "0..9", "--threads", "0"}, "--threads takes 1..256"},
       {{"normal", "0", "1", "--seeds", "0..9", "--threads", "257"}, "--threads takes 1..256"},
       {{"normal", "0", "1", "--seeds", "0..9", "--key", "a", "--key", "b"}, "--key given twice"},
-      {{"normal", "0", "1", "--seeds", "0..9", "--frobnicate"}, "unknown argument \"--frobnicate\""},
+      {{"normal", "0", "1", "--seeds", "0..9", "--frobnicate"},
+       "unknown argument \"--frobnicate\""},
       {{"-5", "normal", "0", "1", "--seeds", "0..9"}, "unknown argument \"-5\""},
       {{"normal", "0", "1", "--seeds", "-2147483648..2147483647", "--of", "mean"},
        "--of takes at most 100000000 seeds"},
       {{"normal", "0", "1", "--seeds", "0..9", "--values", "v.bin"}, "--values without --of"},
       {{"normal", "0", "1", "--seeds", "0..9", "--of", "p", "--values", "v.bin", "--png", "c.png"},
        "--values and --png together"},
-      {{"normal", "0", "1", "--values-from", "bad.txt", "--of", "mean"}, "--values-from with --key"},
-      {{"normal", "0", "1", "--seeds-from", "bad.txt", "--spaced"}, "--spaced without --seeds A..B"},
+      {{"normal", "0", "1", "--values-from", "bad.txt", "--of", "mean"},
+       "--values-from with --key"},
+      {{"normal", "0", "1", "--seeds-from", "bad.txt", "--spaced"},
+       "--spaced without --seeds A..B"},
       {{"normal", "0", "1", "--seeds", "0..9", "--spaced", "--spaced-from", "0"},
        "--spaced and --spaced-from together"},
-      {{"normal", "0", "1", "--seeds", "0..9", "--spaced-from", "1"}, "a SEED at most A, not \"1\""},
+      {{"normal", "0", "1", "--seeds", "0..9", "--spaced-from", "1"},
+       "a SEED at most A, not \"1\""},
   };
   for (const Case& c : Cases) {
     TempDir dir;
@@ -324,8 +330,9 @@ TEST(SampleStudy, SpacedSeedsDrawDisjointStretchesOfOneStream) {
     TempDir dir;
     const std::int32_t A = -7;
     std::vector<std::string> args = law.words;
-    args.insert(args.end(), {"--size", std::to_string(law.size), "--seeds", "-7.." + std::to_string(A + seeds - 1),
-                             "--spaced", "--key", "key.csv", "--samples", "S", "--threads", "2"});
+    args.insert(args.end(), {"--size", std::to_string(law.size), "--seeds",
+                             "-7.." + std::to_string(A + seeds - 1), "--spaced", "--key", "key.csv",
+                             "--samples", "S", "--threads", "2"});
     const RunResult r = study(dir, args);
     ASSERT_EQ(0, r.exitCode) << r.err;
     EXPECT_EQ("", r.out + r.err);  // no warning: the samples share no draw
@@ -333,10 +340,10 @@ TEST(SampleStudy, SpacedSeedsDrawDisjointStretchesOfOneStream) {
     ASSERT_EQ(static_cast<std::size_t>(seeds) + 1, key.size());
 
     // The whole stream from A in one generator run.
-    const RunResult whole =
-        runProgram(law.generator, std::to_string(A) + "\n" + std::to_string(seeds * law.size) + "\n" +
-                                      law.parameterAnswers + "\n",
-                   {.cwd = dir.path()});
+    const RunResult whole = runProgram(law.generator,
+                                       std::to_string(A) + "\n" + std::to_string(seeds * law.size) +
+                                           "\n" + law.parameterAnswers + "\n",
+                                       {.cwd = dir.path()});
     ASSERT_EQ(0, whole.exitCode);
     const std::string stream = dir.readFile(law.file);
     ASSERT_EQ(static_cast<std::size_t>(seeds * law.size * record), stream.size());
@@ -415,13 +422,13 @@ TEST(SampleStudy, TheValuesOfRangesPutEndToEndDrawTheWholeStudysChart) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const RunResult whole = study(dir, with({"--seeds", "-300..899", "--of", "hiquard", "--bins", "15",
-                                           "--png", "whole.png", "--key", "key.csv"}));
+  const RunResult whole = study(dir, with({"--seeds", "-300..899", "--of", "hiquard", "--bins",
+                                           "15", "--png", "whole.png", "--key", "key.csv"}));
   ASSERT_EQ(0, whole.exitCode) << whole.err;
   std::string values, key;
   for (const auto& [range, threads] : {std::pair{"-300..-1", "1"}, {"0..899", "3"}}) {
-    const RunResult part = study(dir, with({"--seeds", range, "--of", "hiquard", "--values", "v.bin",
-                                            "--threads", threads}));
+    const RunResult part = study(dir, with({"--seeds", range, "--of", "hiquard", "--values",
+                                            "v.bin", "--threads", threads}));
     ASSERT_EQ(0, part.exitCode) << part.err;
     values += dir.readFile("v.bin");
     key += key.empty() ? part.out : part.out.substr(part.out.find('\n') + 1);  // the key as ever
@@ -429,12 +436,13 @@ TEST(SampleStudy, TheValuesOfRangesPutEndToEndDrawTheWholeStudysChart) {
   EXPECT_EQ(1200u * 8, values.size());
   // In seed order, as one run over all the seeds writes them.
   ASSERT_EQ(0, study(dir, with({"--seeds", "-300..899", "--of", "hiquard", "--values", "w.bin",
-                                "--threads", "4"})).exitCode);
+                                "--threads", "4"}))
+                   .exitCode);
   EXPECT_TRUE(values == dir.readFile("w.bin"));
   EXPECT_TRUE(key == dir.readFile("key.csv"));
   ASSERT_TRUE(dir.writeFile("all.bin", values));
-  const RunResult chart = study(dir, with({"--values-from", "all.bin", "--of", "hiquard", "--bins", "15",
-                                           "--png", "parts.png"}));
+  const RunResult chart = study(dir, with({"--values-from", "all.bin", "--of", "hiquard", "--bins",
+                                           "15", "--png", "parts.png"}));
   ASSERT_EQ(0, chart.exitCode) << chart.err;
   EXPECT_EQ(whole.out, chart.out);  // the text lines
   EXPECT_EQ(0u, chart.out.find("1200 seeds: HiQuard mean "));
@@ -465,8 +473,8 @@ TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
   for (const Case& c : Cases) {
     TempDir dir;
     ASSERT_TRUE(dir.writeFile("v.bin", c.file));
-    std::vector<std::string> args = {"normal", "0", "1", "--size", "200", "--values-from", "v.bin",
-                                     "--of", "mean", "--png", "c.png"};
+    std::vector<std::string> args = {"normal", "0",    "1",    "--size", "200",  "--values-from",
+                                     "v.bin",  "--of", "mean", "--png",  "c.png"};
     args.insert(args.end(), c.more.begin(), c.more.end());
     const RunResult r = study(dir, args);
     SCOPED_TRACE(r.err);
@@ -481,19 +489,21 @@ TEST(SampleStudy, RefusesAValuesFileThatNoStudyWrote) {
   EXPECT_NE(std::string::npos, missing.err.find("--values-from without --of"));
   // The curve is that of N values: N comes with the values, or the chart is refused.
   ASSERT_TRUE(dir.writeFile("v.bin", std::string(16, '\0')));
-  const RunResult noSize = study(dir, {"normal", "0", "1", "--values-from", "v.bin", "--of", "mean"});
+  const RunResult noSize =
+      study(dir, {"normal", "0", "1", "--values-from", "v.bin", "--of", "mean"});
   EXPECT_EQ(2, noSize.exitCode);
   EXPECT_NE(std::string::npos, noSize.err.find("--values-from without --size"));
 }
 
 TEST(SampleStudy, AKeyThatCannotBeWrittenIsRefusedAndLeavesNothing) {
   TempDir dir;
-  const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "0..9", "--key", "no/key.csv",
-                                  "--samples", "S"});
+  const RunResult r =
+      study(dir, {"normal", "0", "1", "--seeds", "0..9", "--key", "no/key.csv", "--samples", "S"});
   EXPECT_EQ(2, r.exitCode);
   EXPECT_EQ("", r.out);
   EXPECT_EQ(
-      "sample_study: the key file \"no/key.csv\" cannot be made: \"no\" does not exist (see --help)\n",
+      "sample_study: the key file \"no/key.csv\" cannot be made: \"no\" does not exist (see "
+      "--help)\n",
       r.err);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -502,7 +512,9 @@ TEST(SampleStudy, AKeyThatCannotBeWrittenIsRefusedAndLeavesNothing) {
 // rules of every text the suite reads.
 TEST(SampleStudy, ASeedsFileTakesTheLineRulesOfEveryText) {
   TempDir dir;
-  ASSERT_TRUE(dir.writeFile("seeds.csv", "\xEF\xBB\xBF" "7\r-3 \r\n\t12\r"));
+  ASSERT_TRUE(dir.writeFile("seeds.csv",
+                            "\xEF\xBB\xBF"
+                            "7\r-3 \r\n\t12\r"));
   const RunResult r =
       study(dir, {"uniform01", "--size", "10", "--seeds-from", "seeds.csv", "--key", "k.csv"});
   EXPECT_EQ(0, r.exitCode) << r.err;
@@ -516,21 +528,21 @@ TEST(SampleStudy, ASeedsFileTakesTheLineRulesOfEveryText) {
 TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::Terminal));
   TempDir dir;
-  RunOptions options{.cwd = dir.path(), .args = {"uniform", "1", "3", "--size", "10", "--seeds",
-                                                 "-2..2"}};
+  RunOptions options{.cwd = dir.path(),
+                     .args = {"uniform", "1", "3", "--size", "10", "--seeds", "-2..2"}};
   const RunResult table = runInPty("sample_study", "", options);
   EXPECT_EQ(0, table.exitCode);
   // Each column right-aligned to its widest entry (min and max take the histogram's
   // fixed form, 3 decimals); the terminal shows LF as CR LF.
-  EXPECT_EQ(
-      ConsecutiveWarning + "\r\n"
-      "seed   mean     sd    min    max\r\n"
-      "  -2  2.444  0.546  1.418  3.000\r\n"
-      "  -1  2.081  0.607  1.139  3.000\r\n"
-      "   0  1.918  0.754  1.000  2.806\r\n"
-      "   1  1.955  0.712  1.000  2.806\r\n"
-      "   2  1.993  0.557  1.000  2.768\r\n",
-      table.out);
+  EXPECT_EQ(ConsecutiveWarning +
+                "\r\n"
+                "seed   mean     sd    min    max\r\n"
+                "  -2  2.444  0.546  1.418  3.000\r\n"
+                "  -1  2.081  0.607  1.139  3.000\r\n"
+                "   0  1.918  0.754  1.000  2.806\r\n"
+                "   1  1.955  0.712  1.000  2.806\r\n"
+                "   2  1.993  0.557  1.000  2.768\r\n",
+            table.out);
   options.args = {"normal", "0", "1", "--seeds", "0..100"};
   const RunResult tooMany = runInPty("sample_study", "", options);
   EXPECT_EQ(2, tooMany.exitCode);
@@ -538,8 +550,8 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
 
   // Long enough for the bar to show (it waits 0.2 s; a seed takes some 30 us on one
   // thread): on a terminal only.
-  options.args = {"normal", "0", "1", "--seeds", "0..29999", "--key", "k.csv", "--threads", "1",
-                  "--spaced"};
+  options.args = {"normal", "0",     "1",         "--seeds", "0..29999",
+                  "--key",  "k.csv", "--threads", "1",       "--spaced"};
   options.timeoutSeconds = 120;
   const RunResult bar = runInPty("sample_study", "", options);
   EXPECT_EQ(0, bar.exitCode);
@@ -557,8 +569,9 @@ TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
     SCOPED_TRACE(signal);
     TempDir dir;
     RunOptions options{.sigintAfterSeconds = 0.7, .signalSent = signal};
-    const RunResult r = study(dir, {"normal", "0", "1", "--seeds", "0..999999", "--key", "key.csv",
-                                    "--samples", "S", "--threads", "4"},
+    const RunResult r = study(dir,
+                              {"normal", "0", "1", "--seeds", "0..999999", "--key", "key.csv",
+                               "--samples", "S", "--threads", "4"},
                               options);
     EXPECT_EQ(signal == SIGINT ? 255 : 143, r.exitCode) << r.err;
     std::vector<std::string> left;
@@ -586,8 +599,8 @@ TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {
 TEST(SampleStudy, TheWindowShowsTheChartOfThePicture) {
   SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11).tools({"Xvfb", "xwd", "xwininfo"}));
   TempDir dir;
-  const std::vector<std::string> args = {"normal", "0", "1", "--seeds", "0..999", "--of", "hiquard",
-                                         "--key", "key.csv"};
+  const std::vector<std::string> args = {"normal", "0",       "1",     "--seeds", "0..999",
+                                         "--of",   "hiquard", "--key", "key.csv"};
   std::vector<std::string> withPng = args;
   withPng.insert(withPng.end(), {"--png", "chart.png"});
   ASSERT_EQ(0, study(dir, withPng).exitCode);
@@ -604,10 +617,10 @@ TEST(SampleStudy, TheWindowShowsTheChartOfThePicture) {
   VirtualDisplay display("1024x768x24");
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   // The chart waits for Enter: the screenshot and the window's place are taken first.
-  std::string command = "cd " + dir.path() + " && (sleep 3; DISPLAY=" + display.name() +
-                        " xwininfo -root -tree > tree; DISPLAY=" + display.name() +
-                        " xwd -root -silent > shot.xwd; echo) | env -u WAYLAND_DISPLAY DISPLAY=" +
-                        display.name();
+  std::string command =
+      "cd " + dir.path() + " && (sleep 3; DISPLAY=" + display.name() +
+      " xwininfo -root -tree > tree; DISPLAY=" + display.name() +
+      " xwd -root -silent > shot.xwd; echo) | env -u WAYLAND_DISPLAY DISPLAY=" + display.name();
   for (const std::string& w : programCommand("sample_study")) command += " '" + w + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   command += " > out 2> err; echo $? > code";
@@ -618,7 +631,8 @@ TEST(SampleStudy, TheWindowShowsTheChartOfThePicture) {
   ASSERT_NE(std::string::npos, named) << tree;
   int width = 0, height = 0, rx = 0, ry = 0, x = 0, y = 0;
   const std::size_t at = tree.find(")  ", named);
-  ASSERT_EQ(6, std::sscanf(tree.c_str() + at + 3, "%dx%d%d%d %d%d", &width, &height, &rx, &ry, &x, &y));
+  ASSERT_EQ(
+      6, std::sscanf(tree.c_str() + at + 3, "%dx%d%d%d %d%d", &width, &height, &rx, &ry, &x, &y));
   ASSERT_EQ(640, width);
   ASSERT_EQ(400, height);
   std::string error;

@@ -89,7 +89,11 @@ async function runStudy(event) {
   const lawWords = [law, ...parameters, '--size', form.size.value.trim()];
   const of = form.of.value;
   const chartWords = of ? ['--of', of] : [];
-  const common = [...lawWords, '--threads', '1', ...chartWords, ...(of ? ['--values', 'values.bin'] : [])];
+  // Spaced: every range counts the stream from the first seed, so the ranges join into the
+  // whole range's key (sample_study --spaced-from).
+  const spacing = form.spaced.checked ? ['--spaced-from', form.first.value.trim()] : [];
+  const common = [...lawWords, '--threads', '1', ...spacing, ...chartWords,
+                  ...(of ? ['--values', 'values.bin'] : [])];
   Object.assign(state, { running: true, done: false, code: null, key: null, error: '', lines: null,
                          cancelled: false, seedsDone: 0 });
   link.hidden = true;

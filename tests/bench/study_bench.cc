@@ -12,10 +12,10 @@
 
 #include "chisquare/normal_intervals.h"
 #include "generators/draws.h"
+#include "lib/sample_summary.h"
 #include "study/study_options.h"
 #include "study/study_run.h"
 #include "study/study_seed.h"
-#include "lib/sample_summary.h"
 
 namespace samples {
 namespace {
@@ -75,14 +75,20 @@ void wholeStudy(benchmark::State& state) {
                                   : static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(runStudy(o, {}));
   state.counters["threads"] = o.threads;
-  state.counters["seeds/s"] = benchmark::Counter(static_cast<double>(o.count()) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["seeds/s"] = benchmark::Counter(
+      static_cast<double>(o.count()) * state.iterations(), benchmark::Counter::kIsRate);
   unlink(key.c_str());
   rmdir(dir);
 }
-BENCHMARK(wholeStudy)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(2);
+BENCHMARK(wholeStudy)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace samples
-

@@ -49,9 +49,10 @@ const HistogramBuild* buildFor(std::string_view file) {
 int run(const char* fileName, std::int16_t V1, std::int16_t K, bool fit) {
   const HistogramBuild* build = buildFor(fileName);
   if (build == nullptr || V1 < 1 || V1 > MaxSampleSize || K < 1 || K > MaxBinCount) {
-    std::fputs("chart_frame FILE V1 K [--fit]: FILE one of h3 h h1 h2, 1 <= V1 <= 500, "
-               "1 <= K <= 39\n",
-               stderr);
+    std::fputs(
+        "chart_frame FILE V1 K [--fit]: FILE one of h3 h h1 h2, 1 <= V1 <= 500, "
+        "1 <= K <= 39\n",
+        stderr);
     return 2;
   }
   // As the histogram run computes them, through its own steps.

@@ -144,16 +144,15 @@ void addHistograms(std::vector<Case>& v) {
   }
   // With --fit: each build's law over its sample, in the table and on the chart; the
   // constant sample's law on one point.
-  const Sample* const fitted[] = {&samples[1], &samples[2], &samples[3], &samples[6],
-                                  &samples[8]};
+  const Sample* const fitted[] = {&samples[1], &samples[2], &samples[3], &samples[6], &samples[8]};
   for (const Sample* s : fitted) {
     const int V1 = s->name == "uniform01"  ? 100
                    : s->name == "uniform"  ? 80
                    : s->name == "constant" ? 50
                                            : 500;
     for (int K : {5, 12}) {
-      Step histogram = run(histogramFor(s->file), std::to_string(V1) + "\n" + std::to_string(K) +
-                                                      "\n\n\n");
+      Step histogram =
+          run(histogramFor(s->file), std::to_string(V1) + "\n" + std::to_string(K) + "\n\n\n");
       histogram.args = {"--fit"};
       Step picture = chart(s->file, V1, K);
       picture.args.push_back("--fit");
@@ -221,7 +220,6 @@ void addChiSquare(std::vector<Case>& v) {
   v.push_back({"chisq-explain-missing", {}, {withArgs(run("chisq_normal", "\n"), {"--explain"})}});
 }
 
-
 // --lang en (and SAMPLES_LANG=en) for every program: the dialogue, the table, the report
 // and the chart's labels in English; an unknown language refused, no file touched.
 void addEnglish(std::vector<Case>& v) {
@@ -242,30 +240,31 @@ void addEnglish(std::vector<Case>& v) {
       {"gen_exponential", "7\n100\n2\n\n"},
   };
   for (const auto& [generator, answers] : histograms) {
-    const std::string file = generator == std::string("gen_normal")        ? "h3"
-                             : generator == std::string("gen_uniform01")   ? "h"
-                             : generator == std::string("gen_uniform")     ? "h1"
-                                                                           : "h2";
+    const std::string file = generator == std::string("gen_normal")      ? "h3"
+                             : generator == std::string("gen_uniform01") ? "h"
+                             : generator == std::string("gen_uniform")   ? "h1"
+                                                                         : "h2";
     Step chartEn = chart(file, 80, 12);
     chartEn.args.push_back("en");
     v.push_back({"english-" + histogramFor(file),
                  {},
-                 {run(generator, answers), withArgs(run(histogramFor(file), "900\n80\n12\n\n\n"), en),
-                  chartEn}});
+                 {run(generator, answers),
+                  withArgs(run(histogramFor(file), "900\n80\n12\n\n\n"), en), chartEn}});
     Step chartFit = chart(file, 80, 12);
     chartFit.args.insert(chartFit.args.end(), {"--fit", "en"});
-    v.push_back({"english-fit-" + histogramFor(file),
-                 {},
-                 {run(generator, answers),
-                  withArgs(run(histogramFor(file), "80\n12\n\n\n"), {"--fit", "--lang", "en"}),
-                  chartFit}});
+    v.push_back(
+        {"english-fit-" + histogramFor(file),
+         {},
+         {run(generator, answers),
+          withArgs(run(histogramFor(file), "80\n12\n\n\n"), {"--fit", "--lang", "en"}), chartFit}});
   }
   v.push_back({"english-chisq_normal",
                {},
                {run("gen_normal", "0\n200\n10\n2\n\n"), withArgs(run("chisq_normal", "\n"), en)}});
   v.push_back({"english-sample_text",
                {},
-               {run("gen_normal", "0\n5\n10\n2\n\n"), withArgs(run("sample_text", ""), {"--lang", "en", "h3"})}});
+               {run("gen_normal", "0\n5\n10\n2\n\n"),
+                withArgs(run("sample_text", ""), {"--lang", "en", "h3"})}});
   Step session = run("gen_normal", "0\n4\n10\n2\n\n");
   session.env = {{"SAMPLES_LANG", "en"}};
   Step sessionChisq = run("chisq_normal", "\n");
@@ -299,11 +298,14 @@ void addStart(std::vector<Case>& v) {
 // sample_study: the key on standard output for a few seeds of every law (the edge seeds
 // among them), and the charts of its statistics as study_frame draws them.
 void addStudy(std::vector<Case>& v) {
-  auto study = [](std::vector<std::string> args) { return Step{"sample_study", "", std::move(args)}; };
-  v.push_back({"study-key-normal",
-               {},
-               {study({"normal", "10", "2", "--seeds", "-2..2"}),
-                study({"normal", "-0.5", "1E-3", "--size", "2", "--seeds", "2147483646..2147483647"})}});
+  auto study = [](std::vector<std::string> args) {
+    return Step{"sample_study", "", std::move(args)};
+  };
+  v.push_back(
+      {"study-key-normal",
+       {},
+       {study({"normal", "10", "2", "--seeds", "-2..2"}),
+        study({"normal", "-0.5", "1E-3", "--size", "2", "--seeds", "2147483646..2147483647"})}});
   v.push_back({"study-key-laws",
                {},
                {study({"uniform01", "--size", "5", "--seeds", "1511872762..1511872764"}),

@@ -27,8 +27,9 @@ inline Bounds referenceUpperTail(std::uint32_t a, std::uint32_t b) {
     firstDen.multiply(b);
   }
   const Bounds r =
-      seriesBounds({floorDiv(first, firstDen), ceilDiv(first, firstDen)},
-                   [&](std::uint32_t n) { return Ratio32{2 * a, b * (19 + 2 * n)}; });
+      seriesBounds({floorDiv(first, firstDen), ceilDiv(first, firstDen)}, [&](std::uint32_t n) {
+        return Ratio32{2 * a, b * (19 + 2 * n)};
+      });
   const Bounds p = {floorDiv(times(times(r.lo, sqrtY.lo), one()), times(e.hi, sqrtPi.hi)),
                     ceilDiv(times(times(r.hi, sqrtY.hi), one()), times(e.lo, sqrtPi.lo))};
   Bounds q;

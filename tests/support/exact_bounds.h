@@ -81,8 +81,9 @@ inline Bounds exponentialBounds(std::uint32_t a, std::uint32_t b) {
 
 // sqrt(pi), from pi / 2 = sum of n! / (2n + 1)!!.
 inline Bounds sqrtPiBounds() {
-  Bounds halfPi =
-      seriesBounds({one(), one()}, [](std::uint32_t n) { return Ratio32{n + 1, 2 * n + 3}; });
+  Bounds halfPi = seriesBounds({one(), one()}, [](std::uint32_t n) {
+    return Ratio32{n + 1, 2 * n + 3};
+  });
   return {floorSqrt(times(halfPi.lo.shiftLeft(1), one())),
           ceilSqrt(times(halfPi.hi.shiftLeft(1), one()))};
 }

@@ -309,8 +309,7 @@ RunResult runProgram(const std::string& program, std::string_view stdinBytes,
   return result;
 }
 
-RunResult runInPty(const std::string& program, std::string_view typed,
-                   const RunOptions& options) {
+RunResult runInPty(const std::string& program, std::string_view typed, const RunOptions& options) {
   ignoreSigpipeHere();
   ChildPlan plan = makePlan(program, options);
   int master = -1;

@@ -36,19 +36,19 @@ inline constexpr bool AddressSanitizer = false;
 
 // What the programs under test can be built without, and the launcher's word for it.
 enum class BuildFeature {
-  X11,                  // "x11": the chart in an X window
-  Png,                  // "png": the chart as a PNG picture (--png)
-  Locks,       // "locks": the lock between runs in one directory
-  LineEditor,  // "line-editor": typed answers edited on a native terminal (libedit)
-  Ibm866,      // "ibm866": iconv's IBM866 converter in the C library
-  BusySignals,  // "busy-signals": a signal that ends a run while it computes or is held
-  Signals,     // "signals": POSIX signals sent to the program (SIGINT, SIGTERM, SIGHUP)
-               // and those it ignores (SIGXFSZ)
-  Terminal,    // "terminal": a POSIX terminal's line discipline (Ctrl-D ends the input)
-  PosixFiles,  // "posix-files": what a POSIX file system has and Windows does not, as the
-               // programs see it: symbolic links, FIFOs, permission bits judged for
-               // another user, immutable files, a removed current directory, a mount of
-               // the run's own
+  X11,            // "x11": the chart in an X window
+  Png,            // "png": the chart as a PNG picture (--png)
+  Locks,          // "locks": the lock between runs in one directory
+  LineEditor,     // "line-editor": typed answers edited on a native terminal (libedit)
+  Ibm866,         // "ibm866": iconv's IBM866 converter in the C library
+  BusySignals,    // "busy-signals": a signal that ends a run while it computes or is held
+  Signals,        // "signals": POSIX signals sent to the program (SIGINT, SIGTERM, SIGHUP)
+                  // and those it ignores (SIGXFSZ)
+  Terminal,       // "terminal": a POSIX terminal's line discipline (Ctrl-D ends the input)
+  PosixFiles,     // "posix-files": what a POSIX file system has and Windows does not, as the
+                  // programs see it: symbolic links, FIFOs, permission bits judged for
+                  // another user, immutable files, a removed current directory, a mount of
+                  // the run's own
   ArgumentBytes,  // "argument-bytes": command-line arguments reach the program as the
                   // bytes given (under wine they pass through the ANSI code page)
 };

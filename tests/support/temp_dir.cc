@@ -15,8 +15,8 @@ namespace samples_test {
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                      "/samples_test.XXXXXX";
+  std::string templ =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/samples_test.XXXXXX";
   if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
   // A test in a missing directory fails on its first file; no throw here.
 }
@@ -27,9 +27,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
+std::string TempDir::file(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 bool TempDir::writeFile(std::string_view name, std::string_view bytes) const {
   const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

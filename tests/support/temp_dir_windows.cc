@@ -1,6 +1,8 @@
 // TempDir on Windows: a fresh directory under the system's folder for temporary files,
 // made exclusively (CreateDirectory refuses a name that exists), and the same reading
 // and writing of bytes, never through the C library's text mode.
+#include "tests/support/temp_dir.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <system_error>
 
 #include "lib/io_error.h"
-#include "tests/support/temp_dir.h"
 
 namespace samples_test {
 
@@ -35,9 +36,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::file(std::string_view name) const {
-  return path_ + "/" + std::string(name);
-}
+std::string TempDir::file(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 bool TempDir::writeFile(std::string_view name, std::string_view bytes) const {
   std::ofstream out(file(name), std::ios::binary | std::ios::trunc);

@@ -57,8 +57,9 @@ await page.goto(url);
 await page.waitForSelector('#study-form');
 
 // Fills the form and runs the study; resolves with the panel's state at the end.
-async function study(law, parameters, size, first, last, of = '', bins = '20') {
+async function study(law, parameters, size, first, last, of = '', bins = '20', spaced = false) {
   await page.select('#study-form select[name=law]', law);
+  await page.$eval('#study-form input[name=spaced]', (input, v) => { input.checked = v; }, spaced);
   await page.select('#study-form select[name=of]', of);
   for (const [name, value] of [['parameters', parameters], ['size', size], ['first', first], ['last', last],
                                ['bins', bins]]) {
@@ -80,6 +81,13 @@ await step('the key of 4500 seeds over the workers is the native key', async () 
   const expected = nativeKey(['normal', '10', '2', '--size', '200', '--seeds', '-2500..1999']);
   assert.ok(Buffer.from(s.key).equals(expected), 'the page\'s key differs from the native one');
   assert.equal(await page.$eval('#study-key', (a) => a.hidden), false);
+});
+
+await step('spaced seeds over the workers: the native --spaced key of the whole range', async () => {
+  const s = await study('exponential', '1', '10', '-2100', '2999', '', '20', true);
+  assert.equal(s.code, 0, s.error);
+  const expected = nativeKey(['exponential', '1', '--size', '10', '--seeds', '-2100..2999', '--spaced']);
+  assert.ok(Buffer.from(s.key).equals(expected), 'the page\'s spaced key differs from the native one');
 });
 
 await step('every law, a short range, the native bytes', async () => {
