@@ -101,7 +101,10 @@ echo "=== build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1
-build-native/bin/study_e2e_test --gtest_brief=1
+# sample_study's own tests but its table of 200 seeds, which starts a program a thousand
+# times (minutes under node on 2 cores); the study keys of the golden runs give its bytes.
+build-native/bin/study_e2e_test --gtest_brief=1 \
+  --gtest_filter=-SampleStudy.GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/serve.test.mjs
