@@ -67,9 +67,13 @@ gtest_under_wine() {
 echo "=== build-windows (preset windows, under wine)"
 windows_start=$SECONDS
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+# The prefix made once and its server kept, before the build: the build's test discovery
+# runs the test programs under wine side by side, and their first starts would race to
+# make the prefix ("wine client error: Connection reset by peer").
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
+env -u DISPLAY wine cmd /c exit >/dev/null 2>&1 || true
 wineserver -p30 2>/dev/null || true
+cmake --build --preset windows -j "$jobs"
 env -u DISPLAY ctest --preset windows -j "$jobs" --repeat until-pass:2
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
 gtest_under_wine build-native/bin/e2e_test
