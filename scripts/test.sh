@@ -112,7 +112,12 @@ build-native/bin/study_e2e_test --gtest_brief=1 \
 build-native/bin/golden_test --gtest_brief=1
 unset SAMPLES_PROGRAM_LAUNCHER
 node web/test/serve.test.mjs
-node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
+# A browser now and then misses a step's 20 s deadline on a loaded machine (seen once in
+# Firefox): the whole browser test once more, named in the log, before the stage fails.
+node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png || {
+  echo "=== the browser test once more"
+  node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.png
+}
 node web/test/study.test.mjs build-web/site build-native/bin
 
 bash tests/fuzz/run.sh
