@@ -65,3 +65,25 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
+
+# The Windows build's zip for a lab, random-samples-VERSION-win64.zip in the build
+# directory: `cmake --build B --target windows_package` (cmake/windows_package.cmake).
+# It takes every program the build installs, so whatever the install builds comes first.
+if(WIN32)
+  find_program(SAMPLES_ZIP zip)
+  if(PANDOC AND SAMPLES_ZIP)
+    add_custom_target(windows_package
+      COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+              -DVERSION=${PROJECT_VERSION} -DPANDOC=${PANDOC} -DZIP=${SAMPLES_ZIP}
+              -P ${PROJECT_SOURCE_DIR}/cmake/windows_package.cmake
+      VERBATIM)
+    add_dependencies(windows_package programs)
+    foreach(installed manuals changelog)
+      if(TARGET ${installed})
+        add_dependencies(windows_package ${installed})
+      endif()
+    endforeach()
+  else()
+    message(STATUS "Windows package: off (it needs pandoc and zip)")
+  endif()
+endif()

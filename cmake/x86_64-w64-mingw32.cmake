@@ -14,4 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
     DISPLAY= wine)
 # Every program stands alone: the C++ runtime and winpthreads linked in, no DLL to copy.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the header either, so that the same sources give the same .exe files
+# (and the same zip).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

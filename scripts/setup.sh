@@ -20,8 +20,9 @@ declare -A group=(
   # C and C++ libraries of amd64 (never g++-multilib: apt removes the aarch64 compiler for it)
   [armhf-i386]="g++-arm-linux-gnueabihf g++-i686-linux-gnu qemu-user googletest libc6-i386 lib32stdc++6"
   # the Windows stage: mingw-w64 (its posix-threads compiler), zlib for it, wine to run
-  # the programs and their tests, and GoogleTest's sources to build for that target
-  [windows]="g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev wine wine64 googletest"
+  # the programs and their tests, GoogleTest's sources to build for that target, and
+  # zip and unzip for the package for a lab
+  [windows]="g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev wine wine64 googletest zip unzip"
   # the browser build: emscripten (its optimiser needs Debian's acorn), and Node.js's npm
   # only where no other installation of Node.js brings its own (scripts/web.sh)
   [web]="cmake make emscripten node-acorn"

@@ -5,11 +5,11 @@
 # under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path), 32-bit
 # ARM the same way under qemu-arm and 32-bit x86 (cross-built, run here), with the Debian
 # packages of the two 32-bit builds, and 64-bit Windows (cross-built with mingw-w64, its
-# tests and the end-to-end and golden runs against it under wine; no chart window there
-# yet); then a configure with only the runtime packages, a
-# Release build as a distribution makes it and its Debian package run from a scratch
-# root, the browser build (the end-to-end tests against it and a headless browser test),
-# and the fuzz harnesses for a bounded time.
+# tests and the end-to-end and golden runs against it under wine, then its zip for a
+# lab, unpacked and run there; no chart window there yet); then a configure with only
+# the runtime packages, a Release build as a distribution makes it and its Debian
+# package run from a scratch root, the browser build (the end-to-end tests against it
+# and a headless browser test), and the fuzz harnesses for a bounded time.
 # JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -78,7 +78,10 @@ env -u DISPLAY ctest --preset windows -j "$jobs" --repeat until-pass:2
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
 gtest_under_wine build-native/bin/e2e_test
 gtest_under_wine build-native/bin/golden_test
-unset SAMPLES_PROGRAM_LAUNCHER WINEPREFIX WINEDEBUG
+unset SAMPLES_PROGRAM_LAUNCHER
+# The zip for a Windows lab, unpacked and its programs run under wine.
+bash tests/package/check_windows_package.sh build-windows build-native
+unset WINEPREFIX WINEDEBUG
 machine_intact "build-windows"
 echo "=== build-windows took $((SECONDS - windows_start)) s"
 
