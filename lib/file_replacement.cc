@@ -1,21 +1,24 @@
+// The replacement of a file, the part that is the same on every system: what may be
+// replaced and the words of each refusal, the temporaries of the run, and the order of
+// the work. The system's own calls are in file_replacement_posix.cc or
+// file_replacement_windows.cc (file_replacement_system.h).
 #include "lib/file_replacement.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "lib/file_replacement_system.h"
 #include "lib/run_end.h"
 #include "lib/sample_file_types.h"
 #include "lib/write_all.h"
 
 namespace samples {
+
+namespace sys = file_replacement_system;
 
 namespace {
 
@@ -33,8 +36,6 @@ struct Temporary {
 std::mutex temporariesMutex;
 std::array<Temporary, TemporarySlots>* temporaries = nullptr;
 bool temporariesClosed = false;
-bool umaskKnown = false;
-mode_t umaskValue = 022;
 
 void removeAll() {
   std::lock_guard<std::mutex> lock(temporariesMutex);
@@ -43,10 +44,10 @@ void removeAll() {
   for (Temporary& t : *temporaries) {
     if (!t.used) continue;
     if (!t.entry.empty()) {
-      ::unlink((t.path + "/" + t.entry).c_str());
-      ::rmdir(t.path.c_str());
+      sys::removeFile(t.path + "/" + t.entry);
+      sys::removeDirectory(t.path);
     } else {
-      ::unlink(t.path.c_str());
+      sys::removeFile(t.path);
     }
     t.used = false;
   }
@@ -66,11 +67,7 @@ int registerTemporary(std::string& path, const std::string& entry, Make make) {
     static std::array<Temporary, TemporarySlots> slots;
     temporaries = &slots;
     setTemporaryRemoval(removeAll);
-  }
-  if (!umaskKnown) {  // read once, under the lock: umask(0) would race another thread
-    umaskValue = ::umask(0);
-    ::umask(umaskValue);
-    umaskKnown = true;
+    sys::prepareTemporaries();
   }
   for (int k = 0; k < TemporarySlots; ++k) {
     Temporary& t = (*temporaries)[static_cast<std::size_t>(k)];
@@ -91,35 +88,35 @@ void forgetTemporary(int slot) {
   (*temporaries)[static_cast<std::size_t>(slot)].used = false;
 }
 
-// The folder a path's last name is in: "." for a bare name, "/" for "/x".
+std::size_t lastSeparator(const std::string& path) { return path.find_last_of(sys::separators()); }
+
+// The folder a path's last name is in: "." for a bare name, "/" for "/x", and on
+// Windows "c:" for "c:x".
 std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = lastSeparator(path);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  if (path[slash] == ':') return path.substr(0, slash + 1);
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 std::string lastNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = lastSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool writable(const std::string& path) {
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // What the folder of a new file lacks, or "" when the file can be made there.
 std::string folderRefusal(const std::string& folder, int* error) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) {
+  sys::Status st;
+  if (!sys::statusOf(folder, true, &st)) {
     *error = errno;
     return *error == ENOENT ? "cannot be made: \"" + folder + "\" does not exist"
                             : "cannot be made: \"" + folder + "\": " + std::strerror(*error);
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (!S_ISDIR(st.mode)) {
     *error = ENOTDIR;
     return "cannot be made: \"" + folder + "\" is not a directory";
   }
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  if (!sys::folderWritable(folder)) {
     *error = errno;
     return std::string("cannot be made in \"") + folder + "\": " + std::strerror(*error);
   }
@@ -131,18 +128,11 @@ std::string folderRefusal(const std::string& folder, int* error) {
 const char* fileKindWords(unsigned mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a pipe";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "a socket";
+#endif
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   return "not a regular file";
-}
-
-int descriptorAboveConsole(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return moved;
 }
 
 std::string outputRefusal(const char* path, OutputKind kind, std::string_view what, int* error) {
@@ -160,8 +150,8 @@ std::string outputRefusal(const char* path, OutputKind kind, std::string_view wh
     *error = EEXIST;
     return named + "has the name of a sample file, which " + std::string(what) + " would replace";
   }
-  struct stat link;
-  if (::lstat(path, &link) != 0) {
+  sys::Status link;
+  if (!sys::statusOf(given, false, &link)) {
     if (errno != ENOENT && errno != ENOTDIR) {
       *error = errno;
       return named + "cannot be written: " + std::strerror(*error);
@@ -170,44 +160,39 @@ std::string outputRefusal(const char* path, OutputKind kind, std::string_view wh
     return refusal.empty() ? "" : named + refusal;
   }
   std::string target = given;
-  if (S_ISLNK(link.st_mode) && kind != OutputKind::SampleCopy) {
-    if (link.st_uid != ::geteuid()) {
+  if (link.link && kind != OutputKind::SampleCopy) {
+    if (!link.ours) {
       *error = EACCES;
       return named + "is a symbolic link of another user, which is not written through";
     }
-    char* resolved = ::realpath(path, nullptr);
-    if (resolved == nullptr) {
-      *error = errno;
+    target = sys::resolvedLink(given, error);
+    if (target.empty()) {
       return named + (*error == ENOENT
                           ? std::string("is a symbolic link to a missing file")
                           : "cannot be written: " + std::string(std::strerror(*error)));
     }
-    target = resolved;
-    std::free(resolved);
   }
-  struct stat st;
+  sys::Status st;
   const bool followed = kind != OutputKind::SampleCopy;
-  if ((followed ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st)) != 0) {
+  if (!sys::statusOf(target, followed, &st)) {
     *error = errno;
     return named + "cannot be written: " + std::strerror(*error);
   }
-  if (followed && !S_ISREG(st.st_mode)) {
-    *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return named + "is not a regular file (" + fileKindWords(st.st_mode) + ")";
+  if (followed && !S_ISREG(st.mode)) {
+    *error = S_ISDIR(st.mode) ? EISDIR : EINVAL;
+    return named + "is not a regular file (" + fileKindWords(st.mode) + ")";
   }
   if (kind != OutputKind::SampleFile) {
     for (const SampleFileType* sample : SampleFileTypes) {
       const std::string sampleName(sample->name);
-      struct stat own;
-      if (::stat(sampleName.c_str(), &own) == 0 && own.st_dev == st.st_dev &&
-          own.st_ino == st.st_ino) {
+      if (sys::sameFile(sampleName, target, st)) {
         *error = EEXIST;
         return named + "is the sample file \"" + sampleName + "\", which " + std::string(what) +
                " would replace";
       }
     }
   }
-  if (S_ISREG(st.st_mode) && !writable(target)) {
+  if (S_ISREG(st.mode) && !sys::writable(target)) {
     *error = EACCES;
     return named + "cannot be replaced: " + std::strerror(EACCES);
   }
@@ -220,22 +205,25 @@ std::string directoryRefusal(const char* path, std::string_view what, int* error
   if (error == nullptr) error = &ignored;
   *error = 0;
   const std::string named = std::string(what) + " \"" + path + "\" ";
-  struct stat st;
-  if (::stat(path, &st) != 0) {
+  sys::Status st;
+  if (!sys::statusOf(path, true, &st)) {
     if (errno != ENOENT) {
       *error = errno;
       return named + "cannot be written: " + std::strerror(*error);
     }
+    // The folder above, without the path's last slashes (a drive's colon stays).
     std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() != ':' &&
+           std::strchr(sys::separators(), folder.back()) != nullptr)
+      folder.pop_back();
     const std::string refusal = folderRefusal(folderOf(folder), error);
     return refusal.empty() ? "" : named + refusal;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (!S_ISDIR(st.mode)) {
     *error = ENOTDIR;
     return named + "is not a directory";
   }
-  if (::faccessat(AT_FDCWD, path, W_OK | X_OK, AT_EACCESS) != 0) {
+  if (!sys::folderWritable(path)) {
     *error = errno;
     return named + "cannot be written: " + std::strerror(*error);
   }
@@ -257,31 +245,28 @@ bool FileReplacement::begin(const char* path, OutputKind kind) {
   reason_.clear();
   sync_ = kind != OutputKind::SampleCopy;
   target_ = path;
-  struct stat st;
-  bool existed = ::lstat(path, &st) == 0;
+  sys::Status st;
+  bool existed = sys::statusOf(target_, false, &st);
   // One's own link stays: the file it names is replaced. A copy of a sample replaces
   // the entry itself, whatever it is.
-  if (existed && S_ISLNK(st.st_mode) && kind != OutputKind::SampleCopy) {
-    if (st.st_uid != ::geteuid())
-      return fail(EACCES, "a symbolic link of another user is not written through");
-    char* resolved = ::realpath(path, nullptr);
-    if (resolved == nullptr)
-      return fail(errno,
-                  errno == ENOENT ? "a symbolic link to a missing file" : std::strerror(errno));
-    target_ = resolved;
-    std::free(resolved);
-    existed = ::lstat(target_.c_str(), &st) == 0;
+  if (existed && st.link && kind != OutputKind::SampleCopy) {
+    if (!st.ours) return fail(EACCES, "a symbolic link of another user is not written through");
+    int err = 0;
+    std::string resolved = sys::resolvedLink(target_, &err);
+    if (resolved.empty())
+      return fail(err, err == ENOENT ? "a symbolic link to a missing file" : std::strerror(err));
+    target_ = std::move(resolved);
+    existed = sys::statusOf(target_, false, &st);
   }
-  if (existed && !S_ISREG(st.st_mode) && !(kind == OutputKind::SampleCopy && S_ISLNK(st.st_mode))) {
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR, std::strerror(EISDIR));
-    return fail(EINVAL, std::string(fileKindWords(st.st_mode)) + ", not a regular file");
+  if (existed && !S_ISREG(st.mode) && !(kind == OutputKind::SampleCopy && st.link)) {
+    if (S_ISDIR(st.mode)) return fail(EISDIR, std::strerror(EISDIR));
+    return fail(EINVAL, std::string(fileKindWords(st.mode)) + ", not a regular file");
   }
-  if (existed && S_ISREG(st.st_mode) && !writable(target_))
+  if (existed && S_ISREG(st.mode) && !sys::writable(target_))
     return fail(EACCES, std::strerror(EACCES));
   temporary_ = folderOf(target_) + "/." + lastNameOf(target_) + ".XXXXXX";
-  // mkostemp creates exclusively (never through a link) at an unpredictable name.
   slot_ = registerTemporary(temporary_, "", [this](std::string& name) {
-    fd_ = descriptorAboveConsole(::mkostemp(name.data(), O_CLOEXEC));
+    fd_ = sys::makeTemporaryFile(name);
     return fd_ >= 0;
   });
   if (slot_ < 0) {
@@ -289,16 +274,7 @@ bool FileReplacement::begin(const char* path, OutputKind kind) {
     temporary_.clear();
     return fail(err, std::strerror(err));
   }
-  // The earlier file's permissions and owner (when that is allowed); a new file's are
-  // those the programs give a file they create.
-  if (existed && S_ISREG(st.st_mode)) {
-    ::fchmod(fd_, st.st_mode & 07777);
-    if (st.st_uid != ::geteuid() && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-      // not ours to give away: the file is ours now, as after a generator's create
-    }
-  } else {
-    ::fchmod(fd_, 0666 & ~umaskValue);
-  }
+  sys::givePermissions(fd_, existed && S_ISREG(st.mode) ? &st : nullptr);
   return true;
 }
 
@@ -309,18 +285,26 @@ bool FileReplacement::write(const void* data, std::size_t n) {
   return fail(err, std::strerror(err));
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::commit(const std::function<void()>& releaseHeld) {
   if (fd_ < 0) return false;
-  if (sync_ && ::fsync(fd_) != 0) return fail(errno, std::strerror(errno));
+  if (sync_ && !sys::syncFile(fd_)) {
+    const int err = errno;
+    return fail(err, std::strerror(err));
+  }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return fail(errno, std::strerror(errno));
+  if (!sys::closeFile(fd)) {
+    const int err = errno;
+    return fail(err, std::strerror(err));
+  }
   // Judged again at the rename: what took the target's name meanwhile is not replaced.
-  struct stat st;
-  if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-      !(!sync_ && S_ISLNK(st.st_mode)))
-    return fail(EINVAL, std::string(fileKindWords(st.st_mode)) + ", not a regular file");
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno, std::strerror(errno));
+  sys::Status st;
+  if (sys::statusOf(target_, false, &st) && !S_ISREG(st.mode) && !(!sync_ && st.link))
+    return fail(EINVAL, std::string(fileKindWords(st.mode)) + ", not a regular file");
+  if (!sys::renameOver(temporary_, target_, releaseHeld)) {
+    const int err = errno;
+    return fail(err, std::strerror(err));
+  }
   forgetTemporary(slot_);
   slot_ = -1;
   temporary_.clear();
@@ -328,9 +312,9 @@ bool FileReplacement::commit() {
 }
 
 void FileReplacement::abandon() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::closeFile(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) sys::removeFile(temporary_);
   temporary_.clear();
   forgetTemporary(slot_);
   slot_ = -1;
@@ -349,27 +333,25 @@ bool replaceFile(const char* path, OutputKind kind, std::string_view bytes, int*
 
 TemporaryDirectory::~TemporaryDirectory() {
   if (slot_ < 0) return;
-  ::unlink((path_ + "/" + entry_).c_str());
-  ::rmdir(path_.c_str());
+  sys::removeFile(path_ + "/" + entry_);
+  sys::removeDirectory(path_);
   forgetTemporary(slot_);
 }
 
 bool TemporaryDirectory::make(const std::string& beside, std::string_view entry, int* error) {
   path_ = folderOf(beside) + "/." + lastNameOf(beside) + "-XXXXXX";
   entry_ = entry;
-  slot_ = registerTemporary(path_, entry_,
-                            [](std::string& name) { return ::mkdtemp(name.data()) != nullptr; });
+  slot_ = registerTemporary(path_, entry_, sys::makeTemporaryDirectory);
   if (slot_ < 0) {
     *error = errno;
     return false;
   }
-  // mkdtemp's 0700 would hide the samples from the class: a directory as mkdir makes it.
-  ::chmod(path_.c_str(), 0777 & ~umaskValue);
+  sys::giveDirectoryPermissions(path_);
   return true;
 }
 
 bool TemporaryDirectory::keepAs(const std::string& path, int* error) {
-  if (::rename(path_.c_str(), path.c_str()) != 0) {
+  if (!sys::renameDirectory(path_, path)) {
     *error = errno;
     return false;
   }

@@ -17,6 +17,7 @@
 #define LIB_FILE_REPLACEMENT_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,10 @@ class FileReplacement {
   // All n bytes, through the one write loop (write_all.h).
   bool write(const void* data, std::size_t n);
   // The temporary handed to the system, closed and renamed over the target. False
-  // leaves the earlier file as it was and no temporary.
-  bool commit();
+  // leaves the earlier file as it was and no temporary. Where the caller holds the
+  // target open (a sample file's lock) and the system renames over no open file,
+  // releaseHeld is called just before the rename.
+  bool commit(const std::function<void()>& releaseHeld = {});
   // The temporary removed; the earlier file as it was.
   void abandon();
 

@@ -1,61 +1,23 @@
+// Sample files, the part that is the same on every system: the records, the openings'
+// order, the locks' use and every failure's words. The system's own calls are in
+// sample_file_posix.cc or sample_file_windows.cc (sample_file_system.h).
 #include "lib/sample_file.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "lib/file_replacement.h"
 #include "lib/io_error.h"
-#include "lib/keyboard_break.h"
-#include "lib/write_all.h"
+#include "lib/sample_file_system.h"
 
 namespace samples {
 
+namespace sys = sample_file_system;
+
 namespace {
-
-constexpr long LockRetryNanoseconds = 20'000'000;
-
-// Opening never waits (a pipe, a terminal line) and never takes a controlling
-// terminal; the descriptor waits again once it is known to be a regular file.
-constexpr int OpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// The lock is a wait like any other of a run: Ctrl-C ends it.
-void waitForLock(int fd, int operation) {
-  while (::flock(fd, operation | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: go on without
-    pauseForBreak(LockRetryNanoseconds);
-  }
-}
-
-// The descriptor of a regular file, ready for plain reads and writes; otherwise closed
-// and -1, with the file's kind in *kind.
-int regularOnly(int fd, const char** kind) {
-  struct stat st;
-  const bool known = ::fstat(fd, &st) == 0;
-  if (!known || !S_ISREG(st.st_mode)) {
-    *kind = known ? fileKindWords(st.st_mode) : "not a regular file";
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-// Whether the locked descriptor is still the file of that name: a replacement (a rename
-// over it) while the lock was awaited leaves the descriptor on a file no one will read.
-bool stillNamed(int fd, const char* name) {
-  struct stat held, named;
-  return ::fstat(fd, &held) == 0 && ::stat(name, &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
 
 // Tries before giving up on a file that keeps being replaced while its lock is awaited.
 constexpr int ReplacedTries = 100;
@@ -73,7 +35,7 @@ std::int16_t integerFromRecord(const std::uint8_t* record) {
 }
 
 SampleFile::~SampleFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::release(fd_, locked_);
 }
 
 void SampleFile::bind(std::string_view name, const char* writtenBy) {
@@ -82,7 +44,7 @@ void SampleFile::bind(std::string_view name, const char* writtenBy) {
   name_[n] = '\0';
   writtenBy_ = writtenBy;
   type_ = nullptr;
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::release(fd_, locked_);
   fd_ = -1;
   locked_ = false;
 }
@@ -137,47 +99,30 @@ void SampleFile::failToOpen(int err, const char* what, bool reading) {
   int n = std::snprintf(why, sizeof why, "%s: %s", what, std::strerror(err));
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof why) n = 0;
   const std::size_t room = sizeof why - static_cast<std::size_t>(n);
+  const char* command = nullptr;
   if (err == ENOENT && reading && writtenBy_ != nullptr) {
     std::snprintf(why + n, room, "; %s writes it", writtenBy_);
-  } else if (err == EACCES && ::faccessat(AT_FDCWD, name_, R_OK, AT_EACCESS) == 0 &&
-             ::faccessat(AT_FDCWD, name_, W_OK, AT_EACCESS) != 0) {
-    std::snprintf(why + n, room, "; it must be writable too: chmod u+w %s", name_);
+  } else if (err == EACCES && (command = sys::makeWritableCommand(name_)) != nullptr) {
+    std::snprintf(why + n, room, "; it must be writable too: %s %s", command, name_);
   }
   fail(ioCodeFromErrno(err), why);
 }
 
 void SampleFile::openForReading(int recordSize) {
-  openExisting(recordSize, OpenFlags, "cannot open for reading and writing");
+  openExisting(recordSize, false, "cannot open for reading and writing");
 }
 
 // The regular file of that name open for writing, or -1 after the refusal (`failure`
 // starts its description), or -2 when there is none and `mayCreate` is false.
 int SampleFile::openToWrite(const char* failure, bool mayCreate) {
   char why[160];
-  const int createFlag = mayCreate ? O_CREAT : 0;
-  int fd = descriptorAboveConsole(::open(name_, OpenFlags | createFlag | O_NOFOLLOW, 0666));
-  int err = errno;
-  struct stat link;
-  if (fd < 0 && (err == ELOOP || err == EACCES) && ::lstat(name_, &link) == 0 &&
-      S_ISLNK(link.st_mode)) {
-    // A symbolic link (refused by O_NOFOLLOW, or by the system's own guard in a sticky
-    // directory). In a directory that others may write, such as the shared temporary
-    // directory, another user's link could point at any file of ours: it is not
-    // written through. Our own link cannot be replaced there by others and is followed,
-    // but never to create its target.
-    if (link.st_uid != ::geteuid()) {
-      std::snprintf(why, sizeof why, "%s: a symbolic link of another user is not written through",
-                    failure);
-      fail(IoAccessDenied, why);
-      return -1;
-    }
-    fd = descriptorAboveConsole(::open(name_, OpenFlags));
-    err = errno;
-    if (fd < 0 && err == ENOENT) {
-      std::snprintf(why, sizeof why, "%s: a symbolic link to a missing file", failure);
-      fail(IoAccessDenied, why);
-      return -1;
-    }
+  const char* refusal = nullptr;
+  int fd = sys::openToWrite(name_, mayCreate, &refusal);
+  const int err = errno;
+  if (refusal != nullptr) {
+    std::snprintf(why, sizeof why, "%s: %s", failure, refusal);
+    fail(IoAccessDenied, why);
+    return -1;
   }
   if (fd < 0 && err == ENOENT && !mayCreate) return -2;
   if (fd < 0) {
@@ -185,7 +130,7 @@ int SampleFile::openToWrite(const char* failure, bool mayCreate) {
     return -1;
   }
   const char* kind = nullptr;
-  fd = regularOnly(fd, &kind);
+  fd = sys::regularOnly(fd, &kind);
   if (fd < 0) {
     std::snprintf(why, sizeof why, "%s: %s of that name is not written", failure, kind);
     fail(IoAccessDenied, why);
@@ -202,18 +147,18 @@ void SampleFile::create(int recordSize) {
   for (int tries = 0; tries < ReplacedTries; ++tries) {
     fd = openToWrite("cannot create", true);
     if (fd < 0) return;
-    waitForLock(fd, LOCK_EX);  // held until the file is closed
-    if (stillNamed(fd, name_)) break;
-    ::close(fd);
+    sys::waitForLock(fd, true);  // held until the file is closed
+    if (sys::stillNamed(fd, name_)) break;
+    sys::release(fd, true);
     fd = -1;
   }
   if (fd < 0) {
     fail(IoDeviceFailure, "cannot create: the file was replaced again and again meanwhile");
     return;
   }
-  if (::ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
+  const int err = sys::cutToZero(fd);
+  if (err != 0) {
+    sys::release(fd, true);
     failToOpen(err, "cannot create", false);
     return;
   }
@@ -229,22 +174,28 @@ void SampleFile::replaceWith(std::string_view records) {
   for (int tries = 0; tries < ReplacedTries; ++tries) {
     earlier = openToWrite(Failure, false);
     if (earlier == -1) return;
-    if (earlier == -2) break;       // no earlier file
-    waitForLock(earlier, LOCK_EX);  // no generator is writing it, no reader reading it
-    if (stillNamed(earlier, name_)) break;
-    ::close(earlier);
+    if (earlier == -2) break;         // no earlier file
+    sys::waitForLock(earlier, true);  // no generator is writing it, no reader reading it
+    if (sys::stillNamed(earlier, name_)) break;
+    sys::release(earlier, true);
     earlier = -1;
   }
   if (earlier == -1) {
     fail(IoDeviceFailure, "cannot replace: the file was replaced again and again meanwhile");
     return;
   }
-  // One's own link stays: the file it names is replaced, keeping its permissions.
+  // One's own link stays: the file it names is replaced, keeping its permissions. The
+  // earlier file and its lock are held over the rename where the system renames over an
+  // open file, else they go just before it.
   FileReplacement replacement;
+  const auto releaseEarlier = [&earlier] {
+    if (earlier >= 0) sys::release(earlier, true);
+    earlier = -1;
+  };
   const bool begun = replacement.begin(name_, OutputKind::SampleFile);
-  const bool ok =
-      begun && replacement.write(records.data(), records.size()) && replacement.commit();
-  if (earlier >= 0) ::close(earlier);  // the lock goes with it
+  const bool ok = begun && replacement.write(records.data(), records.size()) &&
+                  replacement.commit(releaseEarlier);
+  releaseEarlier();
   if (!ok) {
     char why[200];
     std::snprintf(why, sizeof why, "%s: %s",
@@ -255,19 +206,19 @@ void SampleFile::replaceWith(std::string_view records) {
 }
 
 void SampleFile::openReadOnly(int recordSize) {
-  openExisting(recordSize, (OpenFlags & ~O_RDWR) | O_RDONLY, "cannot open for reading");
+  openExisting(recordSize, true, "cannot open for reading");
 }
 
-void SampleFile::openExisting(int recordSize, int flags, const char* what) {
+void SampleFile::openExisting(int recordSize, bool readOnly, const char* what) {
   assert(1 <= recordSize && recordSize <= MaxRecordSize);
   if (fd_ >= 0) close();
-  int fd = descriptorAboveConsole(::open(name_, flags));
+  int fd = sys::openExisting(name_, readOnly);
   if (fd < 0) {
     failToOpen(errno, what, true);
     return;
   }
   const char* kind = nullptr;
-  fd = regularOnly(fd, &kind);
+  fd = sys::regularOnly(fd, &kind);
   if (fd < 0) {
     char why[120];
     std::snprintf(why, sizeof why, "%s: %s holds no sample", what, kind);
@@ -285,7 +236,7 @@ void SampleFile::lockForReading() {
     return;
   }
   if (locked_) return;
-  waitForLock(fd_, LOCK_SH);
+  sys::waitForLock(fd_, false);
   locked_ = true;
 }
 
@@ -299,13 +250,9 @@ void SampleFile::readRecord(std::uint8_t* buffer) {
   assert(recordSize_ <= MaxRecordSize);
   int got = 0;
   while (got < recordSize_) {
-    ssize_t n = ::read(fd_, record + got, static_cast<std::size_t>(recordSize_ - got));
-    if (n < 0 && errno == EINTR) {
-      checkKeyboardBreak();
-      continue;
-    }
+    const long n = sys::readSome(fd_, record + got, recordSize_ - got);
     if (n < 0) {
-      int err = errno;
+      const int err = errno;
       std::memcpy(buffer, record, static_cast<std::size_t>(got));
       fail(ioCodeFromErrno(err), std::strerror(err));
       return;
@@ -322,13 +269,9 @@ void SampleFile::writeRecord(const std::uint8_t* buffer) {
     fail(IoFileNotOpen, "write while not open");
     return;
   }
-  ssize_t n;
-  do {
-    n = ::write(fd_, buffer, static_cast<std::size_t>(recordSize_));
-    if (n < 0 && errno == EINTR) checkKeyboardBreak();
-  } while (n < 0 && errno == EINTR);
+  const long n = sys::writeSome(fd_, buffer, recordSize_);
   if (n < 0) {
-    int err = errno;
+    const int err = errno;
     char why[120];
     std::snprintf(why, sizeof why, "write failed: %s", std::strerror(err));
     fail(ioCodeFromErrno(err), why);
@@ -346,15 +289,13 @@ std::int32_t SampleFile::recordCount() {
   // that no lock is held across the user's answer.
   const bool tookLock = !locked_;
   lockForReading();
-  off_t position = ::lseek(fd_, 0, SEEK_CUR);
-  off_t length = ::lseek(fd_, 0, SEEK_END);
-  ::lseek(fd_, position, SEEK_SET);
+  const std::int64_t length = sys::lengthOf(fd_);
   if (tookLock) {
-    ::flock(fd_, LOCK_UN);
+    sys::unlock(fd_);
     locked_ = false;
   }
   if (length < 0) return 0;
-  const off_t count = length / recordSize_;
+  const std::int64_t count = length / recordSize_;
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
@@ -363,8 +304,8 @@ std::int64_t SampleFile::length() {
     fail(IoFileNotOpen, "measured while not open");
     return 0;
   }
-  struct stat st;
-  return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+  const std::int64_t length = sys::lengthOf(fd_);
+  return length < 0 ? 0 : length;
 }
 
 void SampleFile::close() {
@@ -372,11 +313,10 @@ void SampleFile::close() {
     fail(IoFileNotOpen, "closed while not open");
     return;
   }
-  int r = ::close(fd_);  // releases the lock too
-  int err = errno;
+  const int err = sys::release(fd_, locked_);  // the lock goes with it
   fd_ = -1;
   locked_ = false;
-  if (r < 0 && err != EINTR) fail(ioCodeFromErrno(err), std::strerror(err));
+  if (err != 0) fail(ioCodeFromErrno(err), std::strerror(err));
 }
 
 }  // namespace samples

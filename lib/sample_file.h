@@ -93,8 +93,9 @@ class SampleFile {
 
  private:
   void fail(int code, const char* why);
-  // An existing file opened with flags; what names the attempt in a failure.
-  void openExisting(int recordSize, int flags, const char* what);
+  // An existing file opened, for reading only or for writing too; what names the attempt
+  // in a failure.
+  void openExisting(int recordSize, bool readOnly, const char* what);
   void failToOpen(int err, const char* what, bool reading);
   int openToWrite(const char* failure, bool mayCreate);
   char name_[4096] = {};  // a path: sample_text takes "back/h3"
