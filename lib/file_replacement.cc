@@ -135,6 +135,15 @@ const char* fileKindWords(unsigned mode) {
   return "not a regular file";
 }
 
+int descriptorAboveConsole(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  const int moved = sys::duplicateAboveConsole(fd);
+  const int saved = errno;
+  sys::closeFile(fd);
+  errno = saved;
+  return moved;
+}
+
 std::string outputRefusal(const char* path, OutputKind kind, std::string_view what, int* error) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;

@@ -13,18 +13,9 @@
 
 #include "lib/file_replacement_system.h"
 
-namespace samples {
+namespace samples::file_replacement_system {
 
-int descriptorAboveConsole(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return moved;
-}
-
-namespace file_replacement_system {
+int duplicateAboveConsole(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 
 namespace {
 
@@ -121,6 +112,4 @@ void removeFile(const std::string& path) { ::unlink(path.c_str()); }
 
 void removeDirectory(const std::string& path) { ::rmdir(path.c_str()); }
 
-}  // namespace file_replacement_system
-
-}  // namespace samples
+}  // namespace samples::file_replacement_system

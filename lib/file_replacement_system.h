@@ -46,6 +46,8 @@ bool makeTemporaryDirectory(std::string& pattern);
 void givePermissions(int fd, const Status* earlier);
 void giveDirectoryPermissions(const std::string& path);
 
+// A new descriptor of the same file, above the console's 0, 1 and 2; -1 with errno.
+int duplicateAboveConsole(int fd);
 // The file's bytes handed to the disk, and the descriptor closed: false with errno.
 bool syncFile(int fd);
 bool closeFile(int fd);

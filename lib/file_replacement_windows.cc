@@ -18,18 +18,10 @@
 #include "lib/file_replacement_system.h"
 #include "lib/windows_system.h"
 
-namespace samples {
+namespace samples::file_replacement_system {
 
-int descriptorAboveConsole(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = ::_dup(fd);  // 0, 1 and 2 are held (program_start): above them
-  const int saved = errno;
-  ::_close(fd);
-  errno = saved;
-  return moved;
-}
-
-namespace file_replacement_system {
+// 0, 1 and 2 are held (program_start): the lowest free one is above them.
+int duplicateAboveConsole(int fd) { return ::_dup(fd); }
 
 namespace {
 
@@ -184,6 +176,4 @@ void removeFile(const std::string& path) { ::DeleteFileW(widePath(path).c_str())
 
 void removeDirectory(const std::string& path) { ::RemoveDirectoryW(widePath(path).c_str()); }
 
-}  // namespace file_replacement_system
-
-}  // namespace samples
+}  // namespace samples::file_replacement_system
