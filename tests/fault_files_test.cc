@@ -595,6 +595,35 @@ TEST(FaultFiles, SampleTextWaitsForTheLock) {
   EXPECT_EQ(hexBytes(bytes({0x81, 0, 0, 0, 0, 0})), hexBytes(dir.readFile("h3")));
 }
 
+// A histogram program at its prompt has the sample file open, with no lock held. POSIX
+// renames over an open file: sample_text replaces it, and the histogram reads on in the
+// earlier one. Where Windows renames over no open file (wine, FAT, an older Windows) the
+// replacement is refused instead with 5; either way nothing is lost and no temporary
+// stays.
+TEST(FaultFiles, SampleTextReplacesAFileAHistogramHasOpen) {
+  TempDir dir;
+  ASSERT_TRUE(dir.writeFile("h3", counting(2)));
+  RunResult histogram;
+  std::thread reader([&] {
+    histogram =
+        runProgram("hist_h3", "", {.cwd = dir.path(), .timeoutSeconds = 4, .keepStdinOpen = true});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const RunResult r = sampleText(dir, {"--write", "h3"}, "1\n");
+  reader.join();
+  ASSERT_TRUE(histogram.timedOut) << histogram.err;  // still at its prompt, the file open
+  const bool renamesOverOpenFiles = Needs().build(BuildFeature::PosixFiles).buildLacks().empty();
+  if (renamesOverOpenFiles || r.exitCode == 0) {
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(hexBytes(bytes({0x81, 0, 0, 0, 0, 0})), hexBytes(dir.readFile("h3")));
+  } else {
+    EXPECT_EQ(5, r.exitCode);
+    EXPECT_NE(std::string::npos, r.err.find("sample file \"h3\"")) << r.err;
+    EXPECT_EQ(hexBytes(counting(2)), hexBytes(dir.readFile("h3")));
+  }
+  EXPECT_EQ(1, entries(dir));
+}
+
 // Links as the generators take them: one's own link is written through (the link stays,
 // the file it names is replaced); another user's link in a shared directory, and a link
 // to a missing file, are refused and nothing is created.
