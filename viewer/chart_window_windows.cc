@@ -27,6 +27,7 @@ HANDLE commands = nullptr;  // standard input
 HANDLE reports = nullptr;   // standard output; none: the reports go nowhere
 
 HWND window = nullptr;
+SIZE plannedOuter = {0, 0};  // the window's size at its scale, frame and caption included
 bool shown = false;
 bool opened = false;
 
@@ -96,10 +97,15 @@ void paint() {
   ::EndPaint(window, &ps);
 }
 
-// The outer size of a window whose client area is width x height.
-SIZE outerSize(int width, int height) {
+// The outer rectangle of a window whose client area is width x height at (0, 0).
+RECT outerRect(int width, int height) {
   RECT r = {0, 0, width, height};
   ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return r;
+}
+
+SIZE outerSize(int width, int height) {
+  const RECT r = outerRect(width, height);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -120,8 +126,13 @@ LRESULT CALLBACK windowEvents(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     case WM_GETMINMAXINFO: {
+      // The window at its scale may be larger than the screen with its frame: the
+      // system would cut it to the screen's size otherwise.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       const SIZE least = outerSize(PictureWidth / 4, PictureHeight / 4);
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+      limits->ptMinTrackSize = {least.cx, least.cy};
+      limits->ptMaxTrackSize.x = std::max<LONG>(limits->ptMaxTrackSize.x, plannedOuter.cx);
+      limits->ptMaxTrackSize.y = std::max<LONG>(limits->ptMaxTrackSize.y, plannedOuter.cy);
       return 0;
     }
     case WM_KEYDOWN:
@@ -220,10 +231,19 @@ void openWindow(const char* title) {
   const int usableWidth = usable.right - usable.left, usableHeight = usable.bottom - usable.top;
   const int scale = windowScale(usableWidth, usableHeight);
   if (scale == 0) fail(ScreenError::ScreenTooSmall);
-  const SIZE outer = outerSize(PictureWidth * scale, PictureHeight * scale);
+  // Centred; where the frame and caption do not fit too, they go off the area, never the
+  // picture.
+  const int width = PictureWidth * scale, height = PictureHeight * scale;
+  const RECT outer = outerRect(width, height);
+  plannedOuter = {outer.right - outer.left, outer.bottom - outer.top};
+  const auto clientAt = [](int start, int room, int client, int outerStart, int outerLength) {
+    const int centred = start + (room - outerLength) / 2 - outerStart;
+    return std::max(start, std::min(centred, start + room - client));
+  };
+  const int x = clientAt(usable.left, usableWidth, width, outer.left, plannedOuter.cx) + outer.left;
+  const int y = clientAt(usable.top, usableHeight, height, outer.top, plannedOuter.cy) + outer.top;
   ::SetWindowTextW(window, wide(title).c_str());
-  if (!::SetWindowPos(window, nullptr, usable.left + (usableWidth - outer.cx) / 2,
-                      usable.top + (usableHeight - outer.cy) / 2, outer.cx, outer.cy,
+  if (!::SetWindowPos(window, nullptr, x, y, plannedOuter.cx, plannedOuter.cy,
                       SWP_NOZORDER | SWP_NOACTIVATE))
     fail(outOfMemory(::GetLastError()) ? ScreenError::NoMemory : ScreenError::NoWindow);
   opened = true;
