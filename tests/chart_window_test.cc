@@ -464,6 +464,48 @@ TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
 
 #endif  // SAMPLES_XLIB
 
+// Against the Windows build: Enter or keypad Enter in the window, or a close from its
+// title bar, as Windows delivers them to the window (a helper of that build posts them),
+// is reported as the end, once; the viewer started by hand. (The program's own wait
+// cannot be shown ending under wine: its console cannot look into a POSIX pipe without
+// reading it, so a piped run waits for its input.)
+TEST(ChartViewer, ReportsTheEndThatWindowsSendsItsWindow) {
+  SAMPLES_SKIP_UNLESS(windowNeeds());
+  const bool windows = runProgram("post_to_window", "", {.args = {"--probe"}}).exitCode == 0;
+  SAMPLES_SKIP_UNLESS(Needs().build(windows, "a window of the Windows API"));
+  for (const char* how : {"enter", "keypad-enter", "close"}) {
+    VirtualDisplay display("1024x768x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempDir dir;
+    ProgramRun run("chart_viewer", dir.path(), display.name());
+    std::string bytes = {viewer::OpenWindow, 6};
+    bytes += ChartProgram;
+    bytes += viewer::Frame;
+    bytes.append(viewer::FrameBytes, '\0');
+    bytes += viewer::Show;
+    run.type(bytes);
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
+      shown = findChartWindow(display.name()).has_value();
+    ASSERT_TRUE(shown) << how;
+    const std::string opened = {viewer::Detected, viewer::Opened};
+    for (int attempt = 0; attempt < 50 && dir.readFile("out") != opened; ++attempt) sleepMs(100);
+    EXPECT_EQ(opened, dir.readFile("out")) << how;
+    for (int time = 0; time < 2; ++time) {  // a second Enter or close says nothing more
+      const RunResult posted =
+          runProgram("post_to_window", "",
+                     {.env = {{"DISPLAY", display.name()}}, .args = {ChartProgram, how}});
+      EXPECT_EQ(0, posted.exitCode) << how << ": " << posted.err;
+    }
+    const std::string ended = opened + viewer::Ended;
+    for (int attempt = 0; attempt < 50 && dir.readFile("out") != ended; ++attempt) sleepMs(100);
+    sleepMs(300);
+    EXPECT_EQ(ended, dir.readFile("out")) << how;
+    run.closeInput();
+    EXPECT_EQ(0, run.exitCode(10000)) << how;
+  }
+}
+
 // The sum of the voluntary and involuntary context switches of every thread of pid.
 long contextSwitches(pid_t pid) {
   long total = 0;
