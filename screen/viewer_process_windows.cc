@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "screen/screen_backend.h"
 #include "screen/viewer_protocol.h"
@@ -84,7 +85,7 @@ HANDLE startWith(const std::wstring& path, HANDLE in, HANDLE out, HANDLE err, DW
   const DWORD count = err != nullptr ? 3 : 2;
   SIZE_T size = 0;
   ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-  std::string attributes(size, '\0');
+  std::vector<ULONGLONG> attributes((size + sizeof(ULONGLONG) - 1) / sizeof(ULONGLONG));
   STARTUPINFOEXW info{};
   info.StartupInfo.cb = sizeof info;
   info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
