@@ -4,7 +4,8 @@
 # one), the README in CR LF lines, the manual as one HTML page and the copyright, and
 # nothing else; made again it has the same bytes. Unpacked into a scratch folder, its
 # programs run under wine on the road of one sample (gen_normal, hist_h3 --png,
-# chisq_normal, sample_text) with the bytes, files and exit codes of the native build's.
+# chisq_normal, sample_text) with the bytes, files and exit codes of the native build's,
+# and a histogram finds the chart viewer beside it.
 # Usage: check_windows_package.sh BUILD_WINDOWS BUILD_NATIVE
 set -euo pipefail
 win=$(cd "${1:?the Windows build}" && pwd)
@@ -86,4 +87,11 @@ done
 ! grep -qvE " 0$" "$work/windows/codes" ||
   fail "exit codes: $(tr '\n' ' ' <"$work/windows/codes")"
 [[ $(stat -c %s "$work/windows/h3") -eq 1200 ]] || fail "h3 is not 200 records"
+# The unpacked histograms find their viewer beside them: with no display under wine it
+# says that no display was found, not that it could not be started (-10).
+if [[ -f $folder/chart_viewer.exe ]]; then
+  (cd "$work/windows" && printf '200\n12\n\n\n' | wine "$folder/hist_h3.exe" >display.out 2>/dev/null) || true
+  grep -q "Graphics error-2 " "$work/windows/display.out" ||
+    fail "the unpacked hist_h3 does not reach its viewer: $(tail -c 80 "$work/windows/display.out")"
+fi
 echo "check_windows_package: the unpacked programs give the native build's bytes ($(tr '\n' ' ' <"$work/windows/codes"))"
