@@ -219,19 +219,22 @@ function takeInput(max) {
   return null;
 }
 
-// The chart: at the largest whole scale that fits the column and most of the window's
-// height, at least 1; the mode's pixels keep their shape. Where even that is too wide the
-// canvas shrinks to the column.
+// The chart at the largest whole number of the screen's own pixels for each of its pixels
+// that lets the whole figure fit the column and the window's height, so that every pixel
+// of the mode keeps its shape at any zoom; where even one screen pixel each is too large
+// (a phone), the largest size that fits, the pixels still drawn as blocks.
 const chart = { rows: 1, gray: null };
 function placeChart() {
   const hidden = chartArea.hidden;
   chartArea.hidden = false;
   const room = chartArea.clientWidth;
+  const roomHeight = window.innerHeight - chartArea.querySelector('figcaption').offsetHeight - 16;
   chartArea.hidden = hidden;
+  const ratio = window.devicePixelRatio || 1;
   const tall = canvas.height * chart.rows;
-  const scale = Math.max(1, Math.min(Math.floor(room / canvas.width),
-                                     Math.floor((window.innerHeight * 0.7) / tall)));
-  canvas.style.width = `${canvas.width * scale}px`;
+  const fit = Math.min(room / canvas.width, roomHeight / tall);
+  const scale = Math.floor(fit * ratio);
+  canvas.style.width = `${scale >= 1 ? (canvas.width * scale) / ratio : canvas.width * fit}px`;
   canvas.style.aspectRatio = `${canvas.width} / ${tall}`;
 }
 window.addEventListener('resize', () => { if (canvas.width > 0) placeChart(); });
@@ -338,8 +341,10 @@ function makeHost() {
       run.chartShown = true;
       describeChart();
       placeChart();
-      canvas.focus();
       showHint();
+      // The whole chart in view, and the keys to it.
+      chartArea.scrollIntoView({ block: 'nearest' });
+      canvas.focus({ preventScroll: true });
     },
     present(pixels, width, height) {
       chart.gray = drawFrame(context, pixels, width, height);
@@ -373,14 +378,9 @@ function keepOnClose(FS) {
   };
 }
 
-// An ended module unwinds with its exit status; that is no fault of the page.
-window.addEventListener('unhandledrejection', (e) => {
-  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-  else page.rejections.push(String(e.reason?.stack ?? e.reason));
-});
-window.addEventListener('error', (e) => {
-  if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
-});
+// A run ends without a rejection of its own (the module stops suspended): any that
+// comes is a fault, kept for a test to see.
+window.addEventListener('unhandledrejection', (e) => page.rejections.push(String(e.reason?.stack ?? e.reason)));
 
 // One run at a time over the stored files, in this tab and any other: a run in another
 // tab is waited for, so each run starts from the files as the last one left them.

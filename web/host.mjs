@@ -144,7 +144,7 @@ export function makeModuleOptions(rawHost, options) {
     ],
     // Every end of a run tells host.exit itself, but for a return from main (a refused
     // argument, say). The module also comes here when main has only been unwound by
-    // Asyncify to wait for a read: that ends nothing.
+    // Asyncify: to wait for a read, which ends nothing, or at the run's end, told already.
     quit: (status, toThrow) => {
       if (readsPending === 0) host.exit(status);
       throw toThrow;

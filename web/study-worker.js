@@ -7,13 +7,6 @@
 importScripts('programs/samples.js');  // the programs' one module, run as sample_study
 const hostModule = import('./host.mjs');
 let wasmBinary = null;  // fetched once, compiled by each run
-// The chart's run ends from inside its wait for Enter: that end is no fault.
-self.addEventListener('unhandledrejection', (e) => {
-  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-});
-self.addEventListener('error', (e) => {
-  if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
-});
 
 self.onmessage = async ({ data }) => {
   const { makeModuleOptions } = await hostModule;
