@@ -6,7 +6,7 @@
 // Each run gets a fresh instance of the programs' module (loader.mjs) whose current
 // directory holds the stored sample files (store.mjs); a file is stored again when the
 // program closes it after writing, and every file the run changed when it ends.
-import { Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
+import { MostRecords, Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
 import { LineEditor, escapeSequence } from './line_editor.mjs';
 import { drawFrame } from './frame.mjs';
 import { loadProgram, whenCompiled } from './loader.mjs';
@@ -410,7 +410,7 @@ function switchedArgs(name) {
 }
 
 // The generators write their sample file; the other programs read theirs.
-const writesFile = (name) => name.startsWith('gen_');
+const writesFile = (name) => SampleFiles.some((f) => f.writtenBy === name);
 
 // The road of one sample: what comes after each program.
 const NextProgram = {
@@ -471,8 +471,8 @@ function notRun(error) {
 // "h3": ... (error 2)") is the first thing to mend, whatever stopped the run after it.
 function endExplained(name, code, errors) {
   const missing = /sample file "([^"]+)"[^\n]*\(error 2\)/.exec(errors)?.[1];
-  const maker = Programs.find((p) => p.file === missing && writesFile(p.name));
-  if (missing && maker) return `the sample file ${missing} is not there yet: make it first with ${maker.name}`;
+  const maker = SampleFiles.find((f) => f.name === missing)?.writtenBy;
+  if (maker) return `the sample file ${missing} is not there yet: make it first with ${maker}`;
   return exitMeaning(code);
 }
 
@@ -661,33 +661,18 @@ async function runTool(args, files, input = new Uint8Array(0)) {
   });
 }
 
-// The most records a program reads from a sample file; a longer one is no sample file.
-const MostRecords = 500;
 // The most bytes of text taken for a sample file: 500 numbers, each on a long line.
 const MostTextBytes = 64 * 1024;
 
-// Why an uploaded sample file cannot be used, or null when it can.
-function refusal(name, bytes) {
-  const record = SampleFiles.find((f) => f.name === name).record;
+// Why an uploaded sample file cannot be used, or null when it can: sample_text reads it as
+// every program reads a sample file, and says what it would not take.
+async function refusal(name, bytes) {
   if (bytes.length === 0) return 'the file is empty';
-  if (bytes.length > MostRecords * record) {
-    return `its ${bytes.length} bytes are more than the ${MostRecords} records of ${MostRecords * record} bytes a sample file holds`;
-  }
   if (bytes.every((b) => b === 9 || b === 10 || b === 13 || (b >= 32 && b < 127))) {
     return 'the file is text; choose "text, one number a line" to read it as numbers';
   }
-  if (bytes.length % record !== 0) {
-    return `its ${bytes.length} bytes are not a whole number of ${record}-byte records`;
-  }
-  if (record === 6) {
-    for (let i = 0; i < bytes.length; i += 6) {
-      // A zero exponent means zero: any other bit set there is no number a program wrote.
-      if (bytes[i] === 0 && bytes.subarray(i + 1, i + 6).some((b) => b !== 0)) {
-        return `record ${i / 6 + 1} is not a six-byte real`;
-      }
-    }
-  }
-  return null;
+  const read = await runTool([name], new Map([[name, bytes]]));
+  return read.code === 0 && read.err === '' ? null : read.err.trim() || exitMeaning(read.code);
 }
 
 function download(name, bytes, type) {
@@ -819,13 +804,9 @@ upload.addEventListener('change', filesWork('The upload', async () => {
       say(filesStatus, `${file.name} was not taken: ${result.err.trim()}`);
       return;
     }
-    bytes = result.files.get(name);
-    if (bytes.length > MostRecords * SampleFiles.find((f) => f.name === name).record) {
-      say(filesStatus, `${file.name} was not taken as ${name}: it holds more than the ${MostRecords} numbers of a sample file.`);
-      return;
-    }
+    bytes = result.files.get(name);  // sample_text takes no more values than a sample file holds
   } else {
-    const why = refusal(name, bytes);
+    const why = await refusal(name, bytes);
     if (why) {
       say(filesStatus, `${file.name} was not taken as ${name}: ${why}.`);
       return;

@@ -18,33 +18,17 @@
 // The programs of the page's list, and every program of the module, as the build adds
 // them (generated into the site).
 export { Programs, ModulePrograms } from './programs.mjs';
+import { ExitWords } from './tables.mjs';
 
-// The sample files and the size of one record of each.
-export const SampleFiles = [
-  { name: 'h', record: 6 },
-  { name: 'h1', record: 6 },
-  { name: 'h2', record: 6 },
-  { name: 'h3', record: 6 },
-  { name: 'b', record: 2 },
-];
+// The sample files (name, record size, writer), the most records a program reads, and
+// the words of each exit code, from the programs' own tables (generated into the site).
+export { SampleFiles, MostRecords } from './tables.mjs';
 
-// What an exit code means, in plain words (system_console_web.cc and the programs' stops).
+// What an exit code means, in plain words. A number the table lacks is a failure of the
+// system's own that muted the run (below 200), or no end the programs know.
 export function exitMeaning(code) {
-  switch (code) {
-    case 0: return 'the run ended normally';
-    case 1: return 'the chart could not be shown, so the histogram ended after its table';
-    case 2: return 'a sample file was not found; make it first with its generator';
-    case 5: return 'a sample file could not be opened: it may not be written';
-    case 99: return 'the input ended before the last answer, so the run stopped';
-    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
-    case 101: return 'a file could not be written in full';
-    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
-    case 200: return 'a division by zero stopped the run';
-    case 205: return 'a value too large for a sample file stopped the run';
-    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
-    case 255: return 'the run was ended by Ctrl-C (or found no floating-point hardware)';
-    default: return code >= 2 && code < 200 ? 'an input/output failure muted the run (its number)' : 'an unknown end';
-  }
+  return ExitWords.get(code) ??
+    (code > 0 && code < 200 ? 'an input/output failure muted the run (its number)' : 'an unknown end');
 }
 
 // The host's failure codes by their number (the negative numbers above), as errno names.

@@ -371,19 +371,17 @@ for (const kind of kinds) {
     return filesSaid();
   }
 
-  await step('uploads refused with the reason: text, part records, no six-byte reals, too large', async () => {
+  await step('uploads refused with the reason: text, part records, too large', async () => {
     const junk = Buffer.alloc(1001);
     for (let i = 0; i < junk.length; ++i) junk[i] = (i * 2654435761) >>> 24;
-    const zeroWithBits = Buffer.from(expected.h3);
-    zeroWithBits[6 * 17] = 0;  // record 18's exponent
+    // Part records: sample_text's own words, as it reads the file.
     const cases = [
       ['h2', Buffer.from('0.5\n0.25\n'), /the file is text/],
-      ['h3', junk, /1001 bytes are not a whole number of 6-byte records/],
+      ['h3', junk, /sample_text: h3: the last 5 bytes are not a whole record/],
       // More than 500 records: refused unread, of either kind.
       ['h3', Buffer.alloc(6e6, 0x81), /its 6000000 bytes are more than the 3000 of the largest sample file/],
       ['b', Buffer.alloc(1002), /its 1002 bytes are more than the 1000 of the largest sample file/],
-      ['h2', zeroWithBits, /record 18 is not a six-byte real/],
-      ['b', Buffer.from([1, 0, 2]), /3 bytes are not a whole number of 2-byte records/],
+      ['b', Buffer.from([1, 0, 2]), /sample_text: b: the last 1 bytes are not a whole record/],
     ];
     for (const [name, bytes, reason] of cases) {
       const stored = await records(name);
