@@ -6,9 +6,10 @@
 // Each run gets a fresh instance of the programs' module (loader.mjs) whose current
 // directory holds the stored sample files (store.mjs); a file is stored again when the
 // program closes it after writing, and every file the run changed when it ends.
-import { MostRecords, Programs, SampleFiles, exitMeaning, makeModuleOptions } from './host.mjs';
+import { MostRecords, Programs, SampleFiles, exitMeaning } from './host.mjs';
 import { LineEditor, escapeSequence } from './line_editor.mjs';
-import { drawFrame } from './frame.mjs';
+import { drawGray, grayLevels } from './frame.mjs';
+import { startProgram } from './start.mjs';
 import { loadProgram, whenCompiled } from './loader.mjs';
 import { StoreError, deleteFile, filesChanged, loadFiles, saveFiles, storeFailure } from './store.mjs';
 import { encodePng } from './png.mjs';
@@ -274,17 +275,6 @@ canvas.addEventListener('keydown', (e) => {
   }
 });
 
-// The files as a program leaves them in its directory, taken before the module stops;
-// the store keeps their bytes, not the modes the module gave them.
-function filesLeft(FS) {
-  FS.ignorePermissions = true;
-  const files = new Map();
-  for (const entry of FS.readdir('.')) {
-    if (FS.isFile(FS.stat(entry).mode)) files.set(entry, FS.readFile(entry));
-  }
-  return files;
-}
-
 function makeHost() {
   const errorText = new TextDecoder('ibm866');
   return {
@@ -347,11 +337,9 @@ function makeHost() {
       canvas.focus({ preventScroll: true });
     },
     present(pixels, width, height) {
-      chart.gray = drawFrame(context, pixels, width, height);
+      chart.gray = grayLevels(pixels);
+      drawGray(context, chart.gray, width, height);
       ++page.frames;
-    },
-    exit(code) {
-      run.finish({ code, files: filesLeft(run.fs) });
     },
   };
 }
@@ -516,7 +504,7 @@ async function runProgram(name, options = {}) {
   if (location.search !== '') history.replaceState(null, '', location.pathname);
   // Keys typed from now on wait for the program, even before it has loaded.
   run = { name, args, input: [], typed: '', ended: false, breakTyped: false, wake: null, chartShown: false,
-          fs: null, finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false,
+          finish: null, answers: [...(options.answers ?? [])], lines: [], fileWritten: false,
           errors: '', storeError: null };
   editor.reset();
   term.focus();
@@ -537,21 +525,10 @@ async function runProgram(name, options = {}) {
       return { code: null, error };
     }
     status.textContent = `${name} is running.`;
+    // The run ends at its exit, or when the page fails it (a read that failed).
     const ended = new Promise((resolve) => { run.finish = resolve; });
-    createProgram(makeModuleOptions(makeHost(), {
-      thisProgram: name,
-      arguments: args,
-      locateFile: (file) => `programs/${file}`,
-      mountFiles(FS) {
-        run.fs = FS;
-        FS.mkdirTree('/samples');
-        FS.chdir('/samples');
-        for (const [file, bytes] of files) FS.writeFile(file, bytes);
-        keepOnClose(FS);
-      },
-    }), (error) => run.finish({ code: null, error })).catch((e) => {
-      if (e && e.name !== 'ExitStatus') run?.finish({ code: null, files: null, error: e });
-    });
+    startProgram(createProgram, makeHost(), { thisProgram: name, arguments: args, files, mountFiles: keepOnClose })
+      .then(run.finish, (error) => run.finish({ code: null, error }));
     const result = await ended;
     if (result.files) {
       await saveFiles(changedFiles(files, result.files)).catch((e) => { run.storeError = e; });
@@ -621,44 +598,27 @@ async function runTool(args, files, input = new Uint8Array(0)) {
   const createProgram = await loadProgram();
   const out = [];
   const err = [];
-  return new Promise((resolve, reject) => {
-    let fs = null;
-    let unread = input;
-    const host = {
-      // The text as a redirected file gives it: in pieces of at most `max`, then the end.
-      read(max) {
-        const piece = unread.subarray(0, max);
-        unread = unread.subarray(piece.length);
-        return Promise.resolve(piece);
-      },
-      write(bytes) {
-        for (const b of bytes) out.push(b);
-        return bytes.length;
-      },
-      writeError(bytes) {
-        for (const b of bytes) err.push(b);
-      },
-      isTerminal: () => false,
-      breakTyped: () => 0,
-      hasScreen: () => false,
-      exit(code) {
-        resolve({ code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: filesLeft(fs) });
-      },
-    };
-    createProgram(makeModuleOptions(host, {
-      thisProgram: 'sample_text',
-      arguments: args,
-      locateFile: (file) => `programs/${file}`,
-      mountFiles(FS) {
-        fs = FS;
-        FS.mkdirTree('/samples');
-        FS.chdir('/samples');
-        for (const [file, bytes] of files) FS.writeFile(file, bytes);
-      },
-    }), reject).catch((e) => {
-      if (!e || e.name !== 'ExitStatus') reject(e);
-    });
-  });
+  let unread = input;
+  const host = {
+    // The text as a redirected file gives it: in pieces of at most `max`, then the end.
+    read(max) {
+      const piece = unread.subarray(0, max);
+      unread = unread.subarray(piece.length);
+      return Promise.resolve(piece);
+    },
+    write(bytes) {
+      for (const b of bytes) out.push(b);
+      return bytes.length;
+    },
+    writeError(bytes) {
+      for (const b of bytes) err.push(b);
+    },
+    isTerminal: () => false,
+    breakTyped: () => 0,
+    hasScreen: () => false,
+  };
+  const end = await startProgram(createProgram, host, { thisProgram: 'sample_text', arguments: args, files });
+  return { code: end.code, out: Uint8Array.from(out), err: cp866.decode(Uint8Array.from(err)), files: end.files };
 }
 
 // The most bytes of text taken for a sample file: 500 numbers, each on a long line.
