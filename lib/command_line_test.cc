@@ -38,9 +38,16 @@ const ProgramUsage WithOperand = {
     .programName = "prog", .synopsis = "FILE", .description = "Reads FILE.\n", .operands = operand};
 const ProgramUsage Plain = {.programName = "prog", .description = "Runs its dialogue.\n"};
 
-TEST(ReadCommandLine, NoArgumentsChangeNothing) {
+// The tables keep what an earlier read gave (a second --png is refused as given twice), so
+// each read starts from empty slots.
+void clearSlots() {
   flag = false;
   png = nullptr;
+  operand[0] = nullptr;
+}
+
+TEST(ReadCommandLine, NoArgumentsChangeNothing) {
+  clearSlots();
   Argv argv({});
   readCommandLine(argv.line(), WithOptions);
   EXPECT_FALSE(flag);
@@ -48,8 +55,7 @@ TEST(ReadCommandLine, NoArgumentsChangeNothing) {
 }
 
 TEST(ReadCommandLine, ProgramOptionsTakeTheirValues) {
-  flag = false;
-  png = nullptr;
+  clearSlots();
   Argv argv({"--png", "chart.png", "--quiet"});
   readCommandLine(argv.line(), WithOptions);
   EXPECT_TRUE(flag);
@@ -58,7 +64,7 @@ TEST(ReadCommandLine, ProgramOptionsTakeTheirValues) {
 }
 
 TEST(ReadCommandLine, OperandsFillTheirSlots) {
-  operand[0] = nullptr;
+  clearSlots();
   Argv argv({"h3"});
   readCommandLine(argv.line(), WithOperand);
   EXPECT_STREQ("h3", operand[0]);
@@ -80,6 +86,7 @@ TEST(ReadCommandLine, RefusalsNameHelpAndExitWith2) {
       {&WithOperand, {"h3", "h2"}, "^prog: unknown argument \"h2\" \\(see --help\\)\n$"},
   };
   for (const Case& c : Cases) {
+    clearSlots();
     Argv argv(c.args);
     EXPECT_EXIT(readCommandLine(argv.line(), *c.usage), testing::ExitedWithCode(2), c.stderrLine);
   }
@@ -106,8 +113,7 @@ TEST(ReadCommandLine, LanguageFromTheOptionOrTheSession) {
       setenv("SAMPLES_LANG", c.session, 1);
     else
       unsetenv("SAMPLES_LANG");
-    flag = false;
-    png = nullptr;
+    clearSlots();
     Argv argv(c.args);
     readCommandLine(argv.line(), WithOptions);
     EXPECT_EQ(c.language, currentLanguage())

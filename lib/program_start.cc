@@ -1,18 +1,12 @@
 #include "lib/program_start.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 
 #include "lib/console.h"
 #include "lib/extended.h"
 #include "lib/io_error.h"
 #include "lib/keyboard_break.h"
+#include "lib/program_start_system.h"
 #include "lib/run_end.h"
 #include "lib/stop.h"
 #include "lib/system_console.h"
@@ -22,35 +16,10 @@ namespace samples {
 
 namespace {
 
-// Descriptors 0, 1 and 2 closed at start: each gets /dev/null, so a sample file opened
-// later cannot take its number and receive console text, and is marked closed.
-void holdClosedConsoleDescriptors(bool closed[3]) {
-  for (int fd = 0; fd < 3; ++fd) {
-    closed[fd] = ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
-    if (!closed[fd]) continue;
-    const int held = ::open("/dev/null", O_RDWR);
-    if (held >= 0 && held != fd) {
-      ::dup2(held, fd);
-      ::close(held);
-    }
-  }
-}
-
 // The floating-point hardware is always there; "87" can only say it is not.
 bool coprocessorPresent() {
   const char* v = std::getenv("87");
   return v == nullptr || v[0] == 'Y' || v[0] == 'y';
-}
-
-// A closed pipe (EPIPE) and a file-size limit (EFBIG) are write failures like any other:
-// their signals would end the run without its outcome.
-void ignoreWriteSignals() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGPIPE, &action, nullptr);
-  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 ByteSource* standardInput = nullptr;
@@ -74,12 +43,9 @@ void startProgram(const char* programName, StandardOutput output) {
     halt(255);
   }
   prepareExtendedArithmetic();
-  ignoreWriteSignals();
   installKeyboardBreak();
+  prepareConsoleSystem(!closed[1]);
 
-  // The terminal's character set comes from the environment; nothing else reads the
-  // locale.
-  if (!closed[1] && ::isatty(1)) std::setlocale(LC_CTYPE, "");
   static DescriptorSource source(0, closed[0]);
   static DescriptorSink sink(1, closed[1]);
   static ConsoleInput consoleInput(source);

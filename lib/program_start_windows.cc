@@ -1,24 +1,14 @@
-// The program start on Windows: as on POSIX, with the NUL device for a console handle
-// that was missing at start, and the standard streams in binary mode, so that nothing
-// of the C library's text mode (CR LF as CR CR LF, byte 26 as an end) touches a byte.
-// Windows has no SIGPIPE or SIGXFSZ: a closed pipe or a full disk is a failed write.
-#include "lib/program_start.h"
-
+// The program start's Windows side: the NUL device for a console handle that was missing
+// at start, and the standard streams in binary mode, so that nothing of the C library's
+// text mode (CR LF as CR CR LF, byte 26 as an end) touches a byte. Windows has no SIGPIPE
+// or SIGXFSZ: a closed pipe or a full disk is a failed write.
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "lib/console.h"
-#include "lib/extended.h"
-#include "lib/io_error.h"
-#include "lib/keyboard_break.h"
-#include "lib/run_end.h"
-#include "lib/stop.h"
-#include "lib/system_console.h"
+#include "lib/program_start_system.h"
 #include "lib/windows_system.h"
-#include "lib/write_all.h"
 
 namespace samples {
 
@@ -36,8 +26,8 @@ bool closedAtStart(int fd) {
          ::GetLastError() == ERROR_INVALID_HANDLE;
 }
 
-// A standard descriptor without a handle gets the NUL device, so that a sample file
-// opened later cannot take its number, and is marked closed.
+}  // namespace
+
 void holdClosedConsoleDescriptors(bool closed[3]) {
   static constexpr DWORD Standard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd < 3; ++fd) {
@@ -55,44 +45,7 @@ void holdClosedConsoleDescriptors(bool closed[3]) {
   std::fflush(stdout);
 }
 
-bool coprocessorPresent() {
-  const char* v = std::getenv("87");
-  return v == nullptr || v[0] == 'Y' || v[0] == 'y';
-}
-
-ByteSource* standardInput = nullptr;
-bool outputClosedAtStart = false;
-
-}  // namespace
-
-ByteSource& standardInputBytes() { return *standardInput; }
-
-bool standardOutputClosedAtStart() { return outputClosedAtStart; }
-
-void startProgram(const char* programName, StandardOutput output) {
-  setProgramName(programName);
-  resetIoError();
-  bool closed[3];
-  holdClosedConsoleDescriptors(closed);
-
-  if (!coprocessorPresent()) {
-    constexpr char Message[] = "Numeric co-processor required\r\n";
-    writeAll(1, Message, sizeof Message - 1);
-    halt(255);
-  }
-  prepareExtendedArithmetic();
-  installKeyboardBreak();
-
-  static DescriptorSource source(0, closed[0]);
-  static DescriptorSink sink(1, closed[1]);
-  static ConsoleInput consoleInput(source);
-  static ConsoleOutput consoleOutput(sink, !closed[1] && isCharacterDevice(1));
-  attachConsole(&consoleInput, &consoleOutput);
-  source.editOnTerminal();
-  standardInput = &source;
-  outputClosedAtStart = closed[1];
-  if (closed[1] && output == StandardOutput::AlwaysWritten)
-    setIoError(IoInvalidHandle, "standard output: closed when the program started");
-}
+// The console's code page is the system console's own business (system_console_windows.cc).
+void prepareConsoleSystem(bool) {}
 
 }  // namespace samples

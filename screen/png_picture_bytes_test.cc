@@ -10,18 +10,10 @@
 #include <string>
 
 #include "screen/png_picture.h"
+#include "screen/png_test_frame.h"
 
 namespace samples {
 namespace {
-
-std::unique_ptr<Framebuffer> chartLikeFrame() {
-  auto fb = std::make_unique<Framebuffer>();
-  fb->rectangle(0, 0, 639, 199);
-  fb->line(1, 1, 638, 198);
-  fb->text(311, 14, "Sampl mean =   5.250");
-  fb->line(7, 100, 7, 100);
-  return fb;
-}
 
 std::unique_ptr<Framebuffer> noiseFrame() {
   auto fb = std::make_unique<Framebuffer>();
@@ -43,7 +35,7 @@ TEST(PngPictureBytes, AsTheLibpngWriterMadeThem) {
   const struct {
     const char* file;
     std::unique_ptr<Framebuffer> frame;
-  } cases[] = {{"chart_like.png", chartLikeFrame()}, {"noise.png", noiseFrame()}};
+  } cases[] = {{"chart_like.png", testFrame()}, {"noise.png", noiseFrame()}};
   for (const auto& c : cases) {
     const std::string expected = golden(c.file);
     ASSERT_GT(expected.size(), 100u) << c.file;

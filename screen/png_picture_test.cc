@@ -9,19 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "screen/png_test_frame.h"
+
 namespace samples {
 namespace {
-
-// A frame with something at every edge and corner, a text and a diagonal: a row or a
-// column out of place shows.
-std::unique_ptr<Framebuffer> testFrame() {
-  auto fb = std::make_unique<Framebuffer>();
-  fb->rectangle(0, 0, 639, 199);
-  fb->line(1, 1, 638, 198);
-  fb->text(311, 14, "Sampl mean =   5.250");
-  fb->line(7, 100, 7, 100);  // one pixel: the first bit of a byte is its leftmost
-  return fb;
-}
 
 struct Decoded {
   png_uint_32 width = 0, height = 0;
