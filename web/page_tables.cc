@@ -16,6 +16,7 @@
 #include "histogram/chart.h"
 #include "lib/command_line.h"
 #include "lib/io_error.h"
+#include "lib/program_start.h"
 #include "lib/sample_file.h"
 #include "lib/sample_file_types.h"
 #include "lib/stop.h"
@@ -79,7 +80,8 @@ std::map<int, std::string> exitWords() {
        "an invalid operation (such as the root of a negative number) stopped the run"},
       {samples::signalExitCode(SIGHUP), "the run was ended by a hangup"},
       {samples::signalExitCode(SIGTERM), "the run was ended by a signal to end"},
-      {samples::BreakExitCode, "the run was ended by Ctrl-C (or found no floating-point hardware)"},
+      {samples::BreakExitCode, "the run was ended by Ctrl-C"},
+      {samples::NoCoprocessorExitCode, "it found no floating-point hardware"},
   };
   std::map<int, std::string> words;
   for (const auto& [code, meaning] : outcomes) {
