@@ -10,8 +10,9 @@
 // decides the console's flushing, breakTyped() gives the number of the signal that ends
 // the run (2 for Ctrl-C, 0 while none came), hasScreen(), openScreen(w, h, rows) (each
 // pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
-// (false when the display is lost) and showScreen() show the chart, exit(code) is told
-// how the run ended, umask(), if there, gives the mask for the files the module makes.
+// (false when the display is lost) and showScreen() show the chart, exit(code), if there,
+// is told how the run ended (start.mjs tells the run's starter too), umask(), if there,
+// gives the mask for the files the module makes.
 // The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF, -5 EISDIR, -6 EAGAIN
 // (system_console_web.cc).
 
@@ -74,7 +75,7 @@ export function makeModuleOptions(rawHost, options) {
     exit(code) {
       if (exited) return;
       exited = true;
-      rawHost.exit(code);
+      rawHost.exit?.(code);
     },
   };
   const byte = (sink) => (b) => {
