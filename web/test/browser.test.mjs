@@ -107,9 +107,11 @@ for (const kind of kinds) {
   await page.setViewport({ width: 1360, height: 1080 });
   // What the browser reports of the page's faults: errors thrown out of it, and console errors.
   const faults = [];
+  const thrown = [];  // every step's, failures provoked included: none is expected
   page.on('pageerror', (e) => {
     console.log('page error:', e.message);
     faults.push(`page error: ${e.message}`);
+    thrown.push(e.message);
   });
   page.on('console', (message) => {
     if (message.type() === 'error') faults.push(`console error: ${message.text()}`);
@@ -1084,6 +1086,9 @@ for (const kind of kinds) {
     console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
 
   }
+  await step('no step left an uncaught error in the page, the failures it provoked included', async () => {
+    assert.deepEqual(thrown, []);
+  });
   await browser.close();
 }
 server.close();
