@@ -5,8 +5,8 @@
 # under qemu-aarch64; no arm64 SDL2 here, so the chart takes the no-display path), 32-bit
 # ARM the same way under qemu-arm and 32-bit x86 (cross-built, run here), with the Debian
 # packages of the two 32-bit builds, and 64-bit Windows (cross-built with mingw-w64, its
-# tests and the end-to-end and golden runs against it under wine; no chart window there
-# yet); then a configure with only the runtime packages, a
+# tests and the end-to-end and golden runs against it under wine, the chart's window
+# under wine on virtual X servers); then a configure with only the runtime packages, a
 # Release build as a distribution makes it and its Debian package run from a scratch
 # root, the browser build (the end-to-end tests against it and a headless browser test),
 # and the fuzz harnesses for a bounded time.
@@ -47,14 +47,19 @@ done
 # 64-bit Windows (mingw-w64), under wine: its unit tests through ctest, then the
 # end-to-end tests and the golden runs of the native build against its programs
 # (tests/windows/launch.sh, which names what the build lacks under wine), the same bytes
-# as the Linux programs'. One wine server for the stage, in the build's own prefix.
+# as the Linux programs'; among them the chart's window on a virtual X server, its pixels
+# judged as the Linux viewer's are, and sample_study's window against its picture. One
+# wine server for the stage, in the build's own prefix, and one at a time for the runs
+# with a display, in a prefix of their own (made here, so that no test waits for it).
 # wine itself now and then fails to start a program (about one start in a thousand, the
 # program never ran): a test that fails under wine is run once more, and only a second
-# failure fails the stage; each retry is named in the log.
+# failure fails the stage; each retry is named in the log. gtest_under_wine PROGRAM
+# [FILTER]
 gtest_under_wine() {
-  local log failed
+  local log failed filter=()
+  [ -z "${2:-}" ] || filter=(--gtest_filter="$2")
   log=$(mktemp)
-  if "$1" --gtest_brief=1 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  if "$1" --gtest_brief=1 "${filter[@]}" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
     rm -f "$log"
     return 0
   fi
@@ -73,11 +78,16 @@ cmake --preset windows >/dev/null
 export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
 env -u DISPLAY wine cmd /c exit >/dev/null 2>&1 || true
 wineserver -p30 2>/dev/null || true
+if [ ! -f build-windows/wine-x11/system.reg ]; then
+  WINEPREFIX=$PWD/build-windows/wine-x11 env -u DISPLAY wine cmd /c exit >/dev/null 2>&1 || true
+  WINEPREFIX=$PWD/build-windows/wine-x11 wineserver -k 2>/dev/null || true
+fi
 cmake --build --preset windows -j "$jobs"
 env -u DISPLAY ctest --preset windows -j "$jobs" --repeat until-pass:2
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/tests/windows/launch.sh $PWD/build-windows"
 gtest_under_wine build-native/bin/e2e_test
 gtest_under_wine build-native/bin/golden_test
+gtest_under_wine build-native/bin/study_e2e_test SampleStudy.TheWindowShowsTheChartOfThePicture
 unset SAMPLES_PROGRAM_LAUNCHER WINEPREFIX WINEDEBUG
 machine_intact "build-windows"
 echo "=== build-windows took $((SECONDS - windows_start)) s"

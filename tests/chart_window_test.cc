@@ -181,6 +181,8 @@ class ChartRun {
 
 // The chart in a real window: a build with X11, a virtual X server and its screenshots.
 Needs windowNeeds() { return Needs().build(BuildFeature::X11).tools({"Xvfb", "xwd", "xwininfo"}); }
+// The same, with the chart viewer this machine's own X client (not wine's).
+Needs viewerNeeds() { return windowNeeds().build(BuildFeature::X11Viewer); }
 
 // The chart as the window shows it: the 640 x 200 mode at a whole scale, each row twice,
 // centred in the window.
@@ -247,6 +249,20 @@ void expectTheChart(const ShownChart& c) {
   EXPECT_TRUE(c.black(296, 59));
 }
 
+// The run without a display: its failure line last, exit code 1; what came before it.
+std::string outputBeforeTheFailureWithoutADisplay() {
+  ChartRun chart(nullptr);
+  chart.run().type("\n");  // the wait after the failure line
+  chart.run().closeInput();
+  EXPECT_EQ(1, chart.run().exitCode(10000));
+  const std::string out = chart.out();
+  const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
+  EXPECT_GE(out.size(), line.size()) << out;
+  if (out.size() < line.size()) return "";
+  EXPECT_EQ(line, out.substr(out.size() - line.size()));
+  return out.substr(0, out.size() - line.size());
+}
+
 // On a 1600 x 1200 screen the window opens at scale 2 (1280 x 800: the largest whole
 // scale within nine tenths of the screen), every pixel of the mode a 2 x 4 block.
 TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
@@ -261,6 +277,10 @@ TEST(ChartWindow, ShowsTheChartAtAWholeScaleAndEndsWithEnter) {
   EXPECT_EQ(2, shown->scale);
   expectTheChart(*shown);
   chart.expectEndOnEnter();
+  // Its bytes are those of a run without a display but for the failure line at the end
+  // (which the golden runs hold), and nothing on standard error.
+  EXPECT_EQ(outputBeforeTheFailureWithoutADisplay(), chart.out());
+  EXPECT_EQ("", chart.err());
 }
 
 #if SAMPLES_XLIB
@@ -375,7 +395,7 @@ TEST(ChartWindow, PreparedHiddenBeforeTheEnter) {
 // Ctrl-C while the prepared chart waits for the Enter ends the run with 255, as at any
 // wait.
 TEST(ChartWindow, KeyboardBreakWhileThePreparedChartWaits) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(windowNeeds().build(BuildFeature::Signals));
   ChartRun chart("1024x768x24", "12\n10\n");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   XClient x(chart.displayName());
@@ -425,7 +445,7 @@ TEST(ChartWindow, RepaintsWhenResizedAndUncovered) {
 // Enter or keypad Enter in the window, or a close by the window manager, ends the wait
 // as Enter at the console does.
 TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(viewerNeeds());
   for (const int how : {0, 1, 2}) {
     ChartRun chart("1024x768x24");
     ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
@@ -444,6 +464,48 @@ TEST(ChartWindow, EndsOnEnterInTheWindowOrAClose) {
 
 #endif  // SAMPLES_XLIB
 
+// Against the Windows build: Enter or keypad Enter in the window, or a close from its
+// title bar, as Windows delivers them to the window (a helper of that build posts them),
+// is reported as the end, once; the viewer started by hand. (The program's own wait
+// cannot be shown ending under wine: its console cannot look into a POSIX pipe without
+// reading it, so a piped run waits for its input.)
+TEST(ChartViewer, ReportsTheEndThatWindowsSendsItsWindow) {
+  SAMPLES_SKIP_UNLESS(windowNeeds());
+  const bool windows = runProgram("post_to_window", "", {.args = {"--probe"}}).exitCode == 0;
+  SAMPLES_SKIP_UNLESS(Needs().build(windows, "a window of the Windows API"));
+  for (const char* how : {"enter", "keypad-enter", "close"}) {
+    VirtualDisplay display("1024x768x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempDir dir;
+    ProgramRun run("chart_viewer", dir.path(), display.name());
+    std::string bytes = {viewer::OpenWindow, 6};
+    bytes += ChartProgram;
+    bytes += viewer::Frame;
+    bytes.append(viewer::FrameBytes, '\0');
+    bytes += viewer::Show;
+    run.type(bytes);
+    bool shown = false;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt, sleepMs(100))
+      shown = findChartWindow(display.name()).has_value();
+    ASSERT_TRUE(shown) << how;
+    const std::string opened = {viewer::Detected, viewer::Opened};
+    for (int attempt = 0; attempt < 50 && dir.readFile("out") != opened; ++attempt) sleepMs(100);
+    EXPECT_EQ(opened, dir.readFile("out")) << how;
+    for (int time = 0; time < 2; ++time) {  // a second Enter or close says nothing more
+      const RunResult posted =
+          runProgram("post_to_window", "",
+                     {.env = {{"DISPLAY", display.name()}}, .args = {ChartProgram, how}});
+      EXPECT_EQ(0, posted.exitCode) << how << ": " << posted.err;
+    }
+    const std::string ended = opened + viewer::Ended;
+    for (int attempt = 0; attempt < 50 && dir.readFile("out") != ended; ++attempt) sleepMs(100);
+    sleepMs(300);
+    EXPECT_EQ(ended, dir.readFile("out")) << how;
+    run.closeInput();
+    EXPECT_EQ(0, run.exitCode(10000)) << how;
+  }
+}
+
 // The sum of the voluntary and involuntary context switches of every thread of pid.
 long contextSwitches(pid_t pid) {
   long total = 0;
@@ -459,7 +521,7 @@ long contextSwitches(pid_t pid) {
 // While the chart waits it sleeps, and so does its viewer: nothing wakes them but input
 // or the display (a wait in slices of 20 ms would switch some 25 times in half a second).
 TEST(ChartWindow, SleepsWhileItWaits) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(viewerNeeds());
   ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   std::string error;
@@ -481,7 +543,7 @@ TEST(ChartWindow, SleepsWhileItWaits) {
 // memory failure number; never a crash (the OpenGL rasteriser that a renderer loads
 // crashed here).
 TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
-  SAMPLES_SKIP_UNLESS(windowNeeds()
+  SAMPLES_SKIP_UNLESS(viewerNeeds()
                           .tools({"prlimit"})
                           .build(!AddressSanitizer,
                                  "address-space limits (AddressSanitizer reserves more than any)"));
@@ -505,7 +567,7 @@ TEST(ChartWindow, AddressSpaceLimitShowsTheChartOrAMemoryFailure) {
 
 // SDL must not take Ctrl-C: the break ends the run with 255 while the chart is shown.
 TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(windowNeeds().build(BuildFeature::Signals));
   ChartRun chart("1024x768x24");
   ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
   bool shown = false;
@@ -516,16 +578,7 @@ TEST(ChartWindow, KeyboardBreakWhileTheChartIsShown) {
   EXPECT_EQ(255, chart.run().exitCode(10000));
 }
 
-TEST(ChartWindow, NoDisplayTakesTheFailurePath) {
-  ChartRun chart(nullptr);
-  chart.run().type("\n");  // the wait after the failure line
-  chart.run().closeInput();
-  EXPECT_EQ(1, chart.run().exitCode(10000));
-  const std::string out = chart.out();
-  const std::string line = "Graphics error-2  No graphics display found (x11 or wayland)\r\n";
-  ASSERT_GE(out.size(), line.size()) << out;
-  EXPECT_EQ(line, out.substr(out.size() - line.size()));
-}
+TEST(ChartWindow, NoDisplayTakesTheFailurePath) { outputBeforeTheFailureWithoutADisplay(); }
 
 // The histogram programs load no display library: the window is the viewer's.
 TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
@@ -542,7 +595,7 @@ TEST(ChartViewer, TheHistogramProgramsLinkNoDisplayLibrary) {
 // their codes (the viewer, in a process group of its own, gets neither): the viewer ends
 // with the run.
 TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(viewerNeeds().build(BuildFeature::Signals));
   enum class Way { ConsoleEnter, WindowEnter, CtrlC, Sigterm };
   for (const Way way : {Way::ConsoleEnter, Way::WindowEnter, Way::CtrlC, Way::Sigterm}) {
     if (way == Way::WindowEnter && !SAMPLES_XLIB) continue;
@@ -583,7 +636,7 @@ TEST(ChartViewer, EndsWithTheRunFromEitherSide) {
 // takes the failure path, its line says so, and it waits for Enter as after any failure.
 // A viewer that stops answering holds nothing: Enter at the console ends the run as usual.
 TEST(ChartViewer, AViewerLostOrSilentWhileTheChartIsShown) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(viewerNeeds());
   for (const int signal : {SIGKILL, SIGABRT, SIGSTOP}) {
     ChartRun chart("1024x768x24");
     ASSERT_FALSE(chart.displayName().empty()) << "Xvfb did not start";
@@ -645,8 +698,10 @@ TEST(ChartViewer, SaysWhatFailedOnAnUnfitDisplay) {
        "Graphics error-13  The screen is too small for the chart (640 x 400 at least)"},
       {"640x400x24", 0, nullptr},
   };
+  // The descriptor limit is the program's and its viewer's: under wine, wine's own.
+  const bool limitsReachTheViewer = Needs().build(BuildFeature::X11Viewer).buildLacks().empty();
   for (const Case& c : cases) {
-    if (c.descriptors > 0 && AddressSanitizer) continue;  // it takes descriptors of its own
+    if (c.descriptors > 0 && (AddressSanitizer || !limitsReachTheViewer)) continue;
     std::vector<std::string> behind;
     if (c.descriptors > 0) behind = {"prlimit", "--nofile=" + std::to_string(c.descriptors)};
     ChartRun chart(c.screen, TypedBeforeChart, behind);
@@ -676,7 +731,7 @@ TEST(ChartViewer, SaysWhatFailedOnAnUnfitDisplay) {
 // or behind a shell that leads the session and takes the signal alone (the hangup is all
 // the program sees).
 TEST(ChartViewer, ClosingTheTerminalWhileTheChartIsShown) {
-  SAMPLES_SKIP_UNLESS(windowNeeds());
+  SAMPLES_SKIP_UNLESS(windowNeeds().build(BuildFeature::Terminal).build(BuildFeature::Signals));
   for (const bool behindAShell : {false, true}) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
@@ -816,7 +871,7 @@ TEST(ChartViewer, FoundAtItsInstalledPathWithoutProc) {
     behind.push_back(word);
   std::string probe;
   for (const std::string& word : behind) probe += "'" + word + "' ";
-  SAMPLES_SKIP_UNLESS(windowNeeds()
+  SAMPLES_SKIP_UNLESS(viewerNeeds()
                           .build(!AddressSanitizer, "a run without /proc (the sanitizers read it)")
                           .machine(std::system((probe + "true >/dev/null 2>&1").c_str()) == 0,
                                    "a mount namespace of its own without /proc (unshare -m, mount "

@@ -65,7 +65,7 @@ std::string failureLine(int code, const std::string& message) {
 }
 
 TEST(FaultDisplay, ADisplayThatNeverAnswers) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11));
+  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11).build(BuildFeature::X11Viewer));
   SilentDisplay display;
   ASSERT_FALSE(display.name().empty());
   {  // a few seconds, then the failure path: its line, the wait for Enter, exit code 1
@@ -143,7 +143,10 @@ RunResult runChartDisturbed(const std::string& display,
 // client destroys the window: the protocol errors that follow, on a window the program
 // no longer has, do not end the run, and Enter ends it as usual.
 TEST(FaultDisplay, TheChartsDisplayDisturbed) {
-  SAMPLES_SKIP_UNLESS(Needs().build(BuildFeature::X11).tools({"Xvfb", "xwininfo", "xkill"}));
+  SAMPLES_SKIP_UNLESS(Needs()
+                          .build(BuildFeature::X11)
+                          .build(BuildFeature::X11Viewer)
+                          .tools({"Xvfb", "xwininfo", "xkill"}));
   enum class Way { ServerEnds, Xkill, WindowDestroyed };
   const std::string lost = "the connection to the display was lost";
   struct Case {

@@ -26,6 +26,8 @@ const char* word(BuildFeature f) {
   switch (f) {
     case BuildFeature::X11:
       return "x11";
+    case BuildFeature::X11Viewer:
+      return "x11-viewer";
     case BuildFeature::Png:
       return "png";
     case BuildFeature::Locks:

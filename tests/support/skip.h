@@ -4,7 +4,8 @@
 //   no line editor and, on the emulator's C library, no IBM866 converter; the browser
 //   build's file system takes no locks, and it has no X11, no libpng and no line editor
 //   of its own; the Windows build under wine has no POSIX signals, no POSIX terminal
-//   and no POSIX file system of its own. The test skips, always.
+//   and no POSIX file system of its own, and its chart window is wine's X client. The
+//   test skips, always.
 // - The machine's lacks are accidents: a tool such as Xvfb or xwd not installed, a
 //   right that is not given (a mount namespace, running as nobody). The test skips, but
 //   where the machine is set up for every test (the test command sets
@@ -37,6 +38,10 @@ inline constexpr bool AddressSanitizer = false;
 // What the programs under test can be built without, and the launcher's word for it.
 enum class BuildFeature {
   X11,            // "x11": the chart in an X window
+  X11Viewer,      // "x11-viewer": the chart viewer an X client of this machine's own (not
+                  // wine's): it tells a display that breaks or never answers, takes the
+                  // events another client sends it, sleeps on its connection, lives under
+                  // the program's resource limits, and is found by its path
   Png,            // "png": the chart as a PNG picture (--png)
   Locks,          // "locks": the lock between runs in one directory
   LineEditor,     // "line-editor": typed answers edited on a native terminal (libedit)
