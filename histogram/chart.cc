@@ -50,7 +50,7 @@ void reportDisplayFault(std::int16_t code) {
   endLine();
   flushOutput();
   skipLine();
-  halt(1);
+  halt(GraphicsFailedExitCode);
 }
 
 [[noreturn]] void failGraphics(std::int16_t code) { failGraphics(code, screenErrorMessage(code)); }

@@ -52,10 +52,13 @@ PreparedChart prepareChart(const ChartInput& input, const char* pictureFile,
 //   - the window shown; or the picture written to its file;
 //   - when the screen did not open or the file cannot be written: "Graphics error", the
 //     code, two blanks and its message (for the file: its name and the reason), a line
-//     end, the wait for Enter and halt(1);
+//     end, the wait for Enter and halt(GraphicsFailedExitCode);
 //   5, 6. the wait for Enter with the chart shown (Enter in the window or closing it ends
 //      it too), then halt(0); the screen stays open.
 [[noreturn]] void showChart(PreparedChart& chart);
+
+// The exit code of a run whose chart could not be shown.
+inline constexpr int GraphicsFailedExitCode = 1;
 
 }  // namespace samples
 

@@ -23,7 +23,7 @@ namespace {
   if (!arg.empty()) line.append(" \"").append(arg).append("\"");
   line.append(" (see --help)\n");
   writeAll(2, line.data(), line.size());
-  halt(2);
+  halt(RefusedCommandLineExitCode);
 }
 
 const ProgramOption* findOption(const ProgramUsage& usage, std::string_view arg) {

@@ -3,7 +3,7 @@
 // exit 0, no file touched), --lang LANG (ru, the default, or en: the language of every
 // text; SAMPLES_LANG=en does the same for a session) and the options its own table adds
 // (such as --png FILE); anything else is refused before the run starts: one line naming
-// --help on standard error, exit 2, no file touched.
+// --help on standard error, RefusedCommandLineExitCode, no file touched.
 #ifndef LIB_COMMAND_LINE_H_
 #define LIB_COMMAND_LINE_H_
 
@@ -12,6 +12,9 @@
 #include <string_view>
 
 namespace samples {
+
+// The exit code of a command line refused before the run starts.
+inline constexpr int RefusedCommandLineExitCode = 2;
 
 struct CommandLine {
   int argc = 0;

@@ -40,7 +40,7 @@ void startProgram(const char* programName, StandardOutput output) {
   if (!coprocessorPresent()) {
     constexpr char Message[] = "Numeric co-processor required\r\n";
     writeAll(1, Message, sizeof Message - 1);
-    halt(255);
+    halt(NoCoprocessorExitCode);
   }
   prepareExtendedArithmetic();
   installKeyboardBreak();

@@ -3,7 +3,8 @@
 //      console descriptor closed at start holds /dev/null, so that a sample file cannot
 //      take its number, and counts as a failing console.
 //   2. The floating-point check: the environment variable "87" set to anything but Y or
-//      y prints "Numeric co-processor required" with CR LF and halts with 255.
+//      y prints "Numeric co-processor required" with CR LF and halts with
+//      NoCoprocessorExitCode.
 //   3. The arithmetic mode (extended.h prepareExtendedArithmetic), SIGPIPE and SIGXFSZ
 //      ignored (they are write failures like any other), the keyboard break installed.
 //   4. The console attached to standard input and output.
@@ -13,6 +14,9 @@
 #include "lib/console.h"
 
 namespace samples {
+
+// The exit code of a run that found no floating-point hardware (the one of Ctrl-C).
+inline constexpr int NoCoprocessorExitCode = 255;
 
 // What a program needs of standard output: the designed programs always write there, so
 // a closed one is a failure from the start; a program that may write nothing there

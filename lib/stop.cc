@@ -65,19 +65,19 @@ void halt(int exitCode) {
 
 void keyboardBreak() {
   runEndHook();
-  finish(255);
+  finish(BreakExitCode);
 }
 
 void endBySignal(int signal) {
   // A second signal while the first one's end writes (a write interrupted) ends at once.
   static bool ending = false;
-  if (ending) finish(signal == SIGINT ? 255 : 128 + signal);
+  if (ending) finish(signalExitCode(signal));
   ending = true;
   setWritesEnding();
   if (signal == SIGINT) keyboardBreak();
   runEndHook();
   const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
-  const int code = 128 + signal;
+  const int code = signalExitCode(signal);
   const std::string line = std::string(programName()) + ": ended by " + name + " (exit code " +
                            std::to_string(code) + ")\n";
   writeAll(2, line.data(), line.size());

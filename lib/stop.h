@@ -27,13 +27,19 @@ enum class StopCode { DivisionByZero = 200, Overflow = 205, InvalidOperation = 2
 [[noreturn]] void stopWithError(StopCode code);
 [[noreturn]] void halt(int exitCode);
 
-// Ctrl-C (keyboard_break.h): the end hook, exit code 255, no message.
+// The exit code of Ctrl-C.
+inline constexpr int BreakExitCode = 255;
+
+// Ctrl-C (keyboard_break.h): the end hook, BreakExitCode, no message.
 [[noreturn]] void keyboardBreak();
 
 // A signal that ends the run: SIGINT as keyboardBreak; SIGTERM and SIGHUP write the
 // console output given so far, one line on standard error ("<program>: ended by SIGTERM
 // (exit code 143)") and exit with 128 plus the signal's number (143, 129).
 [[noreturn]] void endBySignal(int signal);
+
+// The exit code of a run that a signal ended.
+constexpr int signalExitCode(int signal) { return signal == SIGINT ? BreakExitCode : 128 + signal; }
 
 // The exit code of a generator whose input ended before its dialogue's last answer: a
 // number that no other outcome of a run uses.

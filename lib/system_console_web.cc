@@ -67,7 +67,13 @@ EM_JS(int, samplesHostWrite, (int fd, const std::uint8_t* buf, int n), {
 
 EM_JS(int, samplesHostIsTerminal, (), { return Module.samplesHost.isTerminal() ? 1 : 0; });
 
-EM_JS(void, samplesHostExit, (int code), { Module.samplesHost.exit(code); });
+// The run ends here: the host is told, and the module is suspended for good (an
+// asynchronous import whose wait never ends), so that no exit status is thrown out of
+// a resumed read into the page as a promise rejection no one handles.
+EM_JS(void, samplesHostExit, (int code), {
+  Module.samplesHost.exit(code);
+  Asyncify.handleSleep(() => {});
+});
 
 // The file-creation mask of the host's process (022 where it has none).
 EM_JS(int, samplesHostUmask, (), {
@@ -85,8 +91,9 @@ namespace {
 // permissions at all: the module takes its host's mask before main.
 [[maybe_unused]] const bool umaskTaken = (::umask(static_cast<mode_t>(samplesHostUmask())), true);
 
-// Every end of a run (halt, a stop, a break) tells the host its exit code before the
-// module stops: a return from main that Asyncify unwound for a read is no end.
+// Every end of a run (halt, a stop, a break) tells the host its exit code, and the
+// module stops there: a return from main that Asyncify unwound for a read is no end.
+// The _exit after it is never reached.
 [[noreturn]] void exitToHost(int exitCode) {
   samplesHostExit(exitCode);
   ::_exit(exitCode);

@@ -10,41 +10,26 @@
 // decides the console's flushing, breakTyped() gives the number of the signal that ends
 // the run (2 for Ctrl-C, 0 while none came), hasScreen(), openScreen(w, h, rows) (each
 // pixel `rows` times as tall as wide, hidden; false when refused), present(pixels, w, h)
-// (false when the display is lost) and showScreen() show the chart, exit(code) is told
-// how the run ended, umask(), if there, gives the mask for the files the module makes.
+// (false when the display is lost) and showScreen() show the chart, exit(code), if there,
+// is told how the run ended (start.mjs tells the run's starter too), umask(), if there,
+// gives the mask for the files the module makes.
 // The negative numbers: -1 EIO, -2 EPIPE, -3 ENOSPC, -4 EBADF, -5 EISDIR, -6 EAGAIN
 // (system_console_web.cc).
 
 // The programs of the page's list, and every program of the module, as the build adds
 // them (generated into the site).
 export { Programs, ModulePrograms } from './programs.mjs';
+import { ExitWords } from './tables.mjs';
 
-// The sample files and the size of one record of each.
-export const SampleFiles = [
-  { name: 'h', record: 6 },
-  { name: 'h1', record: 6 },
-  { name: 'h2', record: 6 },
-  { name: 'h3', record: 6 },
-  { name: 'b', record: 2 },
-];
+// The sample files (name, record size, writer), the most records a program reads, and
+// the words of each exit code, from the programs' own tables (generated into the site).
+export { SampleFiles, MostRecords } from './tables.mjs';
 
-// What an exit code means, in plain words (system_console_web.cc and the programs' stops).
+// What an exit code means, in plain words. A number the table lacks is a failure of the
+// system's own that muted the run (below 200), or no end the programs know.
 export function exitMeaning(code) {
-  switch (code) {
-    case 0: return 'the run ended normally';
-    case 1: return 'the chart could not be shown, so the histogram ended after its table';
-    case 2: return 'a sample file was not found; make it first with its generator';
-    case 5: return 'a sample file could not be opened: it may not be written';
-    case 99: return 'the input ended before the last answer, so the run stopped';
-    case 100: return 'the sample file holds fewer values than asked for; ask for fewer';
-    case 101: return 'a file could not be written in full';
-    case 106: return 'the answer was not a number, so the run stopped; write decimals with a point';
-    case 200: return 'a division by zero stopped the run';
-    case 205: return 'a value too large for a sample file stopped the run';
-    case 207: return 'an invalid operation (such as the root of a negative number) stopped the run';
-    case 255: return 'the run was ended by Ctrl-C (or found no floating-point hardware)';
-    default: return code >= 2 && code < 200 ? 'an input/output failure muted the run (its number)' : 'an unknown end';
-  }
+  return ExitWords.get(code) ??
+    (code > 0 && code < 200 ? 'an input/output failure muted the run (its number)' : 'an unknown end');
 }
 
 // The host's failure codes by their number (the negative numbers above), as errno names.
@@ -90,7 +75,7 @@ export function makeModuleOptions(rawHost, options) {
     exit(code) {
       if (exited) return;
       exited = true;
-      rawHost.exit(code);
+      rawHost.exit?.(code);
     },
   };
   const byte = (sink) => (b) => {
@@ -144,7 +129,7 @@ export function makeModuleOptions(rawHost, options) {
     ],
     // Every end of a run tells host.exit itself, but for a return from main (a refused
     // argument, say). The module also comes here when main has only been unwound by
-    // Asyncify to wait for a read: that ends nothing.
+    // Asyncify: to wait for a read, which ends nothing, or at the run's end, told already.
     quit: (status, toThrow) => {
       if (readsPending === 0) host.exit(status);
       throw toThrow;

@@ -46,6 +46,7 @@ export async function loadProgram(progress = () => {}) {
     const [createProgram, code] = await Promise.all([loadGlue(), loadCode()]);
     return (options, failed) => createProgram({
       ...options,
+      locateFile: (file) => `programs/${file}`,
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(code, imports).then((instance) => receive(instance), failed);
         return {};

@@ -20,7 +20,9 @@ import tty from 'node:tty';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
-import { ModulePrograms, makeModuleOptions } from './host.mjs';
+import { grayLevels } from './frame.mjs';
+import { ModulePrograms } from './host.mjs';
+import { startProgram } from './start.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const name = path.basename(process.argv[2] ?? '');
@@ -198,10 +200,7 @@ const host = {
   openScreen: () => writeFrame(Buffer.alloc(0)),
   showScreen: () => {},
   present(pixels, width, height) {
-    const header = Buffer.from(`P5\n${width} ${height}\n255\n`);
-    const body = Buffer.alloc(width * height);
-    for (let i = 0; i < width * height; ++i) body[i] = pixels[i] & 0xff;
-    return writeFrame(Buffer.concat([header, body]));
+    return writeFrame(Buffer.concat([Buffer.from(`P5\n${width} ${height}\n255\n`), grayLevels(pixels)]));
   },
   exit(code) {
     process.exit(code);
@@ -362,7 +361,7 @@ const require = createRequire(import.meta.url);
 // One module holds every program; it runs the one named by thisProgram.
 const createProgram = require(path.join(here, 'programs', 'samples.js'));
 
-createProgram(makeModuleOptions(host, {
+startProgram((options) => createProgram(options), host, {
   thisProgram: name,
   arguments: argumentBytes(),
   wasmBinary: fs.readFileSync(path.join(here, 'programs', 'samples.wasm')),
@@ -370,4 +369,4 @@ createProgram(makeModuleOptions(host, {
   closedAtStart: [0, 1, 2].filter(closedAtStart),
   terminals: [0, 2].filter((fd) => tty.isatty(fd)),
   mountFiles: mountSystemFiles,
-}));
+});

@@ -87,3 +87,15 @@ export function storeFailure(error, withFiles = true) {
   const what = error.full ? "the browser's storage is full" : `the browser's storage failed (${error.message})`;
   return files ? `${what}; ${files} ${error.files.length > 1 ? 'were' : 'was'} not kept` : what;
 }
+
+// One writer at a time over the stored files, in this tab and any other: a run in another
+// tab is waited for (waiting() is told), so each run starts from the files as the last
+// one left them.
+export async function withFilesLock(waiting, body) {
+  if (!navigator.locks) return body();
+  return navigator.locks.request('random-samples-files', { ifAvailable: true }, (lock) => {
+    if (lock) return body();
+    waiting();
+    return navigator.locks.request('random-samples-files', () => body());
+  });
+}

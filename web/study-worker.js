@@ -2,21 +2,15 @@
 // range of seeds it is sent, and sends back the key's CSV (standard output), the exit
 // code and, asked for a statistic, the file of its values (--values). Sent the values of
 // all the ranges, it runs the chart instead (--values-from) and sends back the frame the
-// program presents and its text lines (standard output). A classic worker, so that the module's script loads as the page loads it; no
-// shared memory, so any static host serves it.
+// program presents, as gray levels, and its text lines (standard output). A classic
+// worker, so that the module's script loads as the page loads it; no shared memory, so
+// any static host serves it.
 importScripts('programs/samples.js');  // the programs' one module, run as sample_study
-const hostModule = import('./host.mjs');
+const modules = Promise.all([import('./start.mjs'), import('./frame.mjs')]);
 let wasmBinary = null;  // fetched once, compiled by each run
-// The chart's run ends from inside its wait for Enter: that end is no fault.
-self.addEventListener('unhandledrejection', (e) => {
-  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
-});
-self.addEventListener('error', (e) => {
-  if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
-});
 
 self.onmessage = async ({ data }) => {
-  const { makeModuleOptions } = await hostModule;
+  const [{ startProgram }, { grayLevels }] = await modules;
   if (wasmBinary === null) {
     wasmBinary = new Uint8Array(await (await fetch('programs/samples.wasm')).arrayBuffer());
   }
@@ -24,9 +18,7 @@ self.onmessage = async ({ data }) => {
   let out = new Uint8Array(1 << 16);
   let length = 0;
   const errors = [];
-  let done = false;
-  let fs = null;
-  let frame = null;  // the chart run's last presented pixels
+  let frame = null;  // the chart run's last presented frame
   const host = {
     read: () => Promise.resolve(new Uint8Array(0)),
     write(bytes) {
@@ -39,37 +31,28 @@ self.onmessage = async ({ data }) => {
       length += bytes.length;
       return bytes.length;
     },
-    writeError: (bytes) => errors.push(...bytes),
+    writeError(bytes) {
+      for (const b of bytes) errors.push(b);
+    },
     isTerminal: () => false,
     breakTyped: () => 0,
     hasScreen: () => data.values !== undefined,
     openScreen: (width, height, rows = 1) => {
-      frame = { width, height, rows, pixels: null };
+      frame = { width, height, rows, gray: null };
       return true;
     },
     showScreen: () => {},
     present: (pixels) => {
-      frame.pixels = pixels.slice();
-    },
-    exit(code) {
-      if (done) return;
-      done = true;
-      const key = out.slice(0, length);
-      const values = code === 0 && data.valuesFile && data.values === undefined ? fs.readFile(data.valuesFile) : null;
-      const moved = [key.buffer, ...(values ? [values.buffer] : []), ...(frame?.pixels ? [frame.pixels.buffer] : [])];
-      self.postMessage({ id: data.id, code, key, values, frame,
-                         error: new TextDecoder().decode(Uint8Array.from(errors)) }, moved);
+      frame.gray = grayLevels(pixels);
     },
   };
-  try {
-    await self.createSamplesProgram(makeModuleOptions(host, {
-      thisProgram: 'sample_study', arguments: data.arguments, wasmBinary,
-      mountFiles(FS) {
-        fs = FS;
-        if (data.values !== undefined) FS.writeFile(data.valuesFile, data.values);
-      },
-    }));
-  } catch (e) {
-    if (!e || e.name !== 'ExitStatus') host.exit(-1);
-  }
+  const files = new Map(data.values !== undefined ? [[data.valuesFile, data.values]] : []);
+  const end = await startProgram((options) => self.createSamplesProgram(options), host,
+                                 { thisProgram: 'sample_study', arguments: data.arguments, wasmBinary, files })
+    .catch(() => ({ code: -1, files: new Map() }));
+  const key = out.slice(0, length);
+  const values = end.code === 0 && data.valuesFile && data.values === undefined ? end.files.get(data.valuesFile) : null;
+  const moved = [key.buffer, ...(values ? [values.buffer] : []), ...(frame?.gray ? [frame.gray.buffer] : [])];
+  self.postMessage({ id: data.id, code: end.code, key, values, frame,
+                     error: new TextDecoder().decode(Uint8Array.from(errors)) }, moved);
 };

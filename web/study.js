@@ -7,7 +7,7 @@
 // the chart of the whole study, the native program's pixels and text lines, shown on
 // the panel's canvas with each pixel as tall as the histogram's chart shows it.
 // window.samplesStudy shows the last study's state to the browser test.
-import { drawFrame } from './frame.mjs';
+import { drawGray } from './frame.mjs';
 import { Laws, Statistics } from './laws.mjs';  // generated from the programs' tables
 
 const RangeSeeds = 2000;  // seeds per message: the bar moves, and the last worker ends soon
@@ -49,12 +49,12 @@ function drawChart(words, values) {
     };
     worker.onmessage = ({ data }) => {
       worker.terminate();
-      if (data.code === 0 && data.frame?.pixels) {
-        const { width, height, rows, pixels } = data.frame;
+      if (data.code === 0 && data.frame?.gray) {
+        const { width, height, rows, gray } = data.frame;
         canvas.width = width;
         canvas.height = height;
         canvas.style.aspectRatio = `${width} / ${height * rows}`;
-        drawFrame(canvas.getContext('2d'), pixels, width, height);
+        drawGray(canvas.getContext('2d'), gray, width, height);
         state.lines = new TextDecoder().decode(data.key);
         linesText.textContent = state.lines;
         canvas.setAttribute('aria-label', `The law of ${form.of.value} over the seeds: ${state.lines.split('\n')[0]}`);

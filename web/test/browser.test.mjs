@@ -105,7 +105,17 @@ for (const kind of kinds) {
   current = kind;
   const page = await browser.newPage();
   await page.setViewport({ width: 1360, height: 1080 });
-  page.on('pageerror', (e) => console.log('page error:', e.message));
+  // What the browser reports of the page's faults: errors thrown out of it, and console errors.
+  const faults = [];
+  const thrown = [];  // every step's, failures provoked included: none is expected
+  page.on('pageerror', (e) => {
+    console.log('page error:', e.message);
+    faults.push(`page error: ${e.message}`);
+    thrown.push(e.message);
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error') faults.push(`console error: ${message.text()}`);
+  });
 
   const state = () => page.evaluate(() => ({ ...window.samplesPage, screenText: undefined }));
   const output = async () => Buffer.from(await page.evaluate(() => window.samplesPage.output));
@@ -277,6 +287,62 @@ for (const kind of kinds) {
     assert.match(shown, /chisq_normal ended \(exit code 0\): the run ended normally/);
   });
 
+  // hist_h3 of the stored h3 up to its chart, and the chart's wait ended with Enter.
+  async function showChart() {
+    const frames = (await state()).frames;
+    await page.click('button[data-program=hist_h3]');
+    await outputLines(1);
+    await typeLine('200');
+    await outputHas('39');  // the bin-count prompt, which does not end its line
+    await typeLine('12');
+    await outputLines(1 + 2 * 12);
+    await page.keyboard.press('Enter');
+    await waitFor((n) => window.samplesPage.frames > n && !document.getElementById('chart-area').hidden, frames);
+  }
+  async function endChart() {
+    const runs = (await state()).runs;
+    await page.keyboard.press('Enter');
+    await waitFor((n) => window.samplesPage.runs > n, runs);
+    assert.equal((await state()).lastExit.code, 0);
+  }
+
+  await step('a whole run, its chart\'s too: no page error, unhandled rejection or console error', async () => {
+    faults.length = 0;
+    const rejections = (await state()).rejections.length;
+    assert.equal(await runInPage('gen_normal', ['0', '200', '10', '2', ''], [1, 2, 3, 4, 5]), 0);
+    await showChart();
+    await endChart();
+    // Whatever the browser reports late comes before the next step's run.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.deepEqual(faults, []);
+    assert.deepEqual((await state()).rejections.slice(rejections), []);
+  });
+
+  await step('the whole chart in the window, each of its pixels whole screen pixels: 1360 x 900, 1280 x 720 at 150 %', async () => {
+    // The last: a 1280 x 720 screen at a zoom of 150 %, as the page sees it.
+    for (const [width, height, deviceScaleFactor] of [[1360, 900, 1], [1280, 720, 1.5], [853, 480, 1.5]]) {
+      await page.setViewport({ width, height, deviceScaleFactor });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await showChart();
+      const shown = await page.evaluate(() => {
+        const box = document.getElementById('chart').getBoundingClientRect();
+        return { top: box.top, left: box.left, bottom: box.bottom, right: box.right, width: box.width,
+                 height: box.height, innerWidth, innerHeight, ratio: devicePixelRatio };
+      });
+      const at = `${width} x ${height} at ${deviceScaleFactor}`;
+      assert.equal(shown.ratio, deviceScaleFactor, at);
+      assert.ok(shown.top >= 0 && shown.left >= 0 && shown.bottom <= shown.innerHeight && shown.right <= shown.innerWidth,
+        `${at}: the chart at ${JSON.stringify(shown)}`);
+      const screenPixels = shown.width * shown.ratio;
+      assert.ok(Math.abs(screenPixels - Math.round(screenPixels)) < 0.05 && Math.round(screenPixels) % frameWidth === 0,
+        `${at}: ${screenPixels} screen pixels for ${frameWidth}`);
+      assert.ok(Math.abs(shown.height * shown.ratio - 2 * frameHeight * (Math.round(screenPixels) / frameWidth)) < 0.05,
+        `${at}: ${shown.height * shown.ratio} screen pixels tall`);
+      await endChart();
+    }
+    await page.setViewport({ width: 1360, height: 1080 });
+  });
+
   await step('a reload keeps "h3"', async () => {
     await page.reload();
     await page.waitForSelector('#files tr[data-file="h3"]');
@@ -307,19 +373,17 @@ for (const kind of kinds) {
     return filesSaid();
   }
 
-  await step('uploads refused with the reason: text, part records, no six-byte reals, too large', async () => {
+  await step('uploads refused with the reason: text, part records, too large', async () => {
     const junk = Buffer.alloc(1001);
     for (let i = 0; i < junk.length; ++i) junk[i] = (i * 2654435761) >>> 24;
-    const zeroWithBits = Buffer.from(expected.h3);
-    zeroWithBits[6 * 17] = 0;  // record 18's exponent
+    // Part records: sample_text's own words, as it reads the file.
     const cases = [
       ['h2', Buffer.from('0.5\n0.25\n'), /the file is text/],
-      ['h3', junk, /1001 bytes are not a whole number of 6-byte records/],
+      ['h3', junk, /sample_text: h3: the last 5 bytes are not a whole record/],
       // More than 500 records: refused unread, of either kind.
       ['h3', Buffer.alloc(6e6, 0x81), /its 6000000 bytes are more than the 3000 of the largest sample file/],
       ['b', Buffer.alloc(1002), /its 1002 bytes are more than the 1000 of the largest sample file/],
-      ['h2', zeroWithBits, /record 18 is not a six-byte real/],
-      ['b', Buffer.from([1, 0, 2]), /3 bytes are not a whole number of 2-byte records/],
+      ['b', Buffer.from([1, 0, 2]), /sample_text: b: the last 1 bytes are not a whole record/],
     ];
     for (const [name, bytes, reason] of cases) {
       const stored = await records(name);
@@ -1022,6 +1086,9 @@ for (const kind of kinds) {
     console.log(`figure: gen_normal, 500 values, in the page: median ${pageRuns[2]} ms; native: median ${nativeRuns[2].toFixed(1)} ms`);
 
   }
+  await step('no step left an uncaught error in the page, the failures it provoked included', async () => {
+    assert.deepEqual(thrown, []);
+  });
   await browser.close();
 }
 server.close();
