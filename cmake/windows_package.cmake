@@ -49,6 +49,25 @@ endfunction()
 windows_text(${SOURCE}/docs/windows/README.txt ${top}/README.txt)
 windows_text(${SOURCE}/docs/debian/copyright ${top}/copyright.txt)
 
+# The programs carry the libraries the cross compiler links in statically: their
+# notices, as the Debian packages of the toolchain give them.
+set(linked
+    "the mingw-w64 run-time and its POSIX threads (winpthreads)" mingw-w64-x86-64-dev
+    "the GCC run-time libraries (libgcc, libstdc++)" gcc-mingw-w64-base
+    "zlib, which compresses the PNG pictures" libz-mingw-w64-dev)
+set(notices "The programs contain code of these libraries, linked in when they were built.\n")
+while(linked)
+  list(POP_FRONT linked what package)
+  set(notice /usr/share/doc/${package}/copyright)
+  if(NOT EXISTS ${notice})
+    message(FATAL_ERROR "windows_package: no ${notice} (the package ${package})")
+  endif()
+  file(READ ${notice} text)
+  string(APPEND notices "\n======== ${what}: Debian's ${package}\n\n${text}")
+endwhile()
+file(WRITE ${work}/third-party.in "${notices}")
+windows_text(${work}/third-party.in ${top}/third-party.txt)
+
 # The manual's links to the README and the figures lead out of the package: their
 # words stay, without the link.
 file(READ ${SOURCE}/docs/manual.md manual)

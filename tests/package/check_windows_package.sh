@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows zip as a lab gets it: made by the target windows_package of a Windows
 # build, it holds every program of the build (and the chart viewer where the build has
-# one), the README in CR LF lines, the manual as one HTML page and the copyright, and
-# nothing else; made again it has the same bytes. Unpacked into a scratch folder, its
-# programs run under wine on the road of one sample (gen_normal, hist_h3 --png,
-# chisq_normal, sample_text) with the bytes, files and exit codes of the native build's,
-# and a histogram finds the chart viewer beside it.
+# one), the README in CR LF lines, the manual as one HTML page, the copyright and the
+# notices of the libraries linked into the programs, and nothing else; made again it
+# has the same bytes. Unpacked into a scratch folder, its programs run under wine on the
+# road of one sample (gen_normal, hist_h3 --png, chisq_normal, sample_text) with the
+# bytes, files and exit codes of the native build's, and a histogram finds the chart
+# viewer beside it.
 # Usage: check_windows_package.sh BUILD_WINDOWS BUILD_NATIVE
 set -euo pipefail
 win=$(cd "${1:?the Windows build}" && pwd)
@@ -31,7 +32,7 @@ echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"
 
 mapfile -t programs <"$win/programs.txt"
 ((${#programs[@]} > 0)) || fail "$win/programs.txt names no program"
-expected=("${programs[@]/%/.exe}" README.txt copyright.txt manual.html)
+expected=("${programs[@]/%/.exe}" README.txt copyright.txt third-party.txt manual.html)
 [[ ! -f $win/bin/chart_viewer.exe ]] || expected+=(chart_viewer.exe)
 want=$(printf "$top/%s\n" "${expected[@]}" | sort)
 have=$(unzip -Z1 "$zip" | sort)
@@ -51,6 +52,9 @@ grep -q "random-samples-$version-win64" "$readme" || fail "README.txt does not n
 grep -q "<title>Random samples $version" "$folder/manual.html" || fail "manual.html has no title"
 grep -q '>On Windows</h2>' "$folder/manual.html" || fail "manual.html lacks the section On Windows"
 ! grep -qE '<img src="[^d]' "$folder/manual.html" || fail "manual.html shows a picture the zip lacks"
+for library in winpthreads libstdc++ zlib; do
+  grep -qF "$library" "$folder/third-party.txt" || fail "third-party.txt has no notice of $library"
+done
 
 # The road, once with the unpacked programs under wine and once with the native ones,
 # each in a fresh directory.
