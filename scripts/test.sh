@@ -19,6 +19,8 @@ bash scripts/setup.sh test
 bash scripts/format.sh
 
 jobs=${JOBS:-$(nproc)}
+# Each stage's header says how far into the command it starts, for the figures.
+stage() { echo "=== $*  (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 # The machine is now set up for every test: a test that finds a tool or a right missing
 # fails instead of skipping (tests/support/skip.h).
 export SAMPLES_MACHINE_COMPLETE=1
@@ -32,7 +34,7 @@ machine_intact() {
 }
 
 for preset in native sanitize soft clang aarch64 armhf i386; do
-  echo "=== build-$preset (preset $preset)"
+  stage "build-$preset (preset $preset)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
@@ -41,7 +43,7 @@ done
 # The 32-bit Debian packages, from the cross builds: lintian, then the installed programs
 # from a scratch root (armhf's behind qemu-arm).
 for preset in armhf i386; do
-  echo "=== build-$preset: its Debian package"
+  stage "build-$preset: its Debian package"
   bash tests/package/check_package.sh "build-$preset"
 done
 
@@ -70,7 +72,7 @@ gtest_under_wine() {
   echo "=== under wine once more: $failed"
   "$1" --gtest_brief=1 --gtest_filter="$failed"
 }
-echo "=== build-windows (preset windows, under wine)"
+stage "build-windows (preset windows, under wine)"
 windows_start=$SECONDS
 cmake --preset windows >/dev/null
 # The prefix made once and its server kept, before the build: the build's test discovery
@@ -96,13 +98,13 @@ unset WINEPREFIX WINEDEBUG
 machine_intact "build-windows"
 echo "=== build-windows took $((SECONDS - windows_start)) s"
 
-echo "=== build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
+stage "build-runtime-only: a plain configure without GoogleTest and Google Benchmark"
 bash tests/package/runtime_only.sh build-runtime-only "$jobs"
 # As a distribution builds it: Release with Debian's build flags, all the hardening
 # included (fortified functions, stack protector, read-only relocations bound at start);
 # here with warnings as errors, so that those flags' warnings (GCC at -O3, fortified
 # functions) fail CI rather than a packager's build. Its tests, then its package.
-echo "=== build-dist: Release with the flags of dpkg-buildflags, and its Debian package"
+stage "build-dist: Release with the flags of dpkg-buildflags, and its Debian package"
 flag() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B build-dist -DCMAKE_BUILD_TYPE=Release -DSAMPLES_WERROR=ON \
   -DCMAKE_C_FLAGS="$(flag CPPFLAGS) $(flag CFLAGS)" -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" \
@@ -115,7 +117,7 @@ bash tests/package/check_package.sh build-dist --hardened
 # WebAssembly programs through the command-line runner, then the road of one sample in
 # headless Chromium. The launcher names what the browser build lacks, and the tests
 # that need it skip themselves (web/test/launch.sh).
-echo "=== build-web"
+stage "build-web"
 WEB_JOBS=$jobs bash scripts/web.sh --build build-web/site
 export SAMPLES_PROGRAM_LAUNCHER="bash $PWD/web/test/launch.sh $PWD/build-web/site/run.mjs"
 build-native/bin/e2e_test --gtest_brief=1
@@ -134,6 +136,7 @@ node web/test/browser.test.mjs build-web/site build-native/bin build-web/page.pn
 }
 node web/test/study.test.mjs build-web/site build-native/bin
 
+stage "fuzz"
 bash tests/fuzz/run.sh
 machine_intact "the browser and fuzz stages"
-echo "all builds passed"
+echo "all builds passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
