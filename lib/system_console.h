@@ -77,6 +77,11 @@ class DescriptorSink : public ByteSink {
 // Whether descriptor fd is a character device (decides the console's flushing).
 bool isCharacterDevice(int fd);
 
+// Whether standard input is typed by the user (a terminal; on Windows a console, which
+// the NUL device is not), and the keys that end typed input there.
+bool standardInputIsTyped();
+const char* endOfInputKeys();
+
 // DescriptorSource's idle hook, which keeps a chart window alive: hooks.h
 // (setInputIdleHook).
 

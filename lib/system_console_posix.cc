@@ -463,4 +463,8 @@ bool isCharacterDevice(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+bool standardInputIsTyped() { return ::isatty(0) != 0; }
+
+const char* endOfInputKeys() { return "Ctrl-D"; }
+
 }  // namespace samples

@@ -151,4 +151,8 @@ long DescriptorSink::write(const std::uint8_t* buf, std::size_t n, int* err) {
 
 bool isCharacterDevice(int fd) { return fd == 1 && samplesHostIsTerminal() != 0; }
 
+bool standardInputIsTyped() { return ::isatty(0) != 0; }
+
+const char* endOfInputKeys() { return "Ctrl-D"; }
+
 }  // namespace samples

@@ -176,4 +176,10 @@ bool isCharacterDevice(int fd) {
   return h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR;
 }
 
+// _isatty is true for any character device, NUL among them.
+bool standardInputIsTyped() { return isConsole(handleOf(0)); }
+
+// A console gives the end of typed input as Ctrl-Z at the start of a line, with Enter.
+const char* endOfInputKeys() { return "Ctrl-Z and Enter"; }
+
 }  // namespace samples

@@ -1,7 +1,5 @@
 #include "sampletext/sample_text.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "lib/number_text.h"
 #include "lib/sample_file.h"
 #include "lib/stop.h"
+#include "lib/system_console.h"
 #include "lib/text_lines.h"
 #include "lib/write_all.h"
 
@@ -321,20 +320,13 @@ void printSample(const char* path, SampleKind kind, bool exact) {
   halt(0);
 }
 
-// How typed input ends at a terminal: a Windows console takes Ctrl-Z and then Enter.
-#ifdef _WIN32
-constexpr const char* EndOfInputKeys = "Ctrl-Z and Enter";
-#else
-constexpr const char* EndOfInputKeys = "Ctrl-D";
-#endif
-
 void writeSample(const char* path, SampleKind kind, ByteSource& input) {
   // At a terminal the user is told what to type, and how to end.
-  if (::isatty(STDIN_FILENO))
+  if (standardInputIsTyped())
     sayOnStandardError(std::string("type the values for \"") + path + "\", one a line, at most " +
                        std::to_string(MaxSampleSize) +
                        (kind == SampleKind::Integers ? " integers" : " numbers") + "; then " +
-                       EndOfInputKeys + " at the start of a line");
+                       endOfInputKeys() + " at the start of a line");
   // 500 values need a few kilobytes; more than this cannot be a good input.
   constexpr std::size_t MaxInput = 1 << 20;
   std::string text;
