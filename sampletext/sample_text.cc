@@ -1,5 +1,7 @@
 #include "sampletext/sample_text.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
