@@ -193,14 +193,16 @@ void SampleFile::replaceWith(std::string_view records) {
     earlier = -1;
   };
   const bool begun = replacement.begin(name_, OutputKind::SampleFile);
-  const bool ok = begun && replacement.write(records.data(), records.size()) &&
-                  replacement.commit(releaseEarlier);
+  const bool written = begun && replacement.write(records.data(), records.size());
+  const bool ok = written && replacement.commit(releaseEarlier);
   releaseEarlier();
   if (!ok) {
+    // The step that failed: the temporary, its bytes, or putting it in the file's place.
+    const char* step = !begun     ? "cannot create a temporary file beside it"
+                       : !written ? "write failed"
+                                  : "cannot be replaced";
     char why[200];
-    std::snprintf(why, sizeof why, "%s: %s",
-                  begun ? "write failed" : "cannot create a temporary file beside it",
-                  replacement.reason().c_str());
+    std::snprintf(why, sizeof why, "%s: %s", step, replacement.reason().c_str());
     fail(ioCodeFromErrno(replacement.error()), why);
   }
 }

@@ -618,7 +618,7 @@ TEST(FaultFiles, SampleTextReplacesAFileAHistogramHasOpen) {
     EXPECT_EQ(hexBytes(bytes({0x81, 0, 0, 0, 0, 0})), hexBytes(dir.readFile("h3")));
   } else {
     EXPECT_EQ(5, r.exitCode);
-    EXPECT_NE(std::string::npos, r.err.find("sample file \"h3\"")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("sample file \"h3\": cannot be replaced: ")) << r.err;
     EXPECT_EQ(hexBytes(counting(2)), hexBytes(dir.readFile("h3")));
   }
   EXPECT_EQ(1, entries(dir));
