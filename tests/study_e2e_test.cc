@@ -120,10 +120,14 @@ struct Law {
   int size;
 };
 
-// Random seeds besides the edges: fewer where every program start is emulated (the
-// build's SAMPLES_STUDY_RANDOM_SEEDS).
+// Random seeds besides the edges: fewer where every program runs slowly, emulated or
+// under the sanitizers (the build's SAMPLES_STUDY_RANDOM_SEEDS).
 #ifndef SAMPLES_STUDY_RANDOM_SEEDS
 #define SAMPLES_STUDY_RANDOM_SEEDS 200
+#endif
+// The seeds of the run that shows the progress bar: fewer where every seed is emulated.
+#ifndef SAMPLES_STUDY_BAR_SEEDS
+#define SAMPLES_STUDY_BAR_SEEDS 30000
 #endif
 
 TEST(SampleStudy, GivesTheProgramsOwnSamplesAndDigitsForATableOfSeeds) {
@@ -549,18 +553,20 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   EXPECT_NE(std::string::npos, tooMany.out.find("at most 100 seeds: give --key FILE"));
 
   // Long enough for the bar to show (it waits 0.2 s; a seed takes some 30 us on one
-  // thread): on a terminal only.
-  options.args = {"normal", "0",     "1",         "--seeds", "0..29999",
+  // thread, some 1 ms emulated): on a terminal only.
+  constexpr int BarSeeds = SAMPLES_STUDY_BAR_SEEDS;
+  const std::string lastSeed = std::to_string(BarSeeds - 1);
+  options.args = {"normal", "0",     "1",         "--seeds", "0.." + lastSeed,
                   "--key",  "k.csv", "--threads", "1",       "--spaced"};
   options.timeoutSeconds = 120;
   const RunResult bar = runInPty("sample_study", "", options);
   EXPECT_EQ(0, bar.exitCode);
-  EXPECT_NE(std::string::npos, bar.out.find("/30000 seeds")) << bar.out;
+  EXPECT_NE(std::string::npos, bar.out.find("/" + std::to_string(BarSeeds) + " seeds")) << bar.out;
   EXPECT_NE(std::string::npos, bar.out.find(" left"));
   const RunResult piped = study(dir, options.args);
   EXPECT_EQ(0, piped.exitCode);
   EXPECT_EQ("", piped.out + piped.err);
-  EXPECT_EQ(dir.readFile("k.csv").size() > 30000 * 60, true);
+  EXPECT_EQ(dir.readFile("k.csv").size() > std::size_t{BarSeeds} * 60, true);
 }
 
 TEST(SampleStudy, CtrlCAndSigtermLeaveNoPartialFile) {

@@ -17,8 +17,8 @@ cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-# One harness a core at a time: each keeps its full time, and the stage takes
-# ceil(4 / cores) x FUZZ_SECONDS instead of 4 x.
+# All four side by side: the stage takes FUZZ_SECONDS whatever the cores, which share
+# the harnesses' runs between them.
 run_harness() {
   local h=$1 scratch=$dir/scratch/$1 findings=$dir/findings/$1 log=$dir/logs/$1.log
   rm -rf "$scratch" "$findings"
@@ -37,7 +37,7 @@ report() {
     grep -E "property failed|ERROR|SUMMARY|runtime error" "$log" | head -20 || tail -40 "$log"
   fi
 }
-at_once=${JOBS:-$(nproc)}
+at_once=${#harnesses[@]}
 failed=0
 for ((first = 0; first < ${#harnesses[@]}; first += at_once)); do
   batch=("${harnesses[@]:first:at_once}")
