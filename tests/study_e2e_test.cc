@@ -561,7 +561,10 @@ TEST(SampleStudy, ATerminalGetsAnAlignedTableAndAProgressBar) {
   options.timeoutSeconds = 120;
   const RunResult bar = runInPty("sample_study", "", options);
   EXPECT_EQ(0, bar.exitCode);
-  EXPECT_NE(std::string::npos, bar.out.find("/" + std::to_string(BarSeeds) + " seeds")) << bar.out;
+  std::string done = "/";  // in steps: GCC -O3 warns of a memcpy overlap in "/" + string
+  done += std::to_string(BarSeeds);
+  done += " seeds";
+  EXPECT_NE(std::string::npos, bar.out.find(done)) << bar.out;
   EXPECT_NE(std::string::npos, bar.out.find(" left"));
   const RunResult piped = study(dir, options.args);
   EXPECT_EQ(0, piped.exitCode);
