@@ -37,20 +37,16 @@ report() {
     grep -E "property failed|ERROR|SUMMARY|runtime error" "$log" | head -20 || tail -40 "$log"
   fi
 }
-at_once=${#harnesses[@]}
 failed=0
-for ((first = 0; first < ${#harnesses[@]}; first += at_once)); do
-  batch=("${harnesses[@]:first:at_once}")
-  pids=()
-  for h in "${batch[@]}"; do
-    run_harness "$h" &
-    pids+=($!)
-  done
-  for i in "${!batch[@]}"; do
-    status=0
-    wait "${pids[$i]}" || status=$?
-    report "${batch[$i]}" "$status"
-    ((status == 0)) || failed=1
-  done
+pids=()
+for h in "${harnesses[@]}"; do
+  run_harness "$h" &
+  pids+=($!)
+done
+for i in "${!harnesses[@]}"; do
+  status=0
+  wait "${pids[$i]}" || status=$?
+  report "${harnesses[$i]}" "$status"
+  ((status == 0)) || failed=1
 done
 exit "$failed"
